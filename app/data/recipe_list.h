@@ -1,0 +1,61 @@
+#pragma once
+// The recipe lists. RecipeList owns every record and keeps them in name
+// order (a load keeps the file's order); SearchList refers to records of
+// RecipeList and owns nothing.
+
+#include "data/recipe_record.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace cko {
+
+using RecordPtr = std::unique_ptr<RecipeRecord>;
+
+// A new record with every byte zero.
+RecordPtr newRecord();
+
+class RecipeList {
+public:
+    int count() const { return static_cast<int>(records_.size()); }
+    bool empty() const { return records_.empty(); }
+    RecipeRecord* at(int i) const { return records_[static_cast<std::size_t>(i)].get(); }
+
+    void reserve(std::size_t n) { records_.reserve(n); }
+    void append(RecordPtr record);
+    void insertAt(int i, RecordPtr record);
+    // Puts `record` at i and releases the record that stood there.
+    void replaceAt(int i, RecordPtr record);
+    // Removes the record at i and releases it.
+    void removeAt(int i);
+    // Releases every record, first to last.
+    void releaseAll();
+
+    // True while the records are known to stand in name order; then the
+    // lookups may use binary search, which finds exactly what the linear
+    // walks find.
+    bool knownSorted() const { return sorted_; }
+
+private:
+    std::vector<RecordPtr> records_;
+    bool sorted_ = true;
+};
+
+using SearchList = std::vector<RecipeRecord*>;
+
+enum class NameTaken { AddNew, ReplaceOld };
+
+// Puts `record` in front of the first record whose name is not smaller (or
+// appends it behind the last). When that record has exactly the same name,
+// `ask` decides: ReplaceOld puts the new record in its place and releases it.
+void InsertRecipe(RecipeList& list, RecordPtr record, const std::function<NameTaken()>& ask);
+
+// Position of the last record whose name is exactly the first 20 bytes of
+// `query`, or -1.
+int FindRecipe(const RecipeList& list, std::string_view query);
+
+void ReleaseAllRecipes(RecipeList& list);
+
+} // namespace cko

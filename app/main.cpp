@@ -1,0 +1,6 @@
+#include "ui/sdimain.h"
+
+int main(int argc, char* argv[])
+{
+    return cko::runProgram(argc, argv);
+}

@@ -1,0 +1,11 @@
+#include "ui/Over.h"
+
+namespace cko {
+
+Toverwt* overwt = nullptr;
+
+Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
+{
+}
+
+} // namespace cko

@@ -1,0 +1,11 @@
+#include "ui/Worldcp.h"
+
+namespace cko {
+
+TWorldCup* WorldCup = nullptr;
+
+TWorldCup::TWorldCup(QWidget* parent) : QDialog(parent)
+{
+}
+
+} // namespace cko

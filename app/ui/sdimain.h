@@ -1,0 +1,201 @@
+#pragma once
+// The main window and the program start. The handlers of the commands live
+// in one file per group: sdimain.cpp (window, start-up, file commands,
+// browsing), sdimain_edit.cpp (Add, Edit, Delete, Customize),
+// sdimain_search.cpp (the searches), sdimain_output.cpp (printing and the
+// clipboard), sdimain_help.cpp (help and the About box).
+
+#include "data/recipe_state.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QPrinter;
+class QWidget;
+
+namespace cko {
+
+class Memo;
+class SettingsFile;
+
+enum class BrowseMode { Next, Previous, First };
+
+class TRecipeForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TRecipeForm(QWidget* parent = nullptr);
+    ~TRecipeForm() override;
+
+    // The command line: the program's arguments joined by single blanks.
+    void setCommandLine(const QString& text) { commandLine_ = text; }
+
+    // ---- state (exists once FormActivate has run) ----
+    RecipeState& state() { return *state_; }
+    bool started() const { return state_ != nullptr; }
+
+    // ---- caption labels ----
+    QLabel* NameLabel = nullptr;
+    QLabel* CuisineLabel = nullptr;
+    QLabel* EffortLabel = nullptr;
+    QLabel* TotalLabel = nullptr;
+    QLabel* ServesLabel = nullptr;
+    QLabel* Ingredients = nullptr;
+    QLabel* CourseLabel = nullptr;
+    QLabel* GroupLabel = nullptr;
+    QLabel* TempLabel = nullptr;
+    QLabel* CommentLabel = nullptr;
+    QLabel* Directions = nullptr;
+    // ---- value labels ----
+    QLabel* NameEdit = nullptr;
+    QLabel* CuisineEdit = nullptr;
+    QLabel* EffortEdit = nullptr;
+    QLabel* TotalEdit = nullptr;
+    QLabel* ServesEdit = nullptr;
+    QLabel* CourseEdit = nullptr;
+    QLabel* GroupEdit = nullptr;
+    QLabel* TempEdit = nullptr;
+    QLabel* CommentEdit = nullptr;
+    Memo* IngredientMemo = nullptr;
+    Memo* DirectionMemo = nullptr;
+    // ---- tool bar ----
+    QWidget* SpeedPanel = nullptr;
+    QToolButton* OpenBtn = nullptr;
+    QToolButton* SaveBtn = nullptr;
+    QToolButton* PrintBtn = nullptr;
+    QToolButton* AddBtn = nullptr;
+    QToolButton* EditBtn = nullptr;
+    QToolButton* DeleteBtn = nullptr;
+    QToolButton* SearchNameBtn = nullptr;
+    QToolButton* SearchIngredientBtn = nullptr;
+    QToolButton* SpecialSearchBtn = nullptr;
+    QToolButton* DisplayAllBtn = nullptr;
+    QToolButton* ExitBtn = nullptr;
+    QPushButton* LeftButton = nullptr;
+    QPushButton* RightButton = nullptr;
+    // ---- status bar ----
+    QWidget* StatusBar = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* NumberEdit = nullptr;
+    // ---- menu ----
+    QMenu* FileMenu = nullptr;
+    QMenu* Search1 = nullptr;
+    QMenu* OptionMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* Customize1 = nullptr;
+    QAction* Newitem = nullptr;
+    QAction* OpenItem = nullptr;
+    QAction* SaveItem = nullptr;
+    QAction* SaveAs = nullptr;
+    QAction* Print = nullptr;
+    QAction* PrintSetup = nullptr;
+    QAction* ExitItem = nullptr;
+    QAction* ByNameItem = nullptr;
+    QAction* ByIngredientItem = nullptr;
+    QAction* SpecializedSearch = nullptr;
+    QAction* DisplayAllRecipes = nullptr;
+    QAction* AddRecipeItem = nullptr;
+    QAction* EditRecipeItem = nullptr;
+    QAction* DeleteRecipeItem = nullptr;
+    QAction* CopyToClipboard = nullptr;
+    QAction* CopyalltoClipboard = nullptr;
+    QAction* CopyrecipefromClipboard1 = nullptr;
+    QAction* AddCuisine = nullptr;
+    QAction* AddCourse = nullptr;
+    QAction* AddEffort = nullptr;
+    QAction* AddGroup = nullptr;
+    QAction* AddTemp = nullptr;
+    QAction* Contents = nullptr;
+    QAction* SearchHelp = nullptr;
+    QAction* WindowsHelp1 = nullptr;
+    QAction* AboutItem = nullptr;
+
+    // ---- shared routines ----
+    void ClearDisplay();
+    void DisplayInfo(const RecipeRecord* recipe);
+    void BrowseSearchList(BrowseMode mode);
+    void ClearSearchList();
+    void setSaveControls(bool enabled);
+    void setOutputCommands(bool enabled);
+    // Enabling also enables the Save controls; disabling leaves them.
+    void setRecipeListCommands(bool enabled);
+    void updateNumberEdit();
+
+    // The printer chosen for this run (Print Setup), created on first use.
+    QPrinter* printer();
+
+public slots:
+    // File (sdimain.cpp)
+    void NewitemClick();
+    void OpenItemClick();
+    void SaveItemClick();
+    void SaveAsClick();
+    void ExitItemClick();
+    // Browsing (sdimain.cpp)
+    void RightButtonClick();
+    void LeftButtonClick();
+    void DisplayAllRecipesClick();
+    // Editing (sdimain_edit.cpp)
+    void AddRecipeItemClick();
+    void EditRecipeItemClick();
+    void DeleteRecipeItemClick();
+    void AddCuisineClick();
+    void AddCourseClick();
+    void AddEffortClick();
+    void AddGroupClick();
+    void AddTempClick();
+    // Searches (sdimain_search.cpp)
+    void ByNameItemClick();
+    void ByIngredientItemClick();
+    void SpecializedSearchClick();
+    // Output (sdimain_output.cpp)
+    void PrintClick();
+    void PrintSetupClick();
+    void CopyToClipboardClick();
+    void CopyalltoClipboardClick();
+    void CopyrecipefromClipboard1Click();
+    // Help (sdimain_help.cpp)
+    void ContentsClick();
+    void SearchHelpClick();
+    void WindowsHelp1Click();
+    void AboutItemClick();
+
+public:
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    void ShowHint(const QString& hint);
+
+    // The start-up step that loads the user's words (sdimain_edit.cpp).
+    void LoadChoiceLists();
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildWindow();
+    bool activated_ = false;
+    bool exiting_ = false;
+    QString commandLine_;
+    std::unique_ptr<RecipeState> state_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The windows of the program, created once at start in this order and kept
+// for the whole run.
+extern TRecipeForm* RecipeForm;
+
+// Creates all windows in their order (tests call it too) and destroys them.
+void createWindows();
+void destroyWindows();
+
+// Program start: title, windows, the main window shown, the event loop.
+int runProgram(int argc, char* argv[]);
+
+} // namespace cko

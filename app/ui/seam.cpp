@@ -1,0 +1,123 @@
+#include "ui/seam_desktop.h"
+
+#include "data/errors.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cko {
+namespace {
+
+DesktopSeam g_desktop;
+DialogSeam* g_seam = nullptr;
+
+QWidget* boxParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+DialogSeam& seam()
+{
+    return g_seam ? *g_seam : static_cast<DialogSeam&>(g_desktop);
+}
+
+void setSeam(DialogSeam* s)
+{
+    g_seam = s;
+}
+
+MsgResult DesktopSeam::message(MsgKind kind, const QString& text, MsgButtons buttons)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QString caption;
+    switch (kind) {
+    case MsgKind::Warning: icon = QMessageBox::Warning; caption = QStringLiteral("Warning"); break;
+    case MsgKind::Error: icon = QMessageBox::Critical; caption = QStringLiteral("Error"); break;
+    case MsgKind::Information: icon = QMessageBox::Information; caption = QStringLiteral("Information"); break;
+    case MsgKind::Confirm: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
+    }
+    QMessageBox box(icon, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                    QMessageBox::NoButton, boxParent());
+    QPushButton* ok = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    if (buttons == MsgButtons::Ok) {
+        ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+    } else {
+        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+    }
+    box.exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    return box.clickedButton() == yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void DesktopSeam::errorBox(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton, boxParent());
+    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+std::optional<QString> DesktopSeam::inputBox(const QString& title, const QString& prompt)
+{
+    QDialog dialog(boxParent());
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(prompt, &dialog);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setMaxLength(255);
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(320);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text();
+}
+
+int DesktopSeam::exec(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+void DesktopSeam::beep()
+{
+    QApplication::beep();
+}
+
+bool runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const CommandError& e) {
+        seam().errorBox(programTitle(), e.message() + QLatin1Char('.'));
+        return false;
+    }
+}
+
+} // namespace cko

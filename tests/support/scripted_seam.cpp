@@ -1,0 +1,141 @@
+#include "scripted_seam.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace cko::test {
+
+ScriptedSeam::ScriptedSeam() { setSeam(this); }
+ScriptedSeam::~ScriptedSeam() { setSeam(nullptr); }
+
+QStringList ScriptedSeam::messageTexts() const
+{
+    QStringList out;
+    for (const Shown& s : shown_)
+        if (s.what == Shown::What::Message || s.what == Shown::What::ErrorBox)
+            out << s.text;
+    return out;
+}
+
+bool ScriptedSeam::pending() const
+{
+    return !messages_.empty() || !inputs_.empty() || !files_.empty() || !dialogs_.empty() || !prints_.empty();
+}
+
+MsgResult ScriptedSeam::message(MsgKind kind, const QString& text, MsgButtons buttons)
+{
+    Shown s(Shown::What::Message);
+    s.kind = kind;
+    s.buttons = buttons;
+    s.text = text;
+    shown_ << s;
+    if (messages_.empty()) {
+        if (buttons == MsgButtons::YesNo)
+            ++unanswered_;
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
+    const MsgResult r = messages_.front();
+    messages_.pop_front();
+    return r;
+}
+
+void ScriptedSeam::errorBox(const QString& caption, const QString& text)
+{
+    Shown s(Shown::What::ErrorBox);
+    s.caption = caption;
+    s.text = text;
+    shown_ << s;
+}
+
+std::optional<QString> ScriptedSeam::inputBox(const QString& title, const QString& prompt)
+{
+    Shown s(Shown::What::InputBox);
+    s.caption = title;
+    s.text = prompt;
+    shown_ << s;
+    if (inputs_.empty()) {
+        ++unanswered_;
+        return std::nullopt;
+    }
+    std::optional<QString> r = std::move(inputs_.front());
+    inputs_.pop_front();
+    // The real box takes at most 255 characters.
+    if (r)
+        r = r->left(255);
+    return r;
+}
+
+std::optional<QString> ScriptedSeam::fileDialog(const FileDialogSpec& spec)
+{
+    Shown s(Shown::What::FileDialog);
+    s.caption = spec.title;
+    s.text = spec.fileName;
+    s.file = spec;
+    s.helpContext = spec.helpContext;
+    shown_ << s;
+    if (files_.empty()) {
+        ++unanswered_;
+        return std::nullopt;
+    }
+    const bool cancelled = !files_.front().has_value();
+    const QString name = files_.front().value_or(QString());
+    files_.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return name;
+}
+
+int ScriptedSeam::exec(QDialog* dialog)
+{
+    Shown s(Shown::What::Dialog);
+    s.caption = QString::fromLatin1(dialog->metaObject()->className());
+    s.text = dialog->windowTitle();
+    shown_ << s;
+    if (dialogs_.empty()) {
+        ++unanswered_;
+        return QDialog::Rejected;
+    }
+    auto script = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    // Shown as the real exec() would show it, so activation handlers run
+    // and focus moves; the script then plays the user.
+    dialog->setResult(0);
+    dialog->show();
+    QCoreApplication::processEvents();
+    const int r = script(dialog);
+    dialog->hide();
+    return r;
+}
+
+bool ScriptedSeam::printDialog(QPrinter*, int helpContext)
+{
+    Shown s(Shown::What::PrintDialog);
+    s.helpContext = helpContext;
+    shown_ << s;
+    if (prints_.empty()) {
+        ++unanswered_;
+        return false;
+    }
+    const bool r = prints_.front();
+    prints_.pop_front();
+    return r;
+}
+
+bool ScriptedSeam::printerSetup(QPrinter*)
+{
+    shown_ << Shown(Shown::What::PrinterSetup);
+    if (prints_.empty()) {
+        ++unanswered_;
+        return false;
+    }
+    const bool r = prints_.front();
+    prints_.pop_front();
+    return r;
+}
+
+void ScriptedSeam::beep()
+{
+    shown_ << Shown(Shown::What::Beep);
+}
+
+} // namespace cko::test
