@@ -4,8 +4,7 @@ namespace cko {
 
 TEditRecipeDlg* EditRecipeDlg = nullptr;
 
-TEditRecipeDlg::TEditRecipeDlg(QWidget* parent) : QDialog(parent)
-{
-}
+TEditRecipeDlg::TEditRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent) {}
+void TEditRecipeDlg::FormActivate() {}
 
 } // namespace cko

@@ -1,14 +1,16 @@
 #pragma once
-// The Edit a Recipe dialog.
+// The Edit a Recipe dialog: the Add dialog's fields without the name.
 
-#include <QDialog>
+#include "ui/entry_dialog.h"
 
 namespace cko {
 
-class TEditRecipeDlg : public QDialog {
+class TEditRecipeDlg : public TRecipeEntryDlg {
     Q_OBJECT
 public:
     explicit TEditRecipeDlg(QWidget* parent = nullptr);
+
+    void FormActivate() override;
 };
 
 extern TEditRecipeDlg* EditRecipeDlg;

@@ -4,8 +4,8 @@ namespace cko {
 
 TAddRecipeDlg* AddRecipeDlg = nullptr;
 
-TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : QDialog(parent)
-{
-}
+TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent) {}
+void TAddRecipeDlg::FormActivate() {}
+void TAddRecipeDlg::AddOKBtnClick() {}
 
 } // namespace cko

@@ -1,14 +1,21 @@
 #pragma once
-// The Add a Recipe dialog.
+// The Add a Recipe dialog. The Add command and the paste fill it through its
+// named controls and read them back after OK.
 
-#include <QDialog>
+#include "ui/entry_dialog.h"
 
 namespace cko {
 
-class TAddRecipeDlg : public QDialog {
+class TAddRecipeDlg : public TRecipeEntryDlg {
     Q_OBJECT
 public:
     explicit TAddRecipeDlg(QWidget* parent = nullptr);
+
+    QLabel* NameLabel = nullptr;
+    QLineEdit* NameEdit = nullptr;
+
+    void FormActivate() override;
+    void AddOKBtnClick();
 };
 
 extern TAddRecipeDlg* AddRecipeDlg;
