@@ -17,6 +17,8 @@ QString helpFile() { return g_helpFile; }
 
 void setHelpHandler(HelpHandler handler) { g_handler = handler; }
 
+void installHelpKeys() {}
+
 bool HelpRequest(int command, long number)
 {
     return g_handler ? g_handler(command, number, QString()) : false;

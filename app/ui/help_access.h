@@ -32,6 +32,10 @@ int helpContextOf(const QObject* object);
 // 0 when none has one.
 int resolveHelpContext(const QWidget* widget);
 
+// Installs the application-wide F1 handling and the help viewer as the back
+// end of HelpRequest. Called once when the windows are created.
+void installHelpKeys();
+
 // Replaceable back end (the viewer installs itself; tests record requests).
 using HelpHandler = bool (*)(int command, long number, const QString& macro);
 void setHelpHandler(HelpHandler handler);

@@ -8,6 +8,7 @@
 #include "ui/R_add.h"
 #include "ui/Sspecial.h"
 #include "ui/Worldcp.h"
+#include "ui/help_access.h"
 #include "ui/memo.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ void TRecipeForm::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
 
 void createWindows()
 {
+    installHelpKeys();
     RecipeForm = new TRecipeForm;
     AboutBox = new TAboutBox(RecipeForm);
     AddRecipeDlg = new TAddRecipeDlg(RecipeForm);

@@ -128,6 +128,9 @@ public:
     // The printer chosen for this run (Print Setup), created on first use.
     QPrinter* printer();
 
+    // The settings file, created by the start-up before the words are loaded.
+    std::shared_ptr<SettingsFile> settingsFile;
+
 public slots:
     // File (sdimain.cpp)
     void NewitemClick();
