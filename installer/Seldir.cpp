@@ -29,9 +29,15 @@ TSelectDirDlg::TSelectDirDlg(const QString& startDir, QWidget* parent)
         DirTree->hideColumn(column);
     DirTree->header()->hide();
     const QModelIndex start = model_->index(startDir_);
+    for (QModelIndex up = start.parent(); up.isValid(); up = up.parent())
+        DirTree->expand(up);
     DirTree->setCurrentIndex(start);
-    DirTree->scrollTo(start);
-    DirTree->expand(start);
+    // The folders are read in the background; the opening folder is in view
+    // once its parent has been read.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& dir) {
+        if (startDir_.startsWith(dir) && DirTree->currentIndex().isValid())
+            DirTree->scrollTo(DirTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setDefault(true);
