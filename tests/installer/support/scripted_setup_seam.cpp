@@ -61,9 +61,12 @@ std::optional<QString> ScriptedSetupSeam::chooseDirectory(const QString& caption
         qWarning("unscripted directory chooser");
         return std::nullopt;
     }
-    std::optional<QString> r = choosers_.front();
+    const bool cancelled = !choosers_.front().has_value();
+    const QString name = choosers_.front().value_or(QString());
     choosers_.pop_front();
-    return r;
+    if (cancelled)
+        return std::nullopt;
+    return name;
 }
 
 void ScriptedSetupSeam::showTextFile(const QString& path)
