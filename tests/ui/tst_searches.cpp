@@ -53,9 +53,11 @@ RecordPtr make(const Spec& s)
 RecordPtr overfull(const char* name)
 {
     auto r = make({name, {"overfull"}});
+    const std::string full(40, 'x');
+    const std::string last = std::string(36, 'x') + " egg";
     for (int k = 0; k < 40; ++k)
-        r->Ingredients[k].assign(std::string(40, 'x'));
-    r->Ingredients[39].assign(std::string(36, 'x') + " egg");
+        r->Ingredients[k].assign(full);
+    r->Ingredients[39].assign(last);
     r->IngredientCount.set(40);
     r->Directions[0].assign("stir");
     r->DirectionCount.set(1);
