@@ -1,12 +1,105 @@
 // Printing and the clipboard.
 #include "ui/sdimain.h"
 
-namespace cko {
+#include "data/ansi_text.h"
+#include "output/copy_layout.h"
+#include "output/paste_parser.h"
+#include "ui/R_add.h"
+#include "ui/memo.h"
+#include "ui/print_canvas.h"
+#include "ui/seam.h"
 
-void TRecipeForm::PrintClick() {}
-void TRecipeForm::PrintSetupClick() {}
-void TRecipeForm::CopyToClipboardClick() {}
-void TRecipeForm::CopyalltoClipboardClick() {}
-void TRecipeForm::CopyrecipefromClipboard1Click() {}
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+
+namespace cko {
+namespace {
+
+constexpr int kPrintDialogHelp = 1000;
+
+// Only plain text is offered; it replaces whatever the clipboard held.
+void placeOnClipboard(const QList<QByteArray>& lines)
+{
+    QGuiApplication::clipboard()->setText(ansi::toUnicode(joinLines(lines)));
+}
+
+void fillAddDialog(TAddRecipeDlg& dlg, const PastedRecipe& p)
+{
+    if (p.name)
+        dlg.NameEdit->setText(*p.name);
+    dlg.CourseComboBox->setCurrentText(p.course);
+    dlg.EffortComboBox->setCurrentText(p.effort);
+    dlg.GroupComboBox->setCurrentText(p.group);
+    dlg.CuisineComboBox->setCurrentText(p.cuisine);
+    dlg.TempComboBox->setCurrentText(p.temp);
+    dlg.ServesEdit->setText(p.serves);
+    dlg.TotalEdit->setText(p.total);
+    dlg.CommentEdit->setText(p.comment);
+    dlg.IngredientMemo->clearLines();
+    dlg.DirectionMemo->clearLines();
+    for (const QString& line : p.ingredients)
+        dlg.IngredientMemo->appendLine(line);
+    for (const QString& line : p.directions)
+        dlg.DirectionMemo->appendLine(line);
+}
+
+} // namespace
+
+void TRecipeForm::PrintClick()
+{
+    if (!started() || state().SearchList.empty())
+        return;
+    QPrinter* p = printer();
+    if (!seam().printDialog(p, kPrintDialogHelp))
+        return;
+    // Each recipe is printed once, whatever number of copies was entered.
+    p->setCopyCount(1);
+    const SearchList recipes = state().SearchList;
+    runCommand([&] { PrintRecipes(p, recipes); });
+}
+
+void TRecipeForm::PrintSetupClick()
+{
+    seam().printerSetup(printer());
+}
+
+void TRecipeForm::CopyToClipboardClick()
+{
+    if (!started())
+        return;
+    const RecipeState& s = state();
+    if (s.RecipeList.empty() || s.SearchList.empty())
+        return;
+    if (s.CurrentIndex < 0 || s.CurrentIndex >= static_cast<int>(s.SearchList.size()))
+        return;
+    placeOnClipboard(copyLines(*s.SearchList[static_cast<std::size_t>(s.CurrentIndex)]));
+}
+
+void TRecipeForm::CopyalltoClipboardClick()
+{
+    if (!started())
+        return;
+    const RecipeState& s = state();
+    if (s.RecipeList.empty() || s.SearchList.empty())
+        return;
+    placeOnClipboard(copyAllLines(s.SearchList));
+}
+
+void TRecipeForm::CopyrecipefromClipboard1Click()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText() || !AddRecipeDlg)
+        return;
+    const PastedRecipe pasted = parsePaste(data->text());
+    // A memo that is full stops the command here: the standard error box,
+    // and the Add dialog is not shown.
+    if (!runCommand([&] { fillAddDialog(*AddRecipeDlg, pasted); }))
+        return;
+    AddRecipeItemClick();
+}
 
 } // namespace cko
