@@ -8,7 +8,7 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= $(CURDIR)/data/sample.ckz
 
-PACKAGES = cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation \
+PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3
 
 .PHONY: all deps build run test test-asan clean

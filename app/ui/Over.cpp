@@ -1,11 +1,70 @@
 #include "ui/Over.h"
 
+#include "ui/help_access.h"
+#include "ui/seam.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
 namespace cko {
 
 Toverwt* overwt = nullptr;
 
 Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 {
+    setWindowTitle(QStringLiteral("Override ?"));
+    // A fixed frame with a title but no system menu and no title-bar buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(394, 159);
+    QFont system(QStringLiteral("System"));
+    system.setPixelSize(16);
+    system.setBold(true);
+    setFont(system);
+    setHelpContext(this, 600);
+
+    auto text = [this](const QString& caption, int left, int top) {
+        auto* l = new QLabel(caption, this);
+        l->move(left, top);
+        l->adjustSize();
+        return l;
+    };
+    Label1 = text(QStringLiteral("This recipe exists already."), 80, 16);
+    Label2 = text(QStringLiteral("Do you want to replace the old recipe or add "), 24, 48);
+    Label3 = text(QStringLiteral("a second copy with the same name"), 56, 64);
+
+    auto button = [this](const QString& caption, int left, int width, QStyle::StandardPixmap icon) {
+        auto* b = new QPushButton(style()->standardIcon(icon), caption, this);
+        b->setGeometry(left, 96, width, 33);
+        setHelpContext(b, 600);
+        return b;
+    };
+    AddNewBtn = button(QStringLiteral("&Add New"), 16, 105, QStyle::SP_DialogYesButton);
+    ReplaceBtn = button(QStringLiteral("&Replace Old"), 128, 113, QStyle::SP_BrowserReload);
+    HelpBtn = button(QStringLiteral("&Help"), 248, 113, QStyle::SP_DialogHelpButton);
+    AddNewBtn->setDefault(true);
+
+    connect(AddNewBtn, &QPushButton::clicked, this, [this] { done(ResultYes); });
+    connect(ReplaceBtn, &QPushButton::clicked, this, [this] { done(ResultRetry); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, 600L); });
+}
+
+void Toverwt::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    AddNewBtn->setFocus();
+}
+
+NameTaken askNameTaken()
+{
+    return seam().exec(overwt) == Toverwt::ResultRetry ? NameTaken::ReplaceOld : NameTaken::AddNew;
 }
 
 } // namespace cko

@@ -18,17 +18,21 @@ public:
 
     // Wrap long lines at the memo's width (true) or not.
     void setWraps(bool wraps);
+    // Read-only, outside the tab order, with the face colour of buttons, as
+    // the main window shows its recipe.
+    void setDisplayOnly();
 
     // The program empties the memo; the changed-by-user flag is cleared.
     void clearLines();
-    // Appends one line; throws EOutOfResources ("Unable to insert a line")
-    // when it does not fit. Lines appended before stay.
+    // Appends one line and its line break; throws EOutOfResources ("Unable
+    // to insert a line") when it does not fit. Lines appended before stay.
     void appendLine(const QString& line);
     // Replaces the whole content line by line (clearLines, then appendLine).
     void setLines(const QStringList& lines);
 
     int lineCount() const;
     QString line(int i) const;
+    QStringList lines() const;
 
     // Characters used out of the capacity (each line break counts two).
     int used() const;
@@ -38,12 +42,21 @@ public:
     void clearUserModified() { userModified_ = false; }
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
-    bool programChange_ = false;
+    // Room left for text that replaces the current selection.
+    int roomForTyping() const;
+    static int costOf(const QString& text);
+    void contentsChanged();
+
+    int userEvents_ = 0;   // depth of user input being handled
+    bool appending_ = false;
     bool userModified_ = false;
 };
 

@@ -173,6 +173,13 @@ public:
     void FormResize();
     void ShowHint(const QString& hint);
 
+    // The hint line: the status bar's own caption.
+    QString hintLine() const;
+    // The help file of a program started in `directory`.
+    static QString helpFileFor(const QString& directory);
+    // True when the last Save ended in a failed write.
+    bool lastSaveFailed() const { return lastSaveFailed_; }
+
     // The start-up step that loads the user's words (sdimain_edit.cpp).
     void LoadChoiceLists();
 
@@ -183,6 +190,18 @@ protected:
 
 private:
     void buildWindow();
+    void buildMenu();
+    void connectCommands();
+    QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
+    QToolButton* makeToolButton(int left, const QString& hint);
+    void startOnce();
+    // The Exit question; false when the program must keep running.
+    bool askSaveBeforeExit();
+
+    QWidget* central_ = nullptr;
+    QLabel* hintLine_ = nullptr;
+    QObject* hintTracker_ = nullptr;
+    bool lastSaveFailed_ = false;
     bool activated_ = false;
     bool exiting_ = false;
     QString commandLine_;
