@@ -58,8 +58,9 @@ void TRecipeForm::PrintClick()
         return;
     // Each recipe is printed once, whatever number of copies was entered.
     p->setCopyCount(1);
-    const SearchList recipes = state().SearchList;
-    runCommand([&] { PrintRecipes(p, recipes); });
+    // An error of the printing system ends the job it happened in (what
+    // was drawn is sent) and the command, through the standard error box.
+    PrintRecipes(p, state().SearchList);
 }
 
 void TRecipeForm::PrintSetupClick()
@@ -95,10 +96,9 @@ void TRecipeForm::CopyrecipefromClipboard1Click()
     if (!data || !data->hasText() || !AddRecipeDlg)
         return;
     const PastedRecipe pasted = parsePaste(data->text());
-    // A memo that is full stops the command here: the standard error box,
-    // and the Add dialog is not shown.
-    if (!runCommand([&] { fillAddDialog(*AddRecipeDlg, pasted); }))
-        return;
+    // A memo that is full throws "Unable to insert a line" and ends the
+    // command here, before the Add dialog is shown.
+    fillAddDialog(*AddRecipeDlg, pasted);
     AddRecipeItemClick();
 }
 
