@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 namespace cko {
 
 TRecipeForm* RecipeForm = nullptr;
@@ -295,6 +297,7 @@ void TRecipeForm::buildWindow()
 
     buildMenu();
     connectCommands();
+    nameControls();
 
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kFirstWidth, kFirstHeight);
@@ -370,6 +373,32 @@ void TRecipeForm::buildMenu()
         connect(m, &QMenu::hovered, this, [this](QAction* a) { ShowHint(hintLongPart(hintOf(a))); });
         connect(m, &QMenu::aboutToShow, this, [this, m] { ShowHint(hintLongPart(hintOf(m->activeAction()))); });
     }
+}
+
+void TRecipeForm::nameControls()
+{
+#define CKO_NAME(member) member->setObjectName(QStringLiteral(#member))
+    CKO_NAME(NameLabel); CKO_NAME(CuisineLabel); CKO_NAME(EffortLabel); CKO_NAME(TotalLabel);
+    CKO_NAME(ServesLabel); CKO_NAME(Ingredients); CKO_NAME(CourseLabel); CKO_NAME(GroupLabel);
+    CKO_NAME(TempLabel); CKO_NAME(CommentLabel); CKO_NAME(Directions);
+    CKO_NAME(NameEdit); CKO_NAME(CuisineEdit); CKO_NAME(EffortEdit); CKO_NAME(TotalEdit);
+    CKO_NAME(ServesEdit); CKO_NAME(CourseEdit); CKO_NAME(GroupEdit); CKO_NAME(TempEdit);
+    CKO_NAME(CommentEdit); CKO_NAME(IngredientMemo); CKO_NAME(DirectionMemo);
+    CKO_NAME(SpeedPanel); CKO_NAME(OpenBtn); CKO_NAME(SaveBtn); CKO_NAME(PrintBtn); CKO_NAME(AddBtn);
+    CKO_NAME(EditBtn); CKO_NAME(DeleteBtn); CKO_NAME(SearchNameBtn); CKO_NAME(SearchIngredientBtn);
+    CKO_NAME(SpecialSearchBtn); CKO_NAME(DisplayAllBtn); CKO_NAME(ExitBtn); CKO_NAME(LeftButton);
+    CKO_NAME(RightButton); CKO_NAME(StatusBar); CKO_NAME(Label1); CKO_NAME(NumberEdit);
+    CKO_NAME(FileMenu); CKO_NAME(Search1); CKO_NAME(OptionMenu); CKO_NAME(HelpMenu); CKO_NAME(Customize1);
+    CKO_NAME(Newitem); CKO_NAME(OpenItem); CKO_NAME(SaveItem); CKO_NAME(SaveAs); CKO_NAME(Print);
+    CKO_NAME(PrintSetup); CKO_NAME(ExitItem); CKO_NAME(ByNameItem); CKO_NAME(ByIngredientItem);
+    CKO_NAME(SpecializedSearch); CKO_NAME(DisplayAllRecipes); CKO_NAME(AddRecipeItem);
+    CKO_NAME(EditRecipeItem); CKO_NAME(DeleteRecipeItem); CKO_NAME(CopyToClipboard);
+    CKO_NAME(CopyalltoClipboard); CKO_NAME(CopyrecipefromClipboard1); CKO_NAME(AddCuisine);
+    CKO_NAME(AddCourse); CKO_NAME(AddEffort); CKO_NAME(AddGroup); CKO_NAME(AddTemp); CKO_NAME(Contents);
+    CKO_NAME(SearchHelp); CKO_NAME(WindowsHelp1); CKO_NAME(AboutItem);
+#undef CKO_NAME
+    setObjectName(QStringLiteral("RecipeForm"));
+    Customize1->menuAction()->setObjectName(QStringLiteral("Customize1Item"));
 }
 
 void TRecipeForm::connectCommands()
@@ -699,14 +728,159 @@ void TRecipeForm::DisplayAllRecipesClick()
 
 // ------------------------------------------------------------ file commands
 
-void TRecipeForm::NewitemClick() {}
-void TRecipeForm::OpenItemClick() {}
-void TRecipeForm::SaveItemClick() {}
-void TRecipeForm::SaveAsClick() {}
-void TRecipeForm::ExitItemClick() {}
+namespace {
+
+FileDialogSpec openDialog(const QString& fileName)
+{
+    FileDialogSpec spec;
+    spec.save = false;
+    spec.title = QStringLiteral("Open a Recipe File");
+    spec.filter = QStringLiteral("Recipe File (*.ckz)");
+    spec.defaultSuffix = QStringLiteral("ckz");
+    spec.fileName = fileName;
+    spec.helpContext = 400;
+    spec.promptCreate = true;
+    spec.promptReplace = false;
+    return spec;
+}
+
+FileDialogSpec saveDialog(const QString& fileName)
+{
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = QStringLiteral("Save a Recipe File");
+    spec.filter = QStringLiteral("Recipe Files (*.ckz)");
+    spec.defaultSuffix = QStringLiteral("ckz");
+    spec.fileName = fileName;
+    spec.helpContext = 500;
+    spec.promptCreate = true;
+    spec.promptReplace = true;
+    return spec;
+}
+
+// The name chosen in a file dialog; nothing when it was cancelled. File
+// names are used whole, however long.
+std::optional<QString> chooseFile(const FileDialogSpec& spec)
+{
+    std::optional<QString> name = seam().fileDialog(spec);
+    if (name && name->isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+void TRecipeForm::NewitemClick()
+{
+    RecipeState& s = *state_;
+    s.CurrentFileName.clear();
+    s.Modified = false;
+    setSaveControls(false);
+    setOutputCommands(false);
+    setRecipeListCommands(false);
+    ClearSearchList();
+    ClearDisplay();
+    ReleaseAllRecipes(s.RecipeList);
+    updateNumberEdit();
+}
+
+void TRecipeForm::OpenItemClick()
+{
+    RecipeState& s = *state_;
+    if (const auto name = chooseFile(openDialog(s.CurrentFileName))) {
+        NewitemClick();
+        s.CurrentFileName = *name;
+        setRecipeListCommands(true);
+        if (!ReadRecipeFile(s.CurrentFileName, s.RecipeList)) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            NewitemClick();
+        }
+    }
+    // Also after a cancelled dialog: browsing restarts from the first recipe.
+    DisplayAllRecipesClick();
+    updateNumberEdit();
+}
+
+void TRecipeForm::SaveItemClick()
+{
+    RecipeState& s = *state_;
+    lastSaveFailed_ = false;
+    if (s.RecipeList.empty() || !s.Modified) {
+        updateNumberEdit();
+        return;
+    }
+    if (s.CurrentFileName.isEmpty()) {
+        SaveAsClick();
+        updateNumberEdit();
+        return;
+    }
+    if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
+        s.CurrentFileName = *name;
+        if (WriteRecipeFile(s.CurrentFileName, s.RecipeList)) {
+            s.Modified = false;
+            setSaveControls(false);
+        } else {
+            // The old file is left as it was; the changes stay in memory.
+            lastSaveFailed_ = true;
+            showMessage(MsgKind::Error, QStringLiteral("Error writing output file."));
+        }
+    }
+    updateNumberEdit();
+}
+
+void TRecipeForm::SaveAsClick()
+{
+    RecipeState& s = *state_;
+    if (s.RecipeList.empty())
+        return;
+    const auto name = chooseFile(saveDialog(s.CurrentFileName));
+    if (!name)
+        return;
+    s.CurrentFileName = *name;
+    s.Modified = true;
+    setSaveControls(true);
+    SaveItemClick();
+}
+
+bool TRecipeForm::askSaveBeforeExit()
+{
+    RecipeState& s = *state_;
+    if (!s.Modified)
+        return true;
+    const MsgResult answer = showMessage(MsgKind::Information,
+                                         QStringLiteral("The recipe list has been modified.\rSave before existing?"),
+                                         MsgButtons::YesNo);
+    if (answer == MsgResult::Yes) {
+        SaveItemClick();
+        // A save that failed keeps the program running with its changes.
+        if (lastSaveFailed_)
+            return false;
+    }
+    s.Modified = false;
+    return true;
+}
+
+void TRecipeForm::ExitItemClick()
+{
+    if (!askSaveBeforeExit())
+        return;
+    exiting_ = true;
+    close();
+    exiting_ = false;
+}
 
 void TRecipeForm::closeEvent(QCloseEvent* e)
 {
+    // Closing through the frame asks the Exit question too, rather than
+    // dropping unsaved changes without a word.
+    if (!exiting_ && started() && state_->Modified) {
+        bool close = true;
+        runCommand([&] { close = askSaveBeforeExit(); });
+        if (!close) {
+            e->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(e);
 }
 

@@ -192,6 +192,7 @@ private:
     void buildWindow();
     void buildMenu();
     void connectCommands();
+    void nameControls();
     QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();
