@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QValidator>
 
 namespace cko {
 namespace {
@@ -27,18 +28,36 @@ void placeOnClipboard(const QList<QByteArray>& lines)
     QGuiApplication::clipboard()->setText(ansi::toUnicode(joinLines(lines)));
 }
 
+// The program's text goes in whole: the typing limits of a field (its
+// validator) neither cut it nor count it as rejected input.
+void setProgramText(QLineEdit* edit, const QString& text)
+{
+    const QValidator* typing = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(typing);
+}
+
+void setProgramText(QComboBox* box, const QString& text)
+{
+    if (QLineEdit* edit = box->lineEdit())
+        setProgramText(edit, text);
+    else
+        box->setCurrentText(text);
+}
+
 void fillAddDialog(TAddRecipeDlg& dlg, const PastedRecipe& p)
 {
     if (p.name)
-        dlg.NameEdit->setText(*p.name);
-    dlg.CourseComboBox->setCurrentText(p.course);
-    dlg.EffortComboBox->setCurrentText(p.effort);
-    dlg.GroupComboBox->setCurrentText(p.group);
-    dlg.CuisineComboBox->setCurrentText(p.cuisine);
-    dlg.TempComboBox->setCurrentText(p.temp);
-    dlg.ServesEdit->setText(p.serves);
-    dlg.TotalEdit->setText(p.total);
-    dlg.CommentEdit->setText(p.comment);
+        setProgramText(dlg.NameEdit, *p.name);
+    setProgramText(dlg.CourseComboBox, p.course);
+    setProgramText(dlg.EffortComboBox, p.effort);
+    setProgramText(dlg.GroupComboBox, p.group);
+    setProgramText(dlg.CuisineComboBox, p.cuisine);
+    setProgramText(dlg.TempComboBox, p.temp);
+    setProgramText(dlg.ServesEdit, p.serves);
+    setProgramText(dlg.TotalEdit, p.total);
+    setProgramText(dlg.CommentEdit, p.comment);
     dlg.IngredientMemo->clearLines();
     dlg.DirectionMemo->clearLines();
     for (const QString& line : p.ingredients)

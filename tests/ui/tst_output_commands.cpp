@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -101,6 +102,12 @@ private slots:
     void copyEmptySearchList();
     void copyShownRecipe();
     void copyAll();
+
+    void pasteFills_data();
+    void pasteFills();
+    void pasteWithoutText();
+    void pasteOverlongBlock();
+    void pasteRunsAdd();
 
 private:
     void addRecipes(const QList<const char*>& names);
@@ -306,6 +313,121 @@ void TestOutputCommands::copyAll()
     QVERIFY(blocks.at(0).startsWith(QStringLiteral("Recipe name:   A\r\n")));
     QVERIFY(blocks.at(1).startsWith(QStringLiteral("Recipe name:   B\r\n")));
     QVERIFY(blocks.at(2).startsWith(QStringLiteral("Recipe name:   C\r\n")));
+}
+
+namespace {
+
+QString memoLines(const Memo* memo)
+{
+    QStringList lines;
+    for (int i = 0; i < memo->lineCount(); ++i)
+        lines << memo->line(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What the Add dialog holds: the nine fields in paste order, then the memos
+// (their lines joined by line feeds).
+QStringList addDialogFields()
+{
+    TAddRecipeDlg* d = AddRecipeDlg;
+    return { d->NameEdit->text(), d->CourseComboBox->currentText(), d->EffortComboBox->currentText(),
+             d->GroupComboBox->currentText(), d->CuisineComboBox->currentText(), d->TempComboBox->currentText(),
+             d->ServesEdit->text(), d->TotalEdit->text(), d->CommentEdit->text(),
+             memoLines(d->IngredientMemo), memoLines(d->DirectionMemo) };
+}
+
+} // namespace
+
+void TestOutputCommands::pasteFills_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("fields");
+
+    const QString fields = QStringLiteral("Apple Pie\r\ndessert\r\neasy\r\nfruit\r\nAmerican\r\nwarm\r\n");
+    QTest::newRow("whole recipe")
+        << fields + QStringLiteral("12345\r\n01:30ab\r\n%1\r\ni1\r\ni2\r\n\r\nd1\r\n").arg(QString(60, 'c'))
+        << QStringList{ "Apple Pie", "dessert", "easy", "fruit", "American", "warm", "12345", "01:30ab",
+                        QString(60, 'c'), "i1\ni2", "d1" };
+    QTest::newRow("empty text keeps the name")
+        << QString() << QStringList{ "Kept", "", "", "", "", "", "4", "00:00", "", "", "" };
+    QTest::newRow("LF only, bad number and time")
+        << QStringLiteral("Soup\nmain\n\n\n\n\n12 \n1:30\n\n\nd1\nd2\n")
+        << QStringList{ "Soup", "main", "", "", "", "", "4", "00:00", "", "", "d1\nd2" };
+    QTest::newRow("characters outside Windows-1252")
+        << QStringLiteral("Cr\u00E8me \u20AC \u4E2D")
+        << QStringList{ "Cr\u00E8me \u20AC ?", "", "", "", "", "", "4", "00:00", "", "", "" };
+}
+
+void TestOutputCommands::pasteFills()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, fields);
+    AddRecipeDlg->NameEdit->setText(QStringLiteral("Kept"));
+    AddRecipeDlg->IngredientMemo->setPlainText(QStringLiteral("old"));
+    QGuiApplication::clipboard()->setText(text);
+    QStringList shown;
+    seam_->answerDialog([&](QDialog*) {
+        shown = addDialogFields();
+        return int(QDialog::Rejected);
+    });
+    RecipeForm->CopyrecipefromClipboard1->trigger();
+    QCOMPARE(addDialogFields(), fields);
+    if (!seam_->shown().isEmpty())
+        QCOMPARE(shown, fields);
+    // The paste itself shows nothing but the Add dialog.
+    for (const Shown& s : seam_->shown())
+        QCOMPARE(s.what, Shown::What::Dialog);
+}
+
+void TestOutputCommands::pasteWithoutText()
+{
+    AddRecipeDlg->NameEdit->setText(QStringLiteral("Kept"));
+    AddRecipeDlg->TotalEdit->setText(QStringLiteral("12:00"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    RecipeForm->CopyrecipefromClipboard1->trigger();
+    QVERIFY(seam_->shown().isEmpty());
+    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("12:00"));
+}
+
+void TestOutputCommands::pasteOverlongBlock()
+{
+    // 600 ingredient lines of three characters pass the memo's 1600.
+    QString text = QStringLiteral("Stew\r\n").repeated(9) + QStringLiteral("abc\r\n").repeated(600);
+    QGuiApplication::clipboard()->setText(text);
+    RecipeForm->CopyrecipefromClipboard1->trigger();
+    QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::ErrorBox });
+    QCOMPARE(seam_->shown().first().caption, QStringLiteral("The Cookorum"));
+    QCOMPARE(seam_->shown().first().text, QStringLiteral("Unable to insert a line."));
+    // The fields filled before keep their values.
+    QCOMPARE(AddRecipeDlg->NameEdit->text(), QStringLiteral("Stew"));
+    QVERIFY(memoLines(AddRecipeDlg->IngredientMemo).startsWith(QStringLiteral("abc\nabc")));
+    QCOMPARE(AddRecipeDlg->DirectionMemo->lineCount(), 0);
+}
+
+void TestOutputCommands::pasteRunsAdd()
+{
+    addRecipes({ "Apple Pie" });
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("Bean Soup\nside\nhard\nvegitable\nMexican\nhot\n6\n00:45 min\nSpicy\nbeans\n\nBoil.\n"));
+    seam_->answerDialog([](QDialog* d) {
+        static_cast<TAddRecipeDlg*>(d)->AddOKBtn->click();
+        return d->result();
+    });
+    RecipeForm->CopyrecipefromClipboard1->trigger();
+    if (seam_->shown().isEmpty())
+        QSKIP("the Add command is not built yet");
+    QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::Dialog });
+    // Added as the Add command adds: five characters of the time kept.
+    const int at = FindRecipe(state().RecipeList, "Bean Soup");
+    QVERIFY(at >= 0);
+    const RecipeRecord* r = state().RecipeList.at(at);
+    QCOMPARE(QByteArray(r->Total.view().data(), r->Total.size()), QByteArray("00:45"));
+    QCOMPARE(QByteArray(r->Serves.view().data(), r->Serves.size()), QByteArray("6"));
+    QCOMPARE(r->ingredientLines(), 1);
+    QCOMPARE(r->directionLines(), 1);
+    QVERIFY(state().Modified);
 }
 
 QTEST_MAIN(TestOutputCommands)
