@@ -119,7 +119,6 @@ void TestEntryDialogs::cleanup()
     delete add_;
     delete edit_;
     seam_.reset();
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() || QApplication::topLevelWidgets().size() >= 0);
 }
 
 TRecipeEntryDlg* TestEntryDialogs::shown(TRecipeEntryDlg* d)
