@@ -371,12 +371,12 @@ void TestOutputCommands::pasteFills()
         return int(QDialog::Rejected);
     });
     RecipeForm->CopyrecipefromClipboard1->trigger();
+    // The Add command showed the dialog with the pasted values, and nothing
+    // else was shown; after Cancel the dialog keeps them.
+    QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::Dialog });
+    QCOMPARE(seam_->shown().first().caption, QStringLiteral("cko::TAddRecipeDlg"));
+    QCOMPARE(shown, fields);
     QCOMPARE(addDialogFields(), fields);
-    if (!seam_->shown().isEmpty())
-        QCOMPARE(shown, fields);
-    // The paste itself shows nothing but the Add dialog.
-    for (const Shown& s : seam_->shown())
-        QCOMPARE(s.what, Shown::What::Dialog);
 }
 
 void TestOutputCommands::pasteWithoutText()
@@ -416,8 +416,6 @@ void TestOutputCommands::pasteRunsAdd()
         return d->result();
     });
     RecipeForm->CopyrecipefromClipboard1->trigger();
-    if (seam_->shown().isEmpty())
-        QSKIP("the Add command is not built yet");
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::Dialog });
     // Added as the Add command adds: five characters of the time kept.
     const int at = FindRecipe(state().RecipeList, "Bean Soup");
