@@ -483,6 +483,10 @@ void TestEntryDialogs::charactersWithoutAByte()
     add_->CommentEdit->paste();
     QVERIFY(add_->CommentEdit->text().isEmpty());
     QCOMPARE(beeps(*seam_), 3);
+    add_->DirectionMemo->setFocus();
+    add_->DirectionMemo->paste();
+    QVERIFY(add_->DirectionMemo->toPlainText().isEmpty());
+    QCOMPARE(beeps(*seam_), 4);
 }
 
 void TestEntryDialogs::changedByUserFlags()
