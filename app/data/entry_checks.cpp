@@ -28,9 +28,8 @@ bool IsWholeNumber(const QString& text)
         ++i;
     if (i >= n)
         return false;
-    // Magnitudes up to 2^31 (for -2147483648); a hexadecimal value is taken
-    // as its 32-bit pattern, so $FFFFFFFF is -1 and still in range.
-    const quint64 limit = hex ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+    // The signed value must lie in -2147483648 .. 2147483647, in either base.
+    const quint64 limit = negative ? 2147483648ull : 2147483647ull;
     quint64 value = 0;
     for (; i < n; ++i) {
         const QChar c = text.at(i);

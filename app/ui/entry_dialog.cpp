@@ -1,10 +1,277 @@
 #include "ui/entry_dialog.h"
 
+#include "data/ansi_text.h"
+#include "data/entry_checks.h"
+#include "ui/help_access.h"
+#include "ui/hints.h"
+#include "ui/memo.h"
+#include "ui/seam.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+#include <optional>
 
 namespace cko {
+namespace {
 
-TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent) : QDialog(parent) {}
+const QString kCharacterMessage =
+    QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
+const QString kTimeMessage =
+    QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
+const QString kNumberMessage = QStringLiteral("The number entered was not valid");
+
+// What the user may type or paste into a one-line field: text that
+// Windows-1252 can hold, and no more than `maxLength` characters (0: any).
+// Text the program sets is not validated, so it is never cut.
+class EntryValidator final : public QValidator {
+public:
+    EntryValidator(int maxLength, QObject* parent) : QValidator(parent), maxLength_(maxLength) {}
+    State validate(QString& input, int&) const override
+    {
+        if (maxLength_ > 0 && input.size() > maxLength_)
+            return Invalid;
+        for (const QChar c : input)
+            if (!ansi::representable(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int maxLength_;
+};
+
+// The character a key press types, as the old key filters saw it: backspace
+// is 8, Ctrl with a letter its control code. Keys that type nothing (moving,
+// Delete, Enter, Escape, Tab, Alt with a letter) give nothing.
+std::optional<QChar> typedCharacter(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return std::nullopt;
+    case Qt::Key_Backspace:
+        return QChar(8);
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (mods & Qt::AltModifier)
+        return std::nullopt;
+    if (mods & Qt::ControlModifier) {
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+            return QChar(char16_t(e->key() - Qt::Key_A + 1));
+        return std::nullopt;
+    }
+    const QString text = e->text();
+    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+        return std::nullopt;
+    return text.at(0);
+}
+
+// The focus left a field because the user moved it (not because the
+// program did, or the window lost the focus to a message box).
+bool userMovedFocus(const QFocusEvent* e)
+{
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// When a check's message interrupts a mouse click that moved the focus, the
+// click itself is dropped, as the old dialogs dropped it: the press that is
+// being delivered right now does not reach the button.
+class PressEater final : public QObject {
+public:
+    static void dropCurrentPress()
+    {
+        auto* eater = new PressEater;
+        qApp->installEventFilter(eater);
+        QTimer::singleShot(0, eater, [eater] { eater->deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && !done_) {
+            done_ = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+QFont dialogFont(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+void fieldLook(QWidget* field)
+{
+    field->setFont(dialogFont(false));
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    field->setPalette(pal);
+}
+
+QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& text)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(items);
+    box->setEditText(text);
+    box->setValidator(new EntryValidator(20, box));
+    fieldLook(box);
+    return box;
+}
+
+} // namespace
+
+TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setFont(dialogFont(true));
+
+    CourseComboBox = makeCombo(this, {"appetizer", "dessert", "hors d'oeuve", "main", "side"}, "main");
+    EffortComboBox = makeCombo(this, {"average", "easy", "hard", "very hard"}, "average");
+    ServesEdit = makeEntryEdit(4, QStringLiteral("4"));
+    TotalEdit = makeEntryEdit(0, QStringLiteral("00:00"));
+    GroupComboBox = makeCombo(this, {"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"},
+                              "hors d'horvors");
+    CuisineComboBox = makeCombo(this,
+        {"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
+         "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian",
+         "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest",
+         "Mongolian", "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest",
+         "Pakistanian", "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
+         "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"},
+        "American");
+    TempComboBox = makeCombo(this, {"cold", "hot", "room", "warm"}, "warm");
+    CommentEdit = makeEntryEdit(40, QString());
+    IngredientMemo = new Memo(this);
+    DirectionMemo = new Memo(this);
+    for (Memo* memo : {IngredientMemo, DirectionMemo}) {
+        memo->setWraps(true);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setTabChangesFocus(true);
+        fieldLook(memo);
+    }
+
+    CourseLabel = makeLabel(QStringLiteral("Course &Type"), CourseComboBox);
+    EffortLabel = makeLabel(QStringLiteral("&Amount of Effort"), EffortComboBox);
+    ServesLabel = makeLabel(QStringLiteral("N&umber Served"), ServesEdit);
+    // The total-time label names no focus control: its access key is shown
+    // but does nothing (see eventFilter).
+    TotalLabel = makeLabel(QStringLiteral("Tota&l Cooking Time"), TotalEdit);
+    GroupLabel = makeLabel(QStringLiteral("R&ecipe Group"), GroupComboBox);
+    CuisineLabel = makeLabel(QStringLiteral("Cuisine T&ype"), CuisineComboBox);
+    tempLabel = makeLabel(QStringLiteral("&Serving Temp."), TempComboBox);
+    CommentLabel = makeLabel(QStringLiteral("Co&mments"), CommentEdit);
+    IngredientLabel = makeLabel(QStringLiteral("&Ingredients"), IngredientMemo);
+    DirectionLabel = makeLabel(QStringLiteral("&Directions"), DirectionMemo);
+
+    setHint(CourseComboBox, QStringLiteral("Enter the course type here "));
+    setHint(EffortComboBox,
+            QStringLiteral("Enter the estimated amount of effort the recipe takes to prepare here"));
+    setHint(ServesEdit, QStringLiteral("Enter the amount that the recipe will serve here"));
+    setHint(GroupComboBox, QStringLiteral("Enter the group that the recipe falls under here"));
+    setHint(CuisineComboBox, QStringLiteral("Enter the ethnic background of the recipe here"));
+    setHint(TempComboBox, QStringLiteral("Enter the temperature the meal is served at here"));
+    setHint(IngredientLabel, QStringLiteral("Enter the ingredients here"), true);
+    setHint(DirectionLabel, QStringLiteral("Enter the directions here"), false);
+
+    setHelpContext(CourseComboBox, 2300);
+    setHelpContext(EffortComboBox, 2500);
+    setHelpContext(ServesEdit, 2800);
+    setHelpContext(TotalEdit, 2700);
+    setHelpContext(GroupComboBox, 2200);
+    setHelpContext(CuisineComboBox, 2400);
+    setHelpContext(TempComboBox, 2600);
+    setHelpContext(CommentEdit, 2900);
+    setHelpContext(IngredientMemo, 3000);
+    setHelpContext(DirectionMemo, 3100);
+
+    const QFont buttonFont = [] {
+        QFont f(QStringLiteral("System"));
+        f.setPixelSize(16);
+        f.setBold(true);
+        return f;
+    }();
+    AddOKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    AddCancelBitBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    AddHelpBitBtn = new QPushButton(QStringLiteral("&Help"), this);
+    for (QPushButton* b : {AddOKBtn, AddCancelBitBtn, AddHelpBitBtn}) {
+        b->setFont(buttonFont);
+        b->setAutoDefault(false);
+    }
+    AddOKBtn->setDefault(true);
+    connect(AddCancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AddHelpBitBtn, &QPushButton::clicked, this,
+            [this] { HelpRequest(HelpContext, helpContextOf(AddHelpBitBtn)); });
+
+    TotalLabel->installEventFilter(this);
+    IngredientMemo->installEventFilter(this);
+    DirectionMemo->installEventFilter(this);
+    // Typing or pasting past a limit, or a character without a byte.
+    for (QComboBox* box : {CourseComboBox, EffortComboBox, GroupComboBox, CuisineComboBox, TempComboBox})
+        connect(box->lineEdit(), &QLineEdit::inputRejected, this, [] { seam().beep(); });
+    // The change check follows the user's edits, not text the program sets.
+    connect(ServesEdit, &QLineEdit::textEdited, this, [this] { ServesEditChange(); });
+}
+
+QLabel* TRecipeEntryDlg::makeLabel(const QString& caption, QWidget* buddy)
+{
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* TRecipeEntryDlg::makeEntryEdit(int maxLength, const QString& text)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setValidator(new EntryValidator(maxLength, edit));
+    edit->setText(text);
+    fieldLook(edit);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::inputRejected, this, [] { seam().beep(); });
+    return edit;
+}
+
+void TRecipeEntryDlg::placeLabel(QLabel* label, int left, int top)
+{
+    label->adjustSize();
+    label->move(left, top);
+}
+
+void TRecipeEntryDlg::setClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
 
 void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
 {
@@ -14,8 +281,92 @@ void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
     box->insertItem(i, word);
 }
 
-void TRecipeEntryDlg::TotalEditExit() {}
-void TRecipeEntryDlg::ServesEditChange() {}
-void TRecipeEntryDlg::ServesEditExit() {}
+void TRecipeEntryDlg::TotalEditKeyPress(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (c == 8 || c == 16 || (c >= u'0' && c <= u':'))
+        return;
+    showMessage(MsgKind::Error, kCharacterMessage);
+    key = QChar(0);
+}
+
+void TRecipeEntryDlg::ServesEditKeyPress(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (c == 8 || (c >= u'0' && c <= u'9'))
+        return;
+    seam().beep();
+    key = QChar(0);
+}
+
+void TRecipeEntryDlg::TotalEditExit()
+{
+    if (IsValidTime(TotalEdit->text()))
+        return;
+    showMessage(MsgKind::Error, kTimeMessage);
+    TotalEdit->setText(QStringLiteral("00:00"));
+    TotalEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TRecipeEntryDlg::ServesEditChange()
+{
+    const QString text = ServesEdit->text();
+    if (!text.isEmpty() && !IsWholeNumber(text))
+        showMessage(MsgKind::Error, kNumberMessage);
+}
+
+void TRecipeEntryDlg::ServesEditExit()
+{
+    ServesEditChange();
+}
+
+void TRecipeEntryDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TRecipeEntryDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TotalLabel && event->type() == QEvent::Shortcut)
+        return true;
+
+    if (event->type() == QEvent::KeyPress) {
+        const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
+        if (!typed)
+            return false;
+        QChar key = *typed;
+        if (watched == TotalEdit)
+            TotalEditKeyPress(key);
+        else if (watched == ServesEdit)
+            ServesEditKeyPress(key);
+        else if (!ansi::representable(key)) {
+            seam().beep();
+            key = QChar(0);
+        }
+        return key.isNull();
+    }
+
+    if (event->type() == QEvent::FocusOut && (watched == TotalEdit || watched == ServesEdit)) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (checking_ || !isVisible() || !userMovedFocus(focus))
+            return false;
+        const bool total = watched == TotalEdit;
+        const bool fails = total ? !IsValidTime(TotalEdit->text())
+                                 : (!ServesEdit->text().isEmpty() && !IsWholeNumber(ServesEdit->text()));
+        if (!fails)
+            return false;
+        checking_ = true;
+        if (total)
+            TotalEditExit();
+        else
+            ServesEditExit();
+        checking_ = false;
+        if (focus->reason() == Qt::MouseFocusReason)
+            PressEater::dropCurrentPress();
+        return false;
+    }
+    return false;
+}
 
 } // namespace cko

@@ -1,6 +1,11 @@
 #pragma once
 // What the two recipe entry dialogs share: the fields, their checks and the
-// buttons. The dialogs place them as each lays them out.
+// buttons. The base creates every control with its texts, items, limits,
+// hints and help numbers; each dialog places them as it lays them out.
+//
+// The changed-by-user flags: isModified() of ServesEdit, CommentEdit and
+// TotalEdit, userModified() of the memos. Typing limits apply to typing and
+// pasting only: text the program sets is never cut by the field.
 
 #include <QDialog>
 
@@ -46,9 +51,30 @@ public:
     static void addChoice(QComboBox* box, const QString& word);
 
     virtual void FormActivate() = 0;
+    // Key filters: `key` is the typed character; set to 0 it is discarded.
+    void TotalEditKeyPress(QChar& key);
+    void ServesEditKeyPress(QChar& key);
     void TotalEditExit();
     void ServesEditChange();
     void ServesEditExit();
+
+protected:
+    // A label at its place, sized to its caption.
+    static void placeLabel(QLabel* label, int left, int top);
+    // The fixed client size of the dialog.
+    void setClientSize(int width, int height);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // A field label with its caption and access key for `buddy`.
+    QLabel* makeLabel(const QString& caption, QWidget* buddy);
+    // A one-line entry field of the dialogs' look that takes at most
+    // `maxLength` typed characters (0: any) and beeps at what it refuses.
+    QLineEdit* makeEntryEdit(int maxLength, const QString& text);
+
+private:
+    bool checking_ = false; // a check's message box is up
 };
 
 } // namespace cko

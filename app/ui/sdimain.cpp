@@ -374,6 +374,8 @@ void TRecipeForm::buildMenu()
         connect(m, &QMenu::hovered, this, [this](QAction* a) { ShowHint(hintLongPart(hintOf(a))); });
         connect(m, &QMenu::aboutToShow, this, [this, m] { ShowHint(hintLongPart(hintOf(m->activeAction()))); });
     }
+    for (QMenu* m : {FileMenu, Search1, OptionMenu, HelpMenu})
+        connect(m, &QMenu::aboutToHide, this, [this] { ShowHint(QString()); });
 }
 
 void TRecipeForm::nameControls()
@@ -888,7 +890,7 @@ void TRecipeForm::closeEvent(QCloseEvent* e)
 QPrinter* TRecipeForm::printer()
 {
     if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return printer_.get();
 }
 

@@ -4,6 +4,7 @@
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
+#include "ui/Over.h"
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
@@ -77,6 +78,8 @@ private slots:
     void displayAllOnEmptyListChangesNothing();
     void displayInfoClampsDamagedRecord();
     void displayInfoNullPointer();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
     void memoCapacity_data();
     void memoCapacity();
     void memoTypingAndPasting();
@@ -525,6 +528,76 @@ void TestMainWindow::displayInfoNullPointer()
     QCOMPARE(seam_->messageTexts(), QStringList{"DisplayInfo: Bad pointer passed"});
     QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
     QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("kept"));
+}
+
+void TestMainWindow::overwriteQuestion_data()
+{
+    QTest::addColumn<QString>("press"); // the button pressed, or "enter"/"escape"
+    QTest::addColumn<int>("answer");    // NameTaken
+    QTest::newRow("Add New") << "AddNewBtn" << int(NameTaken::AddNew);
+    QTest::newRow("Replace Old") << "ReplaceBtn" << int(NameTaken::ReplaceOld);
+    QTest::newRow("Enter answers Add New") << "enter" << int(NameTaken::AddNew);
+    QTest::newRow("closed another way: Add New") << "escape" << int(NameTaken::AddNew);
+}
+
+void TestMainWindow::overwriteQuestion()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QList<QPair<int, long>> help;
+    static QList<QPair<int, long>>* log = nullptr;
+    log = &help;
+    setHelpHandler([](int command, long number, const QString&) {
+        *log << qMakePair(command, number);
+        return true;
+    });
+    seam_->answerDialog([&](QDialog* d) {
+        auto* o = qobject_cast<Toverwt*>(d);
+        if (!o)
+            return int(QDialog::Rejected);
+        [&] {
+            QCOMPARE(o->windowTitle(), QStringLiteral("Override ?"));
+            QCOMPARE(o->size(), QSize(394, 159));
+            QVERIFY(!(o->windowFlags() & Qt::WindowSystemMenuHint));
+            QVERIFY(!(o->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(helpContextOf(o), 600);
+            QCOMPARE(o->Label1->text(), QStringLiteral("This recipe exists already."));
+            QCOMPARE(o->Label1->pos(), QPoint(80, 16));
+            QCOMPARE(o->Label2->text(), QStringLiteral("Do you want to replace the old recipe or add "));
+            QCOMPARE(o->Label2->pos(), QPoint(24, 48));
+            QCOMPARE(o->Label3->text(), QStringLiteral("a second copy with the same name"));
+            QCOMPARE(o->Label3->pos(), QPoint(56, 64));
+            QCOMPARE(o->AddNewBtn->text(), QStringLiteral("&Add New"));
+            QCOMPARE(o->AddNewBtn->geometry(), QRect(16, 96, 105, 33));
+            QCOMPARE(o->ReplaceBtn->text(), QStringLiteral("&Replace Old"));
+            QCOMPARE(o->ReplaceBtn->geometry(), QRect(128, 96, 113, 33));
+            QCOMPARE(o->HelpBtn->text(), QStringLiteral("&Help"));
+            QCOMPARE(o->HelpBtn->geometry(), QRect(248, 96, 113, 33));
+            for (QWidget* b : {o->AddNewBtn, o->ReplaceBtn, o->HelpBtn})
+                QCOMPARE(helpContextOf(b), 600);
+            QCOMPARE(QApplication::focusWidget(), o->AddNewBtn);
+        }();
+        // Help shows topic 600 and leaves the dialog open.
+        o->HelpBtn->click();
+        const bool stayedOpen = o->isVisible();
+        [&] { QVERIFY2(stayedOpen, "help closed the dialog"); }();
+        o->ReplaceBtn->setFocus(); // focus goes back to Add New at the next showing
+        int result = QDialog::Rejected;
+        QObject::connect(o, &QDialog::finished, o, [&](int r) { result = r; });
+        if (press == QLatin1String("enter")) {
+            o->AddNewBtn->setFocus();
+            QTest::keyClick(o, Qt::Key_Return);
+        } else if (press == QLatin1String("escape")) {
+            QTest::keyClick(o, Qt::Key_Escape);
+        } else {
+            (press == QLatin1String("AddNewBtn") ? o->AddNewBtn : o->ReplaceBtn)->click();
+        }
+        return result;
+    });
+    const NameTaken got = askNameTaken();
+    setHelpHandler(nullptr);
+    QCOMPARE(int(got), answer);
+    QCOMPARE(help, (QList<QPair<int, long>>{{HelpContext, 600L}}));
 }
 
 void TestMainWindow::memoCapacity_data()

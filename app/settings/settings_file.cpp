@@ -1,0 +1,286 @@
+#include "settings/settings_file.h"
+
+#include "data/ansi_text.h"
+#include "data/safe_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+
+namespace cko {
+namespace {
+
+// One line of the file: its bytes run from `begin` to `contentEnd`, its line
+// end (nothing, "\n" or "\r\n") from there to `end`.
+struct IniLine {
+    enum Kind { Other, Section, Key };
+    qsizetype begin = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+    Kind kind = Other;
+    QString name;
+    QString value;
+    qsizetype valueBegin = 0; // byte offset of the value's text after "="
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QString trimmedText(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    while (from < to && isBlank(bytes.at(from)))
+        ++from;
+    while (to > from && isBlank(bytes.at(to - 1)))
+        --to;
+    return ansi::toUnicode(std::string_view(bytes.constData() + from, static_cast<std::size_t>(to - from)));
+}
+
+std::vector<IniLine> splitLines(const QByteArray& bytes)
+{
+    std::vector<IniLine> lines;
+    qsizetype pos = 0;
+    const qsizetype n = bytes.size();
+    while (pos < n) {
+        IniLine line;
+        line.begin = pos;
+        qsizetype nl = bytes.indexOf('\n', pos);
+        line.end = nl < 0 ? n : nl + 1;
+        line.contentEnd = nl < 0 ? n : nl;
+        if (line.contentEnd > line.begin && bytes.at(line.contentEnd - 1) == '\r')
+            --line.contentEnd;
+        pos = line.end;
+
+        qsizetype first = line.begin;
+        while (first < line.contentEnd && isBlank(bytes.at(first)))
+            ++first;
+        if (first < line.contentEnd && bytes.at(first) == '[') {
+            qsizetype close = bytes.indexOf(']', first + 1);
+            if (close < 0 || close > line.contentEnd)
+                close = line.contentEnd;
+            line.kind = IniLine::Section;
+            line.name = trimmedText(bytes, first + 1, close);
+        } else if (first < line.contentEnd && bytes.at(first) != ';') {
+            const qsizetype eq = bytes.indexOf('=', first);
+            if (eq >= 0 && eq < line.contentEnd) {
+                line.name = trimmedText(bytes, first, eq);
+                if (!line.name.isEmpty()) {
+                    line.kind = IniLine::Key;
+                    line.valueBegin = eq + 1;
+                    while (line.valueBegin < line.contentEnd && isBlank(bytes.at(line.valueBegin)))
+                        ++line.valueBegin;
+                    line.value = trimmedText(bytes, eq + 1, line.contentEnd);
+                    if (line.value.size() >= 2 && line.value.startsWith(QLatin1Char('"'))
+                        && line.value.endsWith(QLatin1Char('"')))
+                        line.value = line.value.mid(1, line.value.size() - 2);
+                }
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// The lines of the first section of that name: [first, last) in `lines`,
+// first being the line after the header. Returns false when there is none.
+bool findSection(const std::vector<IniLine>& lines, const QString& section, std::size_t& first,
+                 std::size_t& last)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == IniLine::Section && sameName(lines[i].name, section)) {
+            first = i + 1;
+            last = first;
+            while (last < lines.size() && lines[last].kind != IniLine::Section)
+                ++last;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The whole file; a missing file reads as an empty one. False when the file
+// exists but cannot be read.
+bool readAll(const QString& path, QByteArray& bytes, QString* error)
+{
+    bytes.clear();
+    QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = info.isDir() ? QStringLiteral("Is a directory") : file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::vector<IniLine> readLines(const QString& path, QByteArray& bytes)
+{
+    if (!readAll(path, bytes, nullptr))
+        return {};
+    return splitLines(bytes);
+}
+
+// A value as it is written: on one line, in quotes when blanks at its ends
+// or quotes around it would otherwise be lost on reading.
+QByteArray encodedValue(QString value)
+{
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QByteArray bytes = ansi::fromUnicode(value);
+    const bool needsQuotes = !bytes.isEmpty()
+        && (isBlank(bytes.front()) || isBlank(bytes.back())
+            || (bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"'));
+    return needsQuotes ? '"' + bytes + '"' : bytes;
+}
+
+} // namespace
+
+QStringList SettingsFile::keyNames(const QString& section) const
+{
+    QByteArray bytes;
+    const std::vector<IniLine> lines = readLines(fileName_, bytes);
+    QStringList names;
+    std::size_t first = 0, last = 0;
+    if (findSection(lines, section, first, last)) {
+        for (std::size_t i = first; i < last; ++i)
+            if (lines[i].kind == IniLine::Key)
+                names << lines[i].name;
+    }
+    return names;
+}
+
+QString SettingsFile::readValue(const QString& section, const QString& key) const
+{
+    QByteArray bytes;
+    const std::vector<IniLine> lines = readLines(fileName_, bytes);
+    std::size_t first = 0, last = 0;
+    if (findSection(lines, section, first, last)) {
+        for (std::size_t i = first; i < last; ++i)
+            if (lines[i].kind == IniLine::Key && sameName(lines[i].name, key))
+                return lines[i].value;
+    }
+    return QString();
+}
+
+std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QString& section) const
+{
+    QByteArray bytes;
+    const std::vector<IniLine> lines = readLines(fileName_, bytes);
+    std::vector<std::pair<QString, QString>> entries;
+    std::size_t first = 0, last = 0;
+    if (!findSection(lines, section, first, last))
+        return entries;
+    // A name that stands twice reads as its first occurrence, as readValue
+    // gives it.
+    QHash<QString, QString> firstValue;
+    for (std::size_t i = first; i < last; ++i) {
+        if (lines[i].kind != IniLine::Key)
+            continue;
+        const QString folded = lines[i].name.toCaseFolded();
+        auto it = firstValue.constFind(folded);
+        if (it == firstValue.constEnd())
+            it = firstValue.insert(folded, lines[i].value);
+        entries.emplace_back(lines[i].name, it.value());
+    }
+    return entries;
+}
+
+bool SettingsFile::writeValue(const QString& section, const QString& key, const QString& value,
+                              QString* error) const
+{
+    QByteArray bytes;
+    if (!readAll(fileName_, bytes, error))
+        return false;
+    const std::vector<IniLine> lines = splitLines(bytes);
+
+    // The file's own line end; a new file gets the desktop's.
+    QByteArray eol("\n");
+    for (const IniLine& l : lines) {
+        if (l.end > l.contentEnd) {
+            eol = bytes.mid(l.contentEnd, l.end - l.contentEnd);
+            break;
+        }
+    }
+    const QByteArray keyLine = ansi::fromUnicode(key) + '=' + encodedValue(value);
+
+    QByteArray out;
+    std::size_t first = 0, last = 0;
+    if (findSection(lines, section, first, last)) {
+        std::size_t found = last;
+        for (std::size_t i = first; i < last; ++i) {
+            if (lines[i].kind == IniLine::Key && sameName(lines[i].name, key)) {
+                found = i;
+                break;
+            }
+        }
+        if (found < last) {
+            // The key's own spelling and everything up to the value stay.
+            const IniLine& l = lines[found];
+            if (l.value == value)
+                return true;
+            out = bytes.left(l.valueBegin) + encodedValue(value) + bytes.mid(l.contentEnd);
+        } else {
+            // Behind the section's last line that is not blank, so the blank
+            // lines before the next section stay in front of it.
+            std::size_t after = first;
+            for (std::size_t i = first; i < last; ++i)
+                if (!trimmedText(bytes, lines[i].begin, lines[i].contentEnd).isEmpty())
+                    after = i + 1;
+            const qsizetype at = lines[after - 1].end;
+            QByteArray insert;
+            if (lines[after - 1].end == lines[after - 1].contentEnd)
+                insert += eol; // the file ended without a line end
+            insert += keyLine + eol;
+            out = bytes.left(at) + insert + bytes.mid(at);
+        }
+    } else {
+        out = bytes;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += eol;
+        out += '[' + ansi::fromUnicode(section) + ']' + eol + keyLine + eol;
+    }
+
+    if (out == bytes && QFileInfo::exists(fileName_))
+        return true;
+
+    const QFileInfo info(fileName_);
+    if (info.exists()) {
+        // The replace-by-rename of the safe save would go through a file
+        // that is marked read-only; such a file is left alone.
+        const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!info.isWritable() || !(info.permissions() & writeBits)) {
+            if (error)
+                *error = QStringLiteral("The file is read-only");
+            return false;
+        }
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Cannot create the directory %1").arg(info.absolutePath());
+        return false;
+    }
+    const SaveResult saved = safeSaveBytes(fileName_, out.constData(), static_cast<std::size_t>(out.size()));
+    if (!saved.ok && error)
+        *error = saved.error;
+    return saved.ok;
+}
+
+QString defaultSettingsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Cookorum.ini"));
+}
+
+} // namespace cko

@@ -1,0 +1,136 @@
+// The user's words: what the start-up loads from the settings file and what
+// adding a word writes.
+#include "settings/choice_lists.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cko;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestSettingsChoices : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void loadedWords_data();
+    void loadedWords();
+    void addedWords_data();
+    void addedWords();
+    void failedAddStopsAtTheKey();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString path_;
+};
+
+void TestSettingsChoices::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    path_ = dir_->filePath(QStringLiteral("Cookorum.ini"));
+}
+
+void TestSettingsChoices::loadedWords_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "<none>" for no file
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("no settings file") << QByteArray("<none>") << "Course" << QStringList();
+    QTest::newRow("installer's empty file") << QByteArray("") << "Cuisine" << QStringList();
+    QTest::newRow("two cuisines")
+        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n[Course]\nCourse1=brunch\n")
+        << "Cuisine" << QStringList({"Cajun", "Creole"});
+    QTest::newRow("keys 1 and 3 only: an empty word, key 3 unread")
+        << QByteArray("[Course]\nCourse1=brunch\nCourse3=supper\n") << "Course" << QStringList({"brunch", ""});
+    QTest::newRow("empty key 1 does not count")
+        << QByteArray("[Course]\nCourse1=\nCourse2=tea\n") << "Course" << QStringList({""});
+    QTest::newRow("names in another case")
+        << QByteArray("[COURSE]\nCOURSE1=brunch\ncourse2=tea\n") << "Course" << QStringList({"brunch", "tea"});
+    QTest::newRow("value cut to 20 characters")
+        << QByteArray("[Temp]\nTemp1=123456789012345678901234567890\n") << "Temp"
+        << QStringList({"12345678901234567890"});
+    QTest::newRow("a name given twice counts once")
+        << QByteArray("[Group]\nGroup1=soup\nGROUP1=other\nGroup2=bread\n") << "Group"
+        << QStringList({"soup", "bread"});
+    QTest::newRow("keys of another name count but are not read")
+        << QByteArray("[Effort]\nfoo=bar\nEffort1=some\n") << "Effort" << QStringList({"some", ""});
+    QTest::newRow("file order does not matter")
+        << QByteArray("[Course]\nCourse2=tea\nCourse1=brunch\n") << "Course" << QStringList({"brunch", "tea"});
+}
+
+void TestSettingsChoices::loadedWords()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QStringList, words);
+    if (file != "<none>")
+        writeBytes(path_, file);
+    QCOMPARE(loadChoiceWords(SettingsFile(path_), section), words);
+}
+
+void TestSettingsChoices::addedWords_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("first word is key 1")
+        << QByteArray("<none>") << QStringList({"Cajun"}) << QByteArray("[Cuisine]\nCuisine1=Cajun\n");
+    QTest::newRow("second word is key 2, the first kept")
+        << QByteArray("<none>") << QStringList({"Cajun", "Creole"})
+        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n");
+    QTest::newRow("a word added twice is there twice")
+        << QByteArray("[Cuisine]\nCuisine1=main\n") << QStringList({"main"})
+        << QByteArray("[Cuisine]\nCuisine1=main\nCuisine2=main\n");
+    QTest::newRow("a gap is closed by renumbering")
+        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine3=Creole\n") << QStringList({"Thai"})
+        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine3=Thai\nCuisine2=Creole\n");
+    QTest::newRow("other sections and comments stay")
+        << QByteArray("; words\n[Course]\nCourse1=brunch\n\n[Cuisine]\n") << QStringList({"Cajun"})
+        << QByteArray("; words\n[Course]\nCourse1=brunch\n\n[Cuisine]\nCuisine1=Cajun\n");
+}
+
+void TestSettingsChoices::addedWords()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, added);
+    QFETCH(QByteArray, after);
+    if (before != "<none>")
+        writeBytes(path_, before);
+    const SettingsFile file(path_);
+    for (const QString& word : added)
+        QVERIFY(addChoiceWord(file, QStringLiteral("Cuisine"), word));
+    QCOMPARE(readBytes(path_), after);
+}
+
+void TestSettingsChoices::failedAddStopsAtTheKey()
+{
+    const QByteArray before("[Temp]\nTemp1=tepid\n");
+    writeBytes(path_, before);
+    QVERIFY(QFile::setPermissions(path_, QFileDevice::ReadOwner));
+    QString error;
+    QVERIFY(!addChoiceWord(SettingsFile(path_), QStringLiteral("Temp"), QStringLiteral("chilled"), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path_), before);
+    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsChoices)
+#include "tst_settings_choices.moc"

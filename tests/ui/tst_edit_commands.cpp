@@ -1,0 +1,578 @@
+// Add, Edit, Delete and the Customize commands, driven through the real
+// windows with the dialogs answered by a script.
+#include "settings/settings_file.h"
+#include "ui/Edit_rec.h"
+#include "ui/Over.h"
+#include "ui/R_add.h"
+#include "ui/memo.h"
+#include "ui/sdimain.h"
+
+#include "scripted_seam.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+
+using namespace cko;
+using cko::test::ScriptedSeam;
+using cko::test::Shown;
+using cko::test::makeRecipe;
+using cko::test::startProgram;
+
+namespace {
+
+QString str(std::string_view v) { return QString::fromLatin1(v.data(), static_cast<qsizetype>(v.size())); }
+
+QStringList lines(const RecipeRecord* r, bool ingredients)
+{
+    QStringList out;
+    const int n = ingredients ? r->ingredientLines() : r->directionLines();
+    for (int i = 0; i < n; ++i)
+        out << str((ingredients ? r->Ingredients : r->Directions)[i].view());
+    return out;
+}
+
+QStringList numbered(int n, int width)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+    return out;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+RecipeState& st() { return RecipeForm->state(); }
+
+// Recipes in RecipeList with the commands enabled, as an Open leaves them.
+void opened()
+{
+    RecipeForm->setRecipeListCommands(true);
+    RecipeForm->updateNumberEdit();
+}
+
+void addRecipes(const QStringList& names)
+{
+    for (const QString& n : names)
+        st().RecipeList.append(makeRecipe(n));
+    opened();
+}
+
+// What Part of the main window a command leaves, as one comparable row.
+struct Groups {
+    bool save, output, recipeList;
+    bool operator==(const Groups&) const = default;
+};
+Groups groups()
+{
+    return {RecipeForm->SaveItem->isEnabled() && RecipeForm->SaveBtn->isEnabled(),
+            RecipeForm->Print->isEnabled() && RecipeForm->PrintBtn->isEnabled(),
+            RecipeForm->EditRecipeItem->isEnabled() && RecipeForm->DisplayAllBtn->isEnabled()};
+}
+char* toString(const Groups& g)
+{
+    return qstrdup(qPrintable(QStringLiteral("save %1 output %2 list %3").arg(g.save).arg(g.output).arg(g.recipeList)));
+}
+
+// The display with a recipe on it and SearchList full, as after Display All.
+void showAll()
+{
+    RecipeForm->DisplayAllRecipesClick();
+    QVERIFY(!st().SearchList.empty());
+    QVERIFY(!RecipeForm->NameEdit->text().isEmpty());
+}
+
+bool displayBlank()
+{
+    return RecipeForm->NameEdit->text().isEmpty() && RecipeForm->IngredientMemo->toPlainText().isEmpty();
+}
+
+void writeSettings(const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(defaultSettingsPath()).absolutePath());
+    QFile f(defaultSettingsPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readSettings()
+{
+    QFile f(defaultSettingsPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestEditCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addStoresTheDialog_data();
+    void addStoresTheDialog();
+    void addStates();
+    void addCancelledKeepsTheTyping();
+    void addTwiceShowsTheResetTexts();
+    void addSameNameAsks();
+
+    void editWritesBackWhatTheUserChanged();
+    void editCutsLines();
+    void editOverflowStopsBeforeTheDialog();
+    void editCancelled();
+    void editUnknownOrEmpty();
+    void editDamagedCounts_data();
+    void editDamagedCounts();
+
+    void deleteOutcomes_data();
+    void deleteOutcomes();
+
+    void customizeItems_data();
+    void customizeItems();
+    void customizeNothingToWrite();
+    void customizeReadOnlyFile();
+    void wordsLoadAtTheNextStart();
+
+private:
+    std::unique_ptr<ScriptedSeam> seam_;
+    void restart();
+};
+
+void TestEditCommands::init()
+{
+    QFile::remove(defaultSettingsPath());
+    seam_ = std::make_unique<ScriptedSeam>();
+    QVERIFY(startProgram());
+}
+
+void TestEditCommands::cleanup()
+{
+    destroyWindows();
+    QCOMPARE(seam_->unanswered(), 0);
+    QVERIFY(!seam_->pending());
+    seam_.reset();
+    QFile::setPermissions(defaultSettingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(defaultSettingsPath());
+}
+
+void TestEditCommands::restart()
+{
+    destroyWindows();
+    QVERIFY(startProgram());
+}
+
+void TestEditCommands::addStoresTheDialog_data()
+{
+    QTest::addColumn<QString>("ingredients");
+    QTest::addColumn<QStringList>("stored");
+    QStringList fortyFive = numbered(45, 2);
+    QTest::newRow("45 lines keep the first 40") << fortyFive.join('\n') << fortyFive.mid(0, 40);
+    QTest::newRow("a 50-character line keeps 40") << QString(50, QLatin1Char('i')) << QStringList({QString(40, 'i')});
+    QTest::newRow("a final line break adds no line") << "flour\nsugar\n" << QStringList({"flour", "sugar"});
+    QTest::newRow("an empty middle line stays") << "flour\n\nsugar" << QStringList({"flour", "", "sugar"});
+    QTest::newRow("blanks are kept") << "  salt  " << QStringList({"  salt  "});
+    QTest::newRow("empty memo") << "" << QStringList();
+}
+
+void TestEditCommands::addStoresTheDialog()
+{
+    QFETCH(QString, ingredients);
+    QFETCH(QStringList, stored);
+    seam_->answerDialog([&](QDialog*) {
+        AddRecipeDlg->NameEdit->setText(QString::fromUtf8("Crème Brûlée"));
+        AddRecipeDlg->CourseComboBox->setEditText("dessert");
+        AddRecipeDlg->CuisineComboBox->setEditText("French");
+        AddRecipeDlg->ServesEdit->setText("12345");
+        AddRecipeDlg->TotalEdit->setText("01:15 or so");
+        AddRecipeDlg->CommentEdit->setText(QString(45, QLatin1Char('c')));
+        AddRecipeDlg->IngredientMemo->setPlainText(ingredients);
+        AddRecipeDlg->DirectionMemo->setPlainText("Bake.");
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(st().RecipeList.count(), 1);
+    const RecipeRecord* r = st().RecipeList.at(0);
+    QCOMPARE(r->Name.view(), std::string_view("Cr\xe8me Br\xfbl\xe9""e"));
+    QCOMPARE(str(r->Course.view()), QStringLiteral("dessert"));
+    QCOMPARE(str(r->Cuisine.view()), QStringLiteral("French"));
+    QCOMPARE(str(r->Group.view()), QStringLiteral("hors d'horvors"));
+    QCOMPARE(str(r->Effort.view()), QStringLiteral("average"));
+    QCOMPARE(str(r->Temp.view()), QStringLiteral("warm"));
+    QCOMPARE(str(r->Serves.view()), QStringLiteral("12345"));
+    QCOMPARE(str(r->Total.view()), QStringLiteral("01:15"));
+    QCOMPARE(str(r->Comment.view()), QString(40, QLatin1Char('c')));
+    QCOMPARE(lines(r, true), stored);
+    QCOMPARE(lines(r, false), QStringList({"Bake."}));
+}
+
+void TestEditCommands::addStates()
+{
+    addRecipes({"Pie"});
+    showAll();
+    RecipeForm->setOutputCommands(true);
+    seam_->answerDialog([](QDialog*) {
+        AddRecipeDlg->NameEdit->setText("Stew");
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->AddBtn->click();
+    QCOMPARE(st().RecipeList.count(), 2);
+    QVERIFY(st().Modified);
+    QVERIFY(st().SearchList.empty());
+    QVERIFY(displayBlank());
+    QCOMPARE(groups(), (Groups{true, false, true}));
+    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("2"));
+}
+
+void TestEditCommands::addCancelledKeepsTheTyping()
+{
+    addRecipes({"Pie"});
+    showAll();
+    const Groups before = groups();
+    seam_->answerDialog([](QDialog*) {
+        AddRecipeDlg->NameEdit->setText("Half typed");
+        return int(QDialog::Rejected);
+    });
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(st().RecipeList.count(), 1);
+    QVERIFY(!st().Modified);
+    QCOMPARE(st().SearchList.size(), std::size_t(1));
+    QVERIFY(!displayBlank());
+    QCOMPARE(groups(), before);
+    QCOMPARE(AddRecipeDlg->NameEdit->text(), QStringLiteral("Half typed"));
+}
+
+void TestEditCommands::addTwiceShowsTheResetTexts()
+{
+    seam_->answerDialog([](QDialog*) {
+        AddRecipeDlg->NameEdit->setText("First");
+        AddRecipeDlg->IngredientMemo->setPlainText("flour");
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("0:00"));
+    QCOMPARE(AddRecipeDlg->CourseComboBox->currentText(), QStringLiteral("Main"));
+    QCOMPARE(AddRecipeDlg->ServesEdit->text(), QStringLiteral("4"));
+    QVERIFY(AddRecipeDlg->NameEdit->text().isEmpty());
+    QVERIFY(AddRecipeDlg->IngredientMemo->toPlainText().isEmpty());
+
+    // A user who never enters the time field stores "0:00"; one who moves
+    // through it gets the time message and "00:00".
+    seam_->answerDialog([](QDialog*) {
+        AddRecipeDlg->NameEdit->setText("Second");
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(str(st().RecipeList.at(1)->Total.view()), QStringLiteral("0:00"));
+    QCOMPARE(str(st().RecipeList.at(1)->Course.view()), QStringLiteral("Main"));
+    seam_->answerDialog([](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        AddRecipeDlg->TotalEdit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(AddRecipeDlg->TotalEdit, Qt::Key_Tab);
+        return int(QDialog::Rejected);
+    });
+    seam_->clearShown();
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(seam_->messageTexts().size(), 1);
+    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("00:00"));
+}
+
+void TestEditCommands::addSameNameAsks()
+{
+    addRecipes({"Stew"});
+    seam_->answerDialog([](QDialog*) {
+        AddRecipeDlg->NameEdit->setText("Stew");
+        AddRecipeDlg->CommentEdit->setText("new");
+        return int(QDialog::Accepted);
+    });
+    seam_->answerDialog([](QDialog* d) {
+        [&] { QCOMPARE(d, static_cast<QDialog*>(overwt)); }();
+        return Toverwt::ResultRetry;
+    });
+    RecipeForm->AddRecipeItem->trigger();
+    QCOMPARE(st().RecipeList.count(), 1);
+    QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("new"));
+}
+
+void TestEditCommands::editWritesBackWhatTheUserChanged()
+{
+    st().RecipeList.append(makeRecipe("Stew", {"old 1"}, {"old d"}));
+    st().RecipeList.append(makeRecipe("Stew", {"later 1", "later 2"}, {"later d"}));
+    opened();
+    showAll();
+    seam_->answerInput(QStringLiteral("Stew"));
+    seam_->answerDialog([](QDialog*) {
+        [] {
+            QCOMPARE(EditRecipeDlg->IngredientMemo->lines(), QStringList({"later 1", "later 2"}));
+            QCOMPARE(EditRecipeDlg->CourseComboBox->currentText(), QStringLiteral("main"));
+            QCOMPARE(EditRecipeDlg->focusWidget(), EditRecipeDlg->CourseComboBox);
+        }();
+        EditRecipeDlg->CommentEdit->setFocus();
+        EditRecipeDlg->CommentEdit->selectAll();
+        QTest::keyClicks(EditRecipeDlg->CommentEdit, "changed");
+        EditRecipeDlg->GroupComboBox->setEditText("supper");
+        // Set by the program: not written back.
+        EditRecipeDlg->ServesEdit->setText("99");
+        EditRecipeDlg->IngredientMemo->setPlainText("not mine");
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->EditRecipeItem->trigger();
+    const QList<Shown>& shown = seam_->shown();
+    QCOMPARE(shown.first().caption, QStringLiteral("Edit a Recipe"));
+    QCOMPARE(shown.first().text, QStringLiteral("Enter the recipe name to edit"));
+    const RecipeRecord* later = st().RecipeList.at(1);
+    QCOMPARE(str(later->Comment.view()), QStringLiteral("changed"));
+    QCOMPARE(str(later->Group.view()), QStringLiteral("supper"));
+    QCOMPARE(str(later->Serves.view()), QStringLiteral("4"));
+    QCOMPARE(str(later->Total.view()), QStringLiteral("01:30"));
+    QCOMPARE(lines(later, true), QStringList({"later 1", "later 2"}));
+    QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("A test recipe"));
+    QVERIFY(st().Modified);
+    QVERIFY(st().SearchList.empty());
+    QVERIFY(displayBlank());
+    QCOMPARE(groups(), (Groups{true, false, true}));
+}
+
+void TestEditCommands::editCutsLines()
+{
+    const QStringList ten = numbered(10, 3);
+    st().RecipeList.append(makeRecipe("Soup", ten));
+    opened();
+    seam_->answerInput(QStringLiteral("Soup"));
+    seam_->answerDialog([](QDialog*) {
+        Memo* memo = EditRecipeDlg->IngredientMemo;
+        memo->setFocus();
+        QTextCursor c = memo->textCursor();
+        c.setPosition(memo->document()->findBlockByNumber(3).position());
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+        QTest::keyClick(memo, Qt::Key_Backspace); // leaves "000\n001\n002\n"
+        return int(QDialog::Accepted);
+    });
+    RecipeForm->EditRecipeItem->trigger();
+    const RecipeRecord* r = st().RecipeList.at(0);
+    QCOMPARE(r->IngredientCount.get(), std::int16_t(3));
+    QCOMPARE(lines(r, true), ten.mid(0, 3));
+    QCOMPARE(str(r->Ingredients[5].view()), QStringLiteral("005")); // beyond the count: kept
+    RecipeForm->DisplayAllRecipesClick();
+    QCOMPARE(RecipeForm->IngredientMemo->lines(), ten.mid(0, 3));
+}
+
+void TestEditCommands::editOverflowStopsBeforeTheDialog()
+{
+    addRecipes({"Small"});
+    st().RecipeList.append(makeRecipe("Big", QStringList(40, QString(40, QLatin1Char('x')))));
+    showAll();
+    seam_->answerInput(QStringLiteral("Big"));
+    RecipeForm->EditRecipeItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList({"Unable to insert a line."}));
+    QCOMPARE(seam_->shown().last().what, Shown::What::ErrorBox);
+    for (const Shown& s : seam_->shown())
+        QVERIFY(s.what != Shown::What::Dialog);
+    QVERIFY(!st().Modified);
+    QCOMPARE(st().SearchList.size(), std::size_t(2));
+    QVERIFY(!displayBlank());
+}
+
+void TestEditCommands::editCancelled()
+{
+    addRecipes({"Pie"});
+    showAll();
+    const Groups before = groups();
+    seam_->answerInput(QStringLiteral("Pie"));
+    seam_->answerDialog([](QDialog*) {
+        EditRecipeDlg->CommentEdit->setFocus();
+        QTest::keyClicks(EditRecipeDlg->CommentEdit, "zzz");
+        return int(QDialog::Rejected);
+    });
+    RecipeForm->EditRecipeItem->trigger();
+    QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("A test recipe"));
+    QVERIFY(!st().Modified);
+    QVERIFY(st().SearchList.empty());
+    QVERIFY(displayBlank());
+    QCOMPARE(groups(), before);
+}
+
+void TestEditCommands::editUnknownOrEmpty()
+{
+    RecipeForm->EditRecipeItemClick(); // empty list: no input box
+    RecipeForm->DeleteRecipeItemClick();
+    QVERIFY(seam_->shown().isEmpty());
+
+    addRecipes({"apple pie"});
+    showAll();
+    seam_->answerInput(QStringLiteral("Apple Pie"));
+    RecipeForm->EditRecipeItem->trigger();
+    seam_->answerInput(std::nullopt);
+    RecipeForm->EditRecipeItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList({"That Recipe does not Exist."}));
+    QVERIFY(!st().Modified);
+    QCOMPARE(st().SearchList.size(), std::size_t(1));
+    QVERIFY(!displayBlank());
+}
+
+void TestEditCommands::editDamagedCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("count above 40 is taken as 40") << 300 << 40;
+    QTest::newRow("negative count gives no lines") << -5 << 0;
+    QTest::newRow("zero") << 0 << 0;
+}
+
+void TestEditCommands::editDamagedCounts()
+{
+    QFETCH(int, count);
+    QFETCH(int, shown);
+    RecordPtr r = makeRecipe("Odd", numbered(40, 2));
+    r->IngredientCount.set(static_cast<std::int16_t>(count));
+    st().RecipeList.append(std::move(r));
+    opened();
+    int seen = -1;
+    seam_->answerInput(QStringLiteral("Odd"));
+    seam_->answerDialog([&](QDialog*) {
+        seen = EditRecipeDlg->IngredientMemo->lineCount();
+        return int(QDialog::Rejected);
+    });
+    RecipeForm->EditRecipeItem->trigger();
+    QCOMPARE(seen, shown);
+}
+
+void TestEditCommands::deleteOutcomes_data()
+{
+    QTest::addColumn<QStringList>("recipes");
+    QTest::addColumn<QVariant>("answer"); // a name, or nothing for Cancel
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("listCommands");
+
+    QTest::newRow("cancelled, recipes remain") << QStringList({"Pie", "Stew"}) << QVariant() << QStringList({"Pie", "Stew"}) << "" << true << true;
+    QTest::newRow("unknown name") << QStringList({"Pie"}) << QVariant("pie") << QStringList({"Pie"}) << "That recipe does not exist." << true << true;
+    QTest::newRow("one of two") << QStringList({"Pie", "Stew"}) << QVariant("Pie") << QStringList({"Stew"}) << "" << true << true;
+    QTest::newRow("the last recipe") << QStringList({"Pie"}) << QVariant("Pie") << QStringList() << "" << false << false;
+    QTest::newRow("a 25-character answer is cut to 20")
+        << QStringList({"abcdefghijklmnopqrst"}) << QVariant("abcdefghijklmnopqrstuvwxy") << QStringList() << "" << false << false;
+}
+
+void TestEditCommands::deleteOutcomes()
+{
+    QFETCH(QStringList, recipes);
+    QFETCH(QVariant, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QString, message);
+    QFETCH(bool, modified);
+    QFETCH(bool, listCommands);
+    addRecipes(recipes);
+    showAll();
+    RecipeForm->setSaveControls(false);
+    seam_->answerInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
+    RecipeForm->DeleteRecipeItem->trigger();
+    QCOMPARE(seam_->shown().first().caption, QStringLiteral("Delete a Recipe"));
+    QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the recipe name to delete"));
+    QStringList names;
+    for (int i = 0; i < st().RecipeList.count(); ++i)
+        names << str(st().RecipeList.at(i)->Name.view());
+    QCOMPARE(names, left);
+    QCOMPARE(seam_->messageTexts(), message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(st().Modified, modified);
+    QVERIFY(st().SearchList.empty());
+    QVERIFY(displayBlank());
+    QCOMPARE(groups(), (Groups{listCommands, false, listCommands}));
+    QCOMPARE(RecipeForm->NumberEdit->text(), QString::number(left.size()));
+}
+
+void TestEditCommands::customizeItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("cuisine") << "AddCuisine" << "Add Cuisine" << "Enter the cuisine to add" << "Cuisine";
+    QTest::newRow("course") << "AddCourse" << "Add Course" << "Enter the course to add" << "Course";
+    QTest::newRow("effort") << "AddEffort" << "Add Effort Level" << "Enter the effort level to add" << "Effort";
+    QTest::newRow("group") << "AddGroup" << "Add Group" << "Enter the Group to add" << "Group";
+    QTest::newRow("temp") << "AddTemp" << "Add Serving Temp" << "Enter the serving temp to add" << "Temp";
+}
+
+void TestEditCommands::customizeItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(QString, prompt);
+    QFETCH(QString, section);
+    auto* action = RecipeForm->findChild<QAction*>(item);
+    QVERIFY(action);
+    QVERIFY(RecipeForm->settingsFile);
+    QCOMPARE(RecipeForm->settingsFile->fileName(), defaultSettingsPath());
+    const int before = AddRecipeDlg->CourseComboBox->count();
+    seam_->answerInput(QStringLiteral("first"));
+    seam_->answerInput(QStringLiteral("a word of twenty-five ch"));
+    action->trigger();
+    action->trigger();
+    QCOMPARE(seam_->shown().first().caption, title);
+    QCOMPARE(seam_->shown().first().text, prompt);
+    const QByteArray s = section.toLatin1();
+    QCOMPARE(readSettings(), "[" + s + "]\n" + s + "1=first\n" + s + "2=a word of twenty-fiv\n");
+    QCOMPARE(AddRecipeDlg->CourseComboBox->count(), before); // only from the next start
+    QVERIFY(!st().Modified);
+}
+
+void TestEditCommands::customizeNothingToWrite()
+{
+    seam_->answerInput(std::nullopt);
+    seam_->answerInput(QString());
+    RecipeForm->AddCourse->trigger();
+    RecipeForm->AddCourse->trigger();
+    QCOMPARE(readSettings(), QByteArray("<missing>"));
+    QVERIFY(seam_->messageTexts().isEmpty());
+}
+
+void TestEditCommands::customizeReadOnlyFile()
+{
+    writeSettings("; hand made\n[Course]\nCourse1=brunch\n");
+    QFile::setPermissions(defaultSettingsPath(), QFileDevice::ReadOwner);
+    seam_->answerInput(QStringLiteral("tea"));
+    RecipeForm->AddCourse->trigger();
+    QCOMPARE(seam_->messageTexts(),
+             QStringList({QStringLiteral("Unable to write to %1.").arg(defaultSettingsPath())}));
+    QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));
+    QCOMPARE(readSettings(), QByteArray("; hand made\n[Course]\nCourse1=brunch\n"));
+}
+
+void TestEditCommands::wordsLoadAtTheNextStart()
+{
+    writeSettings("; my words\n[Cuisine]\nCuisine1=Cajun\n\n[Window]\nx=1\n");
+    seam_->answerInput(QStringLiteral("main"));
+    RecipeForm->AddCourse->trigger();
+    seam_->answerInput(QStringLiteral("Creole"));
+    RecipeForm->AddCuisine->trigger();
+    QCOMPARE(readSettings(), QByteArray("; my words\n[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n\n[Window]\nx=1\n"
+                                        "[Course]\nCourse1=main\n"));
+    restart();
+    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(AddRecipeDlg), static_cast<TRecipeEntryDlg*>(EditRecipeDlg)}) {
+        QCOMPARE(items(d->CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "main", "side"}));
+        const QStringList cuisines = items(d->CuisineComboBox);
+        QCOMPARE(cuisines.size(), 45);
+        QCOMPARE(cuisines.indexOf("Cajun"), cuisines.indexOf("Brazilian") + 1);
+        QCOMPARE(cuisines.indexOf("Creole"), cuisines.indexOf("Columbian") + 1);
+        QCOMPARE(items(d->TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
+    }
+}
+
+QTEST_MAIN(TestEditCommands)
+#include "tst_edit_commands.moc"

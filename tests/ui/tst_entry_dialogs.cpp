@@ -1,0 +1,590 @@
+// The two recipe entry dialogs: their controls as the user meets them, the
+// key filters, the checks on leaving a field, and the name check of OK.
+#include "ui/Edit_rec.h"
+#include "ui/R_add.h"
+#include "ui/help_access.h"
+#include "ui/hints.h"
+#include "ui/memo.h"
+
+#include "scripted_seam.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace cko;
+using cko::test::ScriptedSeam;
+using cko::test::Shown;
+
+namespace {
+
+const QString kCharacterMessage =
+    QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
+const QString kTimeMessage =
+    QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
+
+QWidget* control(TRecipeEntryDlg* d, const QString& name)
+{
+    if (auto* add = qobject_cast<TAddRecipeDlg*>(d); add && name == "NameEdit")
+        return add->NameEdit;
+    const QHash<QString, QWidget*> controls = {
+        {"CourseComboBox", d->CourseComboBox}, {"EffortComboBox", d->EffortComboBox},
+        {"ServesEdit", d->ServesEdit}, {"TotalEdit", d->TotalEdit}, {"GroupComboBox", d->GroupComboBox},
+        {"CuisineComboBox", d->CuisineComboBox}, {"TempComboBox", d->TempComboBox},
+        {"CommentEdit", d->CommentEdit}, {"IngredientMemo", d->IngredientMemo},
+        {"DirectionMemo", d->DirectionMemo}, {"AddOKBtn", d->AddOKBtn},
+        {"AddCancelBitBtn", d->AddCancelBitBtn}, {"AddHelpBitBtn", d->AddHelpBitBtn}};
+    return controls.value(name);
+}
+
+QLabel* labelFor(TRecipeEntryDlg* d, QWidget* field)
+{
+    for (QLabel* l : d->findChildren<QLabel*>())
+        if (l->buddy() == field)
+            return l;
+    return nullptr;
+}
+
+int beeps(const ScriptedSeam& s)
+{
+    int n = 0;
+    for (const Shown& x : s.shown())
+        n += x.what == Shown::What::Beep;
+    return n;
+}
+
+void typeChar(QWidget* w, QChar c)
+{
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QList<QPair<int, long>> g_helpRequests;
+bool recordHelp(int command, long number, const QString&)
+{
+    g_helpRequests << qMakePair(command, number);
+    return true;
+}
+
+} // namespace
+
+class TestEntryDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void frames();
+    void controls_data();
+    void controls();
+    void comboBoxes();
+    void addedWordsTakeTheirPlace();
+    void focusAtEveryShowing();
+    void accessKeys();
+
+    void timeKeys_data();
+    void timeKeys();
+    void timeExit_data();
+    void timeExit();
+    void servesKeys();
+    void servesNumberCheck_data();
+    void servesNumberCheck();
+    void typingLimits();
+    void charactersWithoutAByte();
+    void changedByUserFlags();
+    void mustFillInName();
+    void escapeRunsNoCheck();
+    void clickOutOfABadTimeIsDropped();
+    void helpButton();
+
+private:
+    std::unique_ptr<ScriptedSeam> seam_;
+    TAddRecipeDlg* add_ = nullptr;
+    TEditRecipeDlg* edit_ = nullptr;
+    TRecipeEntryDlg* shown(TRecipeEntryDlg* d);
+};
+
+void TestEntryDialogs::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    add_ = new TAddRecipeDlg;
+    edit_ = new TEditRecipeDlg;
+}
+
+void TestEntryDialogs::cleanup()
+{
+    delete add_;
+    delete edit_;
+    seam_.reset();
+}
+
+TRecipeEntryDlg* TestEntryDialogs::shown(TRecipeEntryDlg* d)
+{
+    d->show();
+    d->activateWindow();
+    if (!QTest::qWaitForWindowActive(d))
+        qWarning("dialog did not become active");
+    return d;
+}
+
+void TestEntryDialogs::frames()
+{
+    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(add_), static_cast<TRecipeEntryDlg*>(edit_)}) {
+        const Qt::WindowFlags f = d->windowFlags();
+        QVERIFY(f & Qt::CustomizeWindowHint);
+        QVERIFY(f & Qt::WindowTitleHint);
+        QVERIFY(!(f & Qt::WindowSystemMenuHint));
+        QVERIFY(!(f & Qt::WindowCloseButtonHint));
+        QVERIFY(!(f & Qt::WindowMinMaxButtonsHint));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(d->font().bold());
+        QCOMPARE(d->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(d->font().pixelSize(), 13);
+        QVERIFY(!d->CommentEdit->font().bold());
+        QCOMPARE(d->CommentEdit->palette().color(QPalette::Base), d->palette().color(QPalette::Button));
+        QCOMPARE(d->AddOKBtn->font().family(), QStringLiteral("System"));
+        QVERIFY(d->AddOKBtn->font().bold());
+        QVERIFY(d->AddOKBtn->isDefault());
+        QCOMPARE(d->AddOKBtn->text(), QStringLiteral("&OK"));
+        QCOMPARE(d->AddCancelBitBtn->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(d->AddHelpBitBtn->text(), QStringLiteral("&Help"));
+    }
+    QCOMPARE(add_->windowTitle(), QStringLiteral("Add a Recipe"));
+    QCOMPARE(add_->size(), QSize(667, 436));
+    QCOMPARE(helpContextOf(add_), 100);
+    QCOMPARE(edit_->windowTitle(), QStringLiteral("Edit a Recipe"));
+    QCOMPARE(edit_->size(), QSize(668, 468));
+    QCOMPARE(helpContextOf(edit_), 300);
+    QCOMPARE(edit_->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+void TestEntryDialogs::controls_data()
+{
+    QTest::addColumn<bool>("inAdd");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QPoint>("labelAt");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("help");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("tip");
+
+    const QString course = "Enter the course type here ";
+    const QString effort = "Enter the estimated amount of effort the recipe takes to prepare here";
+    const QString serves = "Enter the amount that the recipe will serve here";
+    const QString group = "Enter the group that the recipe falls under here";
+    const QString cuisine = "Enter the ethnic background of the recipe here";
+    const QString temp = "Enter the temperature the meal is served at here";
+    auto row = [](const char* dlg, const char* n) -> QTestData& { return QTest::newRow(qPrintable(QString("%1 %2").arg(dlg, n))); };
+
+    row("add", "NameEdit") << true << "NameEdit" << "&Name of Recipe" << QPoint(16, 8) << QRect(160, 8, 145, 24) << 0 << 2100 << "Enter the name of the recipe here" << true;
+    row("add", "CourseComboBox") << true << "CourseComboBox" << "Course &Type" << QPoint(16, 32) << QRect(160, 32, 145, 24) << 1 << 2300 << course << true;
+    row("add", "EffortComboBox") << true << "EffortComboBox" << "&Amount of Effort" << QPoint(16, 56) << QRect(160, 56, 145, 24) << 2 << 2500 << effort << true;
+    row("add", "ServesEdit") << true << "ServesEdit" << "N&umber Served" << QPoint(16, 80) << QRect(160, 80, 49, 24) << 3 << 2800 << serves << true;
+    row("add", "TotalEdit") << true << "TotalEdit" << "Tota&l Cooking Time" << QPoint(16, 104) << QRect(160, 104, 49, 24) << 4 << 2700 << "" << false;
+    row("add", "GroupComboBox") << true << "GroupComboBox" << "R&ecipe Group" << QPoint(336, 8) << QRect(440, 8, 145, 24) << 5 << 2200 << group << true;
+    row("add", "CuisineComboBox") << true << "CuisineComboBox" << "Cuisine T&ype" << QPoint(336, 32) << QRect(440, 32, 145, 24) << 6 << 2400 << cuisine << true;
+    row("add", "TempComboBox") << true << "TempComboBox" << "&Serving Temp." << QPoint(336, 56) << QRect(440, 56, 145, 24) << 7 << 2600 << temp << true;
+    row("add", "CommentEdit") << true << "CommentEdit" << "Co&mments" << QPoint(336, 80) << QRect(416, 80, 209, 24) << 8 << 2900 << "" << false;
+    row("add", "IngredientMemo") << true << "IngredientMemo" << "&Ingredients" << QPoint(16, 128) << QRect(8, 144, 297, 201) << 9 << 3000 << "" << false;
+    row("add", "DirectionMemo") << true << "DirectionMemo" << "&Directions" << QPoint(336, 128) << QRect(328, 144, 297, 201) << 10 << 3100 << "" << false;
+    row("add", "AddOKBtn") << true << "AddOKBtn" << "" << QPoint() << QRect(144, 360, 89, 33) << 11 << 0 << "" << false;
+    row("add", "AddCancelBitBtn") << true << "AddCancelBitBtn" << "" << QPoint() << QRect(272, 360, 89, 33) << 12 << 0 << "" << false;
+    row("add", "AddHelpBitBtn") << true << "AddHelpBitBtn" << "" << QPoint() << QRect(400, 360, 89, 33) << 13 << 100 << "" << false;
+
+    row("edit", "CourseComboBox") << false << "CourseComboBox" << "Course &Type" << QPoint(16, 8) << QRect(160, 8, 145, 24) << 0 << 2300 << course << true;
+    row("edit", "EffortComboBox") << false << "EffortComboBox" << "&Amount of Effort" << QPoint(16, 32) << QRect(160, 32, 145, 24) << 1 << 2500 << effort << true;
+    row("edit", "ServesEdit") << false << "ServesEdit" << "N&umber Served" << QPoint(16, 56) << QRect(160, 56, 49, 24) << 2 << 2800 << serves << true;
+    row("edit", "TotalEdit") << false << "TotalEdit" << "Tota&l Cooking Time" << QPoint(16, 80) << QRect(160, 80, 49, 24) << 3 << 2700 << "" << false;
+    row("edit", "GroupComboBox") << false << "GroupComboBox" << "R&ecipe Group" << QPoint(336, 8) << QRect(448, 8, 145, 24) << 4 << 2200 << group << true;
+    row("edit", "CuisineComboBox") << false << "CuisineComboBox" << "Cuisine T&ype" << QPoint(336, 32) << QRect(448, 32, 145, 24) << 5 << 2400 << cuisine << true;
+    row("edit", "TempComboBox shares topic 2800") << false << "TempComboBox" << "&Serving Temp." << QPoint(336, 56) << QRect(448, 56, 145, 24) << 6 << 2800 << temp << true;
+    row("edit", "CommentEdit") << false << "CommentEdit" << "Co&mments" << QPoint(336, 80) << QRect(416, 80, 209, 24) << 7 << 2900 << "" << false;
+    row("edit", "IngredientMemo") << false << "IngredientMemo" << "&Ingredients" << QPoint(16, 104) << QRect(8, 120, 297, 257) << 8 << 3000 << "" << false;
+    row("edit", "DirectionMemo") << false << "DirectionMemo" << "&Directions" << QPoint(336, 104) << QRect(328, 120, 297, 257) << 9 << 3100 << "" << false;
+    row("edit", "AddOKBtn") << false << "AddOKBtn" << "" << QPoint() << QRect(144, 392, 89, 33) << 10 << 0 << "" << false;
+    row("edit", "AddCancelBitBtn") << false << "AddCancelBitBtn" << "" << QPoint() << QRect(272, 392, 89, 33) << 11 << 0 << "" << false;
+    row("edit", "AddHelpBitBtn") << false << "AddHelpBitBtn" << "" << QPoint() << QRect(400, 392, 89, 33) << 12 << 300 << "" << false;
+}
+
+void TestEntryDialogs::controls()
+{
+    QFETCH(bool, inAdd);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, labelAt);
+    QFETCH(QRect, place);
+    QFETCH(int, tab);
+    QFETCH(int, help);
+    QFETCH(QString, hint);
+    QFETCH(bool, tip);
+
+    TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+    QWidget* w = control(d, name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), place);
+    QCOMPARE(helpContextOf(w), help);
+    QCOMPARE(hintOf(w), hint);
+    QCOMPARE(!w->toolTip().isEmpty(), tip);
+
+    // Tab order: the named controls as the focus chain meets them, from
+    // the first one.
+    const QStringList names = {"NameEdit", "CourseComboBox", "EffortComboBox", "ServesEdit", "TotalEdit",
+                               "GroupComboBox", "CuisineComboBox", "TempComboBox", "CommentEdit",
+                               "IngredientMemo", "DirectionMemo", "AddOKBtn", "AddCancelBitBtn", "AddHelpBitBtn"};
+    QList<QWidget*> known;
+    for (const QString& n : names)
+        if (QWidget* c = control(d, n))
+            known << c;
+    QList<QWidget*> chain;
+    QWidget* at = known.first();
+    do {
+        if (known.contains(at) && !chain.contains(at))
+            chain << at;
+        at = at->nextInFocusChain();
+    } while (at != known.first());
+    QCOMPARE(chain.indexOf(w), tab);
+
+    if (!caption.isEmpty()) {
+        QLabel* label = labelFor(d, w);
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->pos(), labelAt);
+        QVERIFY(label->font().bold());
+    }
+}
+
+void TestEntryDialogs::comboBoxes()
+{
+    auto items = [](QComboBox* b) {
+        QStringList out;
+        for (int i = 0; i < b->count(); ++i)
+            out << b->itemText(i);
+        return out;
+    };
+    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(add_), static_cast<TRecipeEntryDlg*>(edit_)}) {
+        QCOMPARE(items(d->CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
+        QCOMPARE(items(d->GroupComboBox), QStringList({"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"}));
+        QCOMPARE(items(d->EffortComboBox), QStringList({"average", "easy", "hard", "very hard"}));
+        QCOMPARE(items(d->TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
+        QCOMPARE(d->CuisineComboBox->count(), 43);
+        QCOMPARE(d->CuisineComboBox->itemText(29), QStringLiteral("Pacific NorthWest"));
+        QCOMPARE(d->CuisineComboBox->itemText(42), QStringLiteral("Vietmanese"));
+        QCOMPARE(d->CourseComboBox->currentText(), QStringLiteral("main"));
+        QCOMPARE(d->GroupComboBox->currentText(), QStringLiteral("hors d'horvors"));
+        QCOMPARE(d->EffortComboBox->currentText(), QStringLiteral("average"));
+        QCOMPARE(d->CuisineComboBox->currentText(), QStringLiteral("American"));
+        QCOMPARE(d->TempComboBox->currentText(), QStringLiteral("warm"));
+        QCOMPARE(d->ServesEdit->text(), QStringLiteral("4"));
+        QCOMPARE(d->TotalEdit->text(), QStringLiteral("00:00"));
+        QVERIFY(d->CommentEdit->text().isEmpty());
+        QVERIFY(d->CourseComboBox->isEditable());
+    }
+    QVERIFY(add_->NameEdit->text().isEmpty());
+}
+
+void TestEntryDialogs::addedWordsTakeTheirPlace()
+{
+    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("Brunch"));
+    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("main"));
+    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("zakuski"));
+    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QString());
+    QStringList out;
+    for (int i = 0; i < add_->CourseComboBox->count(); ++i)
+        out << add_->CourseComboBox->itemText(i);
+    QCOMPARE(out, QStringList({"", "appetizer", "Brunch", "dessert", "hors d'oeuve", "main", "main", "side", "zakuski"}));
+    QCOMPARE(add_->CourseComboBox->currentText(), QStringLiteral("main"));
+}
+
+void TestEntryDialogs::focusAtEveryShowing()
+{
+    shown(add_);
+    QCOMPARE(add_->focusWidget(), add_->NameEdit);
+    add_->CommentEdit->setFocus(Qt::TabFocusReason);
+    add_->hide();
+    shown(add_);
+    QCOMPARE(add_->focusWidget(), add_->NameEdit);
+    add_->hide();
+
+    shown(edit_);
+    QCOMPARE(edit_->focusWidget(), edit_->CourseComboBox);
+}
+
+void TestEntryDialogs::accessKeys()
+{
+    shown(add_);
+    add_->CommentEdit->setFocus();
+    QTest::keyClick(add_, Qt::Key_U, Qt::AltModifier);
+    QVERIFY(add_->ServesEdit->hasFocus());
+    QTest::keyClick(add_, Qt::Key_L, Qt::AltModifier); // the time label's key does nothing
+    QVERIFY(add_->ServesEdit->hasFocus());
+    QTest::keyClick(add_, Qt::Key_N, Qt::AltModifier);
+    QVERIFY(add_->NameEdit->hasFocus());
+    QVERIFY(seam_->messageTexts().isEmpty());
+}
+
+void TestEntryDialogs::timeKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("digits and colons anywhere") << "1::2" << "1::2" << 0;
+    QTest::newRow("letter refused with the message") << "1a" << "1" << 1;
+    QTest::newRow("minus sign refused") << "-5" << "5" << 1;
+    QTest::newRow("blank refused") << " " << "" << 1;
+}
+
+void TestEntryDialogs::timeKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, messages);
+    shown(add_);
+    add_->TotalEdit->setFocus();
+    add_->TotalEdit->clear();
+    for (QChar c : typed)
+        typeChar(add_->TotalEdit, c);
+    QCOMPARE(add_->TotalEdit->text(), text);
+    QCOMPARE(seam_->messageTexts().size(), messages);
+    for (const Shown& s : seam_->shown()) {
+        QCOMPARE(s.kind, MsgKind::Error);
+        QCOMPARE(s.text, kCharacterMessage);
+    }
+    // Backspace and Ctrl+P pass; Ctrl+V is a character that is refused.
+    seam_->clearShown();
+    QTest::keyClick(add_->TotalEdit, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(add_->TotalEdit, Qt::Key_Backspace);
+    QCOMPARE(seam_->messageTexts().size(), 0);
+    QTest::keyClick(add_->TotalEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seam_->messageTexts(), QStringList({kCharacterMessage}));
+}
+
+void TestEntryDialogs::timeExit_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("hh:mm passes") << "01:30" << false;
+    QTest::newRow("hours above 23 pass") << "25:99" << false;
+    QTest::newRow("longer text with the shape passes") << "12:345" << false;
+    QTest::newRow("one digit before the colon") << "1:30" << true;
+    QTest::newRow("after an Add, 0:00") << "0:00" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("misplaced colon") << "123:4" << true;
+}
+
+void TestEntryDialogs::timeExit()
+{
+    QFETCH(QString, time);
+    QFETCH(bool, fails);
+    shown(add_);
+    add_->TotalEdit->setFocus();
+    add_->TotalEdit->setText(time);
+    QTest::keyClick(add_->TotalEdit, Qt::Key_Tab);
+    if (fails) {
+        QCOMPARE(seam_->messageTexts(), QStringList({kTimeMessage}));
+        QCOMPARE(seam_->shown().first().kind, MsgKind::Error);
+        QCOMPARE(add_->TotalEdit->text(), QStringLiteral("00:00"));
+        QVERIFY(add_->TotalEdit->hasFocus());
+    } else {
+        QVERIFY(seam_->messageTexts().isEmpty());
+        QCOMPARE(add_->TotalEdit->text(), time);
+        QVERIFY(add_->GroupComboBox->hasFocus());
+    }
+}
+
+void TestEntryDialogs::servesKeys()
+{
+    shown(edit_);
+    edit_->ServesEdit->setFocus();
+    edit_->ServesEdit->clear();
+    QTest::keyClicks(edit_->ServesEdit, "1x2-");
+    QCOMPARE(edit_->ServesEdit->text(), QStringLiteral("12"));
+    QCOMPARE(beeps(*seam_), 2);
+    QVERIFY(seam_->messageTexts().isEmpty());
+    QTest::keyClick(edit_->ServesEdit, Qt::Key_Backspace);
+    QCOMPARE(edit_->ServesEdit->text(), QStringLiteral("1"));
+}
+
+void TestEntryDialogs::servesNumberCheck_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("digits") << "12" << false;
+    QTest::newRow("hexadecimal") << "$1F" << false;
+    QTest::newRow("sign and blanks") << " -3" << false;
+    QTest::newRow("letters") << "abc" << true;
+    QTest::newRow("trailing blank") << "12 " << true;
+}
+
+void TestEntryDialogs::servesNumberCheck()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, fails);
+    const QString message = QStringLiteral("The number entered was not valid");
+    shown(add_);
+    add_->ServesEdit->setFocus();
+    add_->ServesEdit->clear();
+    QApplication::clipboard()->setText(pasted);
+    add_->ServesEdit->paste();
+    QCOMPARE(add_->ServesEdit->text(), pasted);
+    QCOMPARE(seam_->messageTexts().size(), fails ? 1 : 0);
+    QTest::keyClick(add_->ServesEdit, Qt::Key_Tab);
+    QCOMPARE(seam_->messageTexts(), fails ? QStringList({message, message}) : QStringList());
+    QCOMPARE(add_->ServesEdit->text(), pasted);
+    QVERIFY(add_->TotalEdit->hasFocus()); // the focus is not put back
+
+    // Emptying the field passes; text the program sets is not checked.
+    seam_->clearShown();
+    add_->ServesEdit->setFocus();
+    add_->ServesEdit->selectAll();
+    QTest::keyClick(add_->ServesEdit, Qt::Key_Backspace);
+    add_->ServesEdit->setText(QStringLiteral("x"));
+    QVERIFY(seam_->messageTexts().isEmpty());
+}
+
+void TestEntryDialogs::typingLimits()
+{
+    shown(add_);
+    add_->NameEdit->setFocus();
+    QTest::keyClicks(add_->NameEdit, "abcdefghijklmnopqrstuvwxy");
+    QCOMPARE(add_->NameEdit->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    add_->ServesEdit->clear();
+    QTest::keyClicks(add_->ServesEdit, "123456");
+    QCOMPARE(add_->ServesEdit->text(), QStringLiteral("1234"));
+    QTest::keyClicks(add_->CourseComboBox, "a very long course name");
+    QVERIFY(add_->CourseComboBox->currentText().size() <= 20);
+    // Text the program puts in is not cut by the field.
+    add_->ServesEdit->setText(QStringLiteral("12345"));
+    QCOMPARE(add_->ServesEdit->text(), QStringLiteral("12345"));
+    add_->TotalEdit->setText(QStringLiteral("12:3456789"));
+    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("12:3456789"));
+}
+
+void TestEntryDialogs::charactersWithoutAByte()
+{
+    shown(add_);
+    add_->NameEdit->setFocus();
+    typeChar(add_->NameEdit, QChar(0x00e9)); // é has a byte
+    typeChar(add_->NameEdit, QChar(0x20ac)); // € has one too
+    typeChar(add_->NameEdit, QChar(0x0416)); // Cyrillic Zhe has none
+    QCOMPARE(add_->NameEdit->text(), QString::fromUtf8("é€"));
+    QCOMPARE(beeps(*seam_), 1);
+    add_->IngredientMemo->setFocus();
+    typeChar(add_->IngredientMemo, QChar(0x4e2d));
+    typeChar(add_->IngredientMemo, QChar(0x00fc));
+    QCOMPARE(add_->IngredientMemo->toPlainText(), QString::fromUtf8("ü"));
+    QCOMPARE(beeps(*seam_), 2);
+    add_->CommentEdit->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf8("ok \u4e2d"));
+    add_->CommentEdit->paste();
+    QVERIFY(add_->CommentEdit->text().isEmpty());
+    QCOMPARE(beeps(*seam_), 3);
+}
+
+void TestEntryDialogs::changedByUserFlags()
+{
+    shown(edit_);
+    edit_->ServesEdit->setText(QStringLiteral("6"));
+    edit_->CommentEdit->setText(QStringLiteral("old"));
+    edit_->IngredientMemo->clearLines();
+    edit_->IngredientMemo->appendLine(QStringLiteral("flour"));
+    QVERIFY(!edit_->ServesEdit->isModified());
+    QVERIFY(!edit_->CommentEdit->isModified());
+    QVERIFY(!edit_->IngredientMemo->userModified());
+    edit_->CommentEdit->setFocus();
+    QTest::keyClick(edit_->CommentEdit, Qt::Key_X);
+    QVERIFY(edit_->CommentEdit->isModified());
+    edit_->IngredientMemo->setFocus();
+    QTest::keyClick(edit_->IngredientMemo, Qt::Key_X);
+    QVERIFY(edit_->IngredientMemo->userModified());
+    QVERIFY(!edit_->ServesEdit->isModified());
+    edit_->CommentEdit->setText(QStringLiteral("new"));
+    edit_->IngredientMemo->clearLines();
+    QVERIFY(!edit_->CommentEdit->isModified());
+    QVERIFY(!edit_->IngredientMemo->userModified());
+}
+
+void TestEntryDialogs::mustFillInName()
+{
+    add_->CommentEdit->setText(QStringLiteral("keep me"));
+    bool stayedOpen = false;
+    seam_->answerDialog([&](QDialog* d) {
+        auto* dlg = static_cast<TAddRecipeDlg*>(d);
+        QTest::mouseClick(dlg->AddOKBtn, Qt::LeftButton);
+        stayedOpen = dlg->isVisible() && dlg->result() == 0;
+        dlg->NameEdit->setText(QStringLiteral("   "));
+        QTest::mouseClick(dlg->AddOKBtn, Qt::LeftButton);
+        return dlg->result();
+    });
+    QCOMPARE(seam().exec(add_), int(QDialog::Accepted));
+    QVERIFY(stayedOpen);
+    QCOMPARE(seam_->messageTexts(), QStringList({"Must Fill In Name"}));
+    QCOMPARE(seam_->shown().at(1).kind, MsgKind::Information);
+    QCOMPARE(add_->CommentEdit->text(), QStringLiteral("keep me"));
+
+    // Enter answers the same way; the Edit dialog's OK has no check.
+    seam_->clearShown();
+    add_->NameEdit->clear();
+    seam_->answerDialog([&](QDialog* d) {
+        QTest::keyClick(d, Qt::Key_Return);
+        return d->result();
+    });
+    QCOMPARE(seam().exec(add_), 0);
+    QCOMPARE(seam_->messageTexts(), QStringList({"Must Fill In Name"}));
+    add_->hide();
+    seam_->answerDialog([&](QDialog* d) {
+        QTest::keyClick(d, Qt::Key_Return);
+        return d->result();
+    });
+    QCOMPARE(seam().exec(edit_), int(QDialog::Accepted));
+}
+
+void TestEntryDialogs::escapeRunsNoCheck()
+{
+    seam_->answerDialog([&](QDialog* d) {
+        auto* dlg = static_cast<TAddRecipeDlg*>(d);
+        dlg->TotalEdit->setFocus();
+        dlg->TotalEdit->setText(QStringLiteral("1"));
+        QTest::keyClick(dlg->TotalEdit, Qt::Key_Escape);
+        return dlg->result();
+    });
+    QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
+    QVERIFY(seam_->messageTexts().isEmpty());
+    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("1"));
+}
+
+void TestEntryDialogs::clickOutOfABadTimeIsDropped()
+{
+    bool stayedOpen = false;
+    seam_->answerDialog([&](QDialog* d) {
+        auto* dlg = static_cast<TAddRecipeDlg*>(d);
+        dlg->TotalEdit->setFocus();
+        dlg->TotalEdit->setText(QStringLiteral("7:15"));
+        QTest::mouseClick(dlg->AddCancelBitBtn, Qt::LeftButton);
+        stayedOpen = dlg->isVisible() && dlg->TotalEdit->hasFocus();
+        QTest::mouseClick(dlg->AddCancelBitBtn, Qt::LeftButton);
+        return dlg->result();
+    });
+    QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
+    QVERIFY(stayedOpen);
+    QCOMPARE(seam_->messageTexts(), QStringList({kTimeMessage}));
+    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("00:00"));
+}
+
+void TestEntryDialogs::helpButton()
+{
+    g_helpRequests.clear();
+    setHelpHandler(recordHelp);
+    shown(edit_);
+    QTest::mouseClick(edit_->AddHelpBitBtn, Qt::LeftButton);
+    QVERIFY(edit_->isVisible());
+    setHelpHandler(nullptr);
+    QCOMPARE(g_helpRequests, (QList<QPair<int, long>>{{HelpContext, 300}}));
+}
+
+QTEST_MAIN(TestEntryDialogs)
+#include "tst_entry_dialogs.moc"
