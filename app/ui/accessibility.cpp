@@ -145,7 +145,8 @@ void collectControls(const QWidget* parent, QList<QWidget*>& out)
 {
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow())
+        // Qt's own helpers (a menu bar's overflow button) name themselves.
+        if (!w || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (isControl(w))
             out << w;
