@@ -7,11 +7,13 @@ ASAN_BUILD ?= build-asan
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
+PREFIX     ?= /usr/local
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
-           xvfb xauth xdotool xclip imagemagick poppler-utils python3
+           xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+           desktop-file-utils shared-mime-info
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-asan install package clean
 
 all: build
 
@@ -47,6 +49,15 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The program, its help folder, desktop entry, icons and file type under
+# $(PREFIX); DESTDIR=... stages them elsewhere.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The .deb and the distribution folder as .tar.gz, in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -11,6 +11,7 @@
 #include "ui/R_add.h"
 #include "ui/Sspecial.h"
 #include "ui/Worldcp.h"
+#include "ui/accessibility.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
@@ -910,6 +911,7 @@ void createWindows()
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
+    nameWindowControls();
 }
 
 void destroyWindows()
