@@ -97,6 +97,8 @@ private slots:
     void changedByUserFlags();
     void mustFillInName();
     void escapeRunsNoCheck();
+    void enterOnAFocusedButton_data();
+    void enterOnAFocusedButton();
     void clickOutOfABadTimeIsDropped();
     void helpButton();
 
@@ -559,6 +561,50 @@ void TestEntryDialogs::escapeRunsNoCheck()
     QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
     QVERIFY(seam_->messageTexts().isEmpty());
     QCOMPARE(add_->TotalEdit->text(), QStringLiteral("1"));
+}
+
+void TestEntryDialogs::enterOnAFocusedButton_data()
+{
+    QTest::addColumn<bool>("inAdd");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("result");
+    QTest::newRow("add, Cancel") << true << "AddCancelBitBtn" << true << int(QDialog::Rejected);
+    QTest::newRow("add, OK") << true << "AddOKBtn" << true << int(QDialog::Accepted);
+    QTest::newRow("edit, Cancel") << false << "AddCancelBitBtn" << true << int(QDialog::Rejected);
+    QTest::newRow("edit, Help, then Enter in a field") << false << "AddHelpBitBtn" << false << int(QDialog::Accepted);
+}
+
+// Enter presses the button that has the focus; from a field it presses OK.
+void TestEntryDialogs::enterOnAFocusedButton()
+{
+    QFETCH(bool, inAdd);
+    QFETCH(QString, button);
+    QFETCH(bool, closes);
+    QFETCH(int, result);
+    TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+    if (inAdd)
+        add_->NameEdit->setText(QStringLiteral("Pie"));
+    g_helpRequests.clear();
+    setHelpHandler(recordHelp);
+    bool closed = false;
+    seam_->answerDialog([&](QDialog* dlg) {
+        QApplication::setActiveWindow(dlg);
+        QWidget* b = control(d, button);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Return);
+        closed = !dlg->isVisible();
+        if (!closed) {
+            d->CommentEdit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->CommentEdit, Qt::Key_Return);
+        }
+        return dlg->result();
+    });
+    QCOMPARE(seam().exec(d), result);
+    setHelpHandler(nullptr);
+    QCOMPARE(closed, closes);
+    QVERIFY(seam_->messageTexts().isEmpty());
+    QCOMPARE(g_helpRequests.size(), closes ? 0 : 1);
 }
 
 void TestEntryDialogs::clickOutOfABadTimeIsDropped()
