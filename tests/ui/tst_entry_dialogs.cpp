@@ -80,6 +80,8 @@ private slots:
     void frames();
     void controls_data();
     void controls();
+    void memoLabelHints_data();
+    void memoLabelHints();
     void comboBoxes();
     void addedWordsTakeTheirPlace();
     void focusAtEveryShowing();
@@ -260,6 +262,30 @@ void TestEntryDialogs::controls()
     }
 }
 
+void TestEntryDialogs::memoLabelHints_data()
+{
+    QTest::addColumn<bool>("inAdd");
+    QTest::addColumn<bool>("ingredients");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("add, ingredients label pops up") << true << true << "Enter the ingredients here" << true;
+    QTest::newRow("add, directions label never pops up") << true << false << "Enter the directions here" << false;
+    QTest::newRow("edit, ingredients label pops up") << false << true << "Enter the ingredients here" << true;
+    QTest::newRow("edit, directions label never pops up") << false << false << "Enter the directions here" << false;
+}
+
+void TestEntryDialogs::memoLabelHints()
+{
+    QFETCH(bool, inAdd);
+    QFETCH(bool, ingredients);
+    QFETCH(QString, hint);
+    QFETCH(bool, tip);
+    TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+    QLabel* label = ingredients ? d->IngredientLabel : d->DirectionLabel;
+    QCOMPARE(hintOf(label), hint);
+    QCOMPARE(label->toolTip(), tip ? hint : QString());
+}
+
 void TestEntryDialogs::comboBoxes()
 {
     auto items = [](QComboBox* b) {
@@ -276,6 +302,14 @@ void TestEntryDialogs::comboBoxes()
         QCOMPARE(d->CuisineComboBox->count(), 43);
         QCOMPARE(d->CuisineComboBox->itemText(29), QStringLiteral("Pacific NorthWest"));
         QCOMPARE(d->CuisineComboBox->itemText(42), QStringLiteral("Vietmanese"));
+        QCOMPARE(items(d->CuisineComboBox),
+                 QStringList({"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian",
+                              "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
+                              "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean",
+                              "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian", "Moroccan",
+                              "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian",
+                              "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
+                              "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
         QCOMPARE(d->CourseComboBox->currentText(), QStringLiteral("main"));
         QCOMPARE(d->GroupComboBox->currentText(), QStringLiteral("hors d'horvors"));
         QCOMPARE(d->EffortComboBox->currentText(), QStringLiteral("average"));
