@@ -124,7 +124,8 @@ private:
             form_->ShowHint(hintLongPart(hintOf(menu->activeAction())));
             return;
         }
-        form_->ShowHint(w && w->window() == form_ ? currentHintFor(w) : QString());
+        // Any window of the program: the dialogs' controls hint here too.
+        form_->ShowHint(w ? currentHintFor(w) : QString());
     }
 
     TRecipeForm* form_;
