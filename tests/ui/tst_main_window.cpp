@@ -81,6 +81,7 @@ private slots:
     void browse();
     void displayAllOnEmptyListChangesNothing();
     void displayInfoClampsDamagedRecord();
+    void displayInfoShowsTextAsStored();
     void displayInfoNullPointer();
     void overwriteQuestion_data();
     void overwriteQuestion();
@@ -552,6 +553,21 @@ void TestMainWindow::displayInfoClampsDamagedRecord()
     QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 40);
     QCOMPARE(RecipeForm->TotalEdit->text(), QStringLiteral("01:30"));
     QCOMPARE(RecipeForm->CommentEdit->text(), QStringLiteral("A test recipe"));
+}
+
+void TestMainWindow::displayInfoShowsTextAsStored()
+{
+    // Text that looks like markup is shown as it stands, blanks included.
+    const QString name = QStringLiteral("<b></b>  <i>Stew");
+    RecordPtr r = makeRecipe(name);
+    r->Comment.assign("<hr>a  b&amp;");
+    RecipeForm->DisplayInfo(r.get());
+    for (QLabel* l : {RecipeForm->NameEdit, RecipeForm->CommentEdit}) {
+        const QFontMetrics fm(l->font());
+        QVERIFY2(l->sizeHint().width() >= fm.horizontalAdvance(l->text()), qPrintable(l->text()));
+        QVERIFY(l->sizeHint().height() < 2 * fm.height());
+    }
+    QCOMPARE(RecipeForm->NameEdit->text(), name);
 }
 
 void TestMainWindow::displayInfoNullPointer()
