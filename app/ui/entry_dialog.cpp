@@ -225,10 +225,9 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     AddOKBtn = new QPushButton(QStringLiteral("&OK"), this);
     AddCancelBitBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     AddHelpBitBtn = new QPushButton(QStringLiteral("&Help"), this);
-    for (QPushButton* b : {AddOKBtn, AddCancelBitBtn, AddHelpBitBtn}) {
+    // Enter presses the button that has the focus, and OK from anywhere else.
+    for (QPushButton* b : {AddOKBtn, AddCancelBitBtn, AddHelpBitBtn})
         b->setFont(buttonFont);
-        b->setAutoDefault(false);
-    }
     AddOKBtn->setDefault(true);
     connect(AddCancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(AddHelpBitBtn, &QPushButton::clicked, this,

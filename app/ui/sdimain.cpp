@@ -136,7 +136,8 @@ private:
             form_->ShowHint(hintLongPart(hintOf(menu->activeAction())));
             return;
         }
-        form_->ShowHint(w && w->window() == form_ ? currentHintFor(w) : QString());
+        // Any window of the program: the dialogs' controls hint here too.
+        form_->ShowHint(w ? currentHintFor(w) : QString());
     }
 
     TRecipeForm* form_;
@@ -224,8 +225,11 @@ void TRecipeForm::buildWindow()
         {&TotalEdit, 136, 88}, {&ServesEdit, 136, 104}, {&CourseEdit, 456, 40},
         {&GroupEdit, 456, 56}, {&TempEdit, 456, 72}, {&CommentEdit, 424, 88},
     };
-    for (const Value& v : values)
+    for (const Value& v : values) {
         *v.label = makeLabel(QString(), v.left, v.top, false);
+        // A recipe's text is shown as stored, never taken for markup.
+        (*v.label)->setTextFormat(Qt::PlainText);
+    }
 
     // ---- the two memos ----
     IngredientMemo = new Memo(central_);
