@@ -1,11 +1,463 @@
 #include "ui/Sspecial.h"
 
+#include "data/ansi_text.h"
+#include "data/entry_checks.h"
+#include "ui/help_access.h"
+#include "ui/seam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+
+#include <utility>
+
 namespace cko {
 
 TSpecialSearchDlg* SpecialSearchDlg = nullptr;
 
+namespace {
+
+constexpr int kHelpDialog = 900;
+constexpr int kHelpTime = 2700;
+
+// Rows of the drop-down lists are 16 pixels high.
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(16);
+        return s;
+    }
+};
+
+QFont fieldFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(13);
+    return f;
+}
+
+void makeBlack(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(p);
+}
+
+QComboBox* comboBox(QWidget* parent, const QRect& place, const QStringList& items, const QString& text, int help)
+{
+    auto* box = new QComboBox(parent);
+    box->setGeometry(place);
+    box->setEditable(true);
+    // Typed text stays as typed: no completion, and Enter never adds an item
+    // or swaps the text for an item that differs in case.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setDuplicatesEnabled(true);
+    box->lineEdit()->setMaxLength(20);
+    box->setItemDelegate(new ItemHeightDelegate(box));
+    box->addItems(items);
+    box->setEditText(text);
+    box->setFont(fieldFont());
+    makeBlack(box);
+    setHelpContext(box, help);
+    return box;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const QRect& place, const QString& text, int help)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setGeometry(place);
+    edit->setFont(fieldFont());
+    makeBlack(edit);
+    setHelpContext(edit, help);
+    return edit;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QRect& place, const QString& caption, int help)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setGeometry(place);
+    setHelpContext(box, help);
+    return box;
+}
+
+QRadioButton* radioButton(QWidget* parent, const QRect& place, const QString& caption)
+{
+    auto* button = new QRadioButton(caption, parent);
+    button->setGeometry(place);
+    setHelpContext(button, kHelpTime);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const QRect& place, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setGeometry(place);
+    return l;
+}
+
+// The bytes that a record field would hold; `matchable` says whether every
+// character has one.
+SpecialCriteria::Property searchProperty(const QCheckBox* box, const QString& text)
+{
+    SpecialCriteria::Property p;
+    p.checked = box->isChecked();
+    const QByteArray b = ansi::fromUnicode(text, '?', &p.matchable);
+    p.text.assign(b.constData(), static_cast<std::size_t>(b.size()));
+    return p;
+}
+
+std::string timeText(const QLineEdit* edit)
+{
+    const QByteArray b = ansi::fromUnicode(edit->text());
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// The character code that a key gives, as the desktop delivers typed
+// characters: -1 for keys that type nothing (moving keys, Delete) and for
+// the keys that the dialog itself answers (Tab, Enter, Esc, Alt+letter).
+int typedCharacter(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return -1;
+    case Qt::Key_Backspace:
+        return 8;
+    default:
+        break;
+    }
+    if (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        return -1;
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+            return e->key() - Qt::Key_A + 1;
+        return -1;
+    }
+    const QString text = e->text();
+    return text.isEmpty() ? -1 : text.at(0).unicode();
+}
+
+} // namespace
+
 TSpecialSearchDlg::TSpecialSearchDlg(QWidget* parent) : QDialog(parent)
 {
+    buildDialog();
+}
+
+void TSpecialSearchDlg::buildDialog()
+{
+    setObjectName(QStringLiteral("SpecialSearchDlg"));
+    setWindowTitle(QStringLiteral("Search by multiple properties"));
+    // A fixed dialog frame with a title but no system menu and no buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(610, 280);
+    QFont font(QStringLiteral("System"));
+    font.setPixelSize(13);
+    setFont(font);
+    setHelpContext(this, kHelpDialog);
+
+    TitleLabel = label(this, {16, 8, 265, 16}, QStringLiteral("Check the box to search by that property."));
+    titleLabel2 = label(this, {16, 24, 286, 16}, QStringLiteral("An unchecked box means \"does not matter.\""));
+
+    GroupCheckBox = checkBox(this, {8, 56, 129, 17}, QStringLiteral("R&ecipe Group"), 2200);
+    CourseCheckBox = checkBox(this, {8, 80, 97, 17}, QStringLiteral("Course &Type"), 2300);
+    CuisineCheckBox = checkBox(this, {8, 104, 113, 17}, QStringLiteral("Cuisine T&ype"), 2400);
+    EffortCheckBox = checkBox(this, {8, 128, 129, 17}, QStringLiteral("&Amount of Effort"), 2500);
+    TempCheckBox = checkBox(this, {8, 152, 121, 17}, QStringLiteral("&Serving Temp."), 2600);
+    ServesCheckBox = checkBox(this, {8, 176, 129, 17}, QStringLiteral("Amo&unt Served"), 2800);
+    TotalCheckBox = checkBox(this, {328, 56, 121, 17}, QStringLiteral("C&ooking Time"), kHelpTime);
+
+    GroupComboBox = comboBox(this, {144, 56, 145, 24},
+                             {QStringLiteral("condiment"), QStringLiteral("fruit"), QStringLiteral("hors d'horvors"),
+                              QStringLiteral("vegitable"), QStringLiteral("vegitarian")},
+                             QStringLiteral("diner"), 2200);
+    CourseComboBox = comboBox(this, {144, 80, 145, 24},
+                              {QStringLiteral("appetizer"), QStringLiteral("dessert"), QStringLiteral("hors d'oeuve"),
+                               QStringLiteral("main"), QStringLiteral("side")},
+                              QStringLiteral("main"), 2300);
+    const QStringList cuisines = {
+        "American", "Arabic", "Brazilian", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
+        "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian", "Indian",
+        "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian",
+        "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian", "Polish",
+        "Portagese", "Russian", "South American", "Southern", "SouthWestern", "Spanish", "Swedish", "Swiss",
+        "Thai", "Ukranian", "Vietmanese"};
+    CuisineComboBox = comboBox(this, {144, 104, 145, 24}, cuisines, QStringLiteral("American"), 2400);
+    EffortComboBox = comboBox(this, {144, 128, 145, 24},
+                              {QStringLiteral("average"), QStringLiteral("easy"), QStringLiteral("hard"),
+                               QStringLiteral("very hard")},
+                              QStringLiteral("average"), 2500);
+    TempComboBox = comboBox(this, {144, 152, 145, 24},
+                            {QStringLiteral("cold"), QStringLiteral("hot"), QStringLiteral("room"),
+                             QStringLiteral("warm")},
+                            QStringLiteral("warm"), 2600);
+    ServesEdit = lineEdit(this, {144, 176, 57, 24}, QStringLiteral("4"), 2800);
+    ServesEdit->setMaxLength(4);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setGeometry(312, 48, 9, 153);
+
+    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtn1->setGeometry(120, 216, 89, 33);
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtn2->setGeometry(272, 216, 89, 33);
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(QStringLiteral("&Help"), this);
+    BitBtn3->setGeometry(424, 216, 89, 33);
+    BitBtn3->setAutoDefault(false);
+
+    GroupBox = new QGroupBox(this);
+    GroupBox->setGeometry(328, 72, 249, 121);
+    ExactButton = radioButton(GroupBox, {8, 24, 97, 17}, QStringLiteral("E&xact"));
+    BetweenButton = radioButton(GroupBox, {8, 48, 97, 17}, QStringLiteral("&Between"));
+    LessButton = radioButton(GroupBox, {8, 72, 97, 17}, QStringLiteral("&Less"));
+    GreaterButton = radioButton(GroupBox, {8, 96, 97, 17}, QStringLiteral("&Greater"));
+    ExactButton->setChecked(true);
+    const QString zero = QStringLiteral("00:00");
+    ExactEdit = lineEdit(GroupBox, {104, 16, 49, 24}, zero, kHelpTime);
+    BetweenEdit1 = lineEdit(GroupBox, {104, 40, 49, 24}, zero, kHelpTime);
+    Label1 = label(GroupBox, {160, 48, 24, 16}, QStringLiteral("an&d"));
+    setHelpContext(Label1, kHelpTime);
+    BetweenEdit2 = lineEdit(GroupBox, {192, 40, 49, 24}, zero, kHelpTime);
+    Label1->setBuddy(BetweenEdit2);
+    LessEdit = lineEdit(GroupBox, {104, 64, 49, 24}, zero, kHelpTime);
+    GreaterEdit = lineEdit(GroupBox, {104, 88, 49, 24}, zero, kHelpTime);
+
+    // Tab order: boxes, values, buttons, then the time frame (the divider
+    // takes no focus).
+    const QList<QWidget*> chain = {GroupCheckBox, CourseCheckBox, CuisineCheckBox, EffortCheckBox, TempCheckBox,
+                                   TotalCheckBox, ServesCheckBox, GroupComboBox, CourseComboBox, CuisineComboBox,
+                                   EffortComboBox, TempComboBox, ServesEdit, BitBtn1, BitBtn2, BitBtn3,
+                                   ExactButton, BetweenButton, LessButton, GreaterButton, ExactEdit,
+                                   BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit};
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    connect(GroupCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::GroupCheckBoxClick);
+    connect(CourseCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::CourseCheckBoxClick);
+    connect(CuisineCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::CuisineCheckBoxClick);
+    connect(EffortCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::EffortCheckBoxClick);
+    connect(TempCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::TempCheckBoxClick);
+    connect(ServesCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::ServesCheckBoxClick);
+    connect(TotalCheckBox, &QCheckBox::toggled, this, &TSpecialSearchDlg::TotalCheckBoxClick);
+    connect(ExactButton, &QRadioButton::toggled, this, &TSpecialSearchDlg::ExactButtonClick);
+    connect(BetweenButton, &QRadioButton::toggled, this, &TSpecialSearchDlg::BetweenButtonClick);
+    connect(LessButton, &QRadioButton::toggled, this, &TSpecialSearchDlg::LessButtonClick);
+    connect(GreaterButton, &QRadioButton::toggled, this, &TSpecialSearchDlg::GreaterButtonClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TSpecialSearchDlg::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, kHelpDialog); });
+
+    for (QLineEdit* e : {ExactEdit, BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
+        e->installEventFilter(this);
+
+    // Each control is known by its member's name.
+    const std::pair<QObject*, const char*> names[] = {
+        {TitleLabel, "TitleLabel"}, {titleLabel2, "titleLabel2"}, {GroupCheckBox, "GroupCheckBox"},
+        {CourseCheckBox, "CourseCheckBox"}, {CuisineCheckBox, "CuisineCheckBox"},
+        {EffortCheckBox, "EffortCheckBox"}, {TempCheckBox, "TempCheckBox"}, {ServesCheckBox, "ServesCheckBox"},
+        {TotalCheckBox, "TotalCheckBox"}, {GroupComboBox, "GroupComboBox"}, {CourseComboBox, "CourseComboBox"},
+        {CuisineComboBox, "CuisineComboBox"}, {EffortComboBox, "EffortComboBox"},
+        {TempComboBox, "TempComboBox"}, {ServesEdit, "ServesEdit"}, {GroupBox1, "GroupBox1"},
+        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {BitBtn3, "BitBtn3"}, {GroupBox, "GroupBox"},
+        {ExactButton, "ExactButton"}, {BetweenButton, "BetweenButton"}, {LessButton, "LessButton"},
+        {GreaterButton, "GreaterButton"}, {ExactEdit, "ExactEdit"}, {BetweenEdit1, "BetweenEdit1"},
+        {Label1, "Label1"}, {BetweenEdit2, "BetweenEdit2"}, {LessEdit, "LessEdit"}, {GreaterEdit, "GreaterEdit"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QLatin1String(name));
+}
+
+SpecialCriteria TSpecialSearchDlg::criteria() const
+{
+    SpecialCriteria c;
+    c.group = searchProperty(GroupCheckBox, GroupComboBox->currentText());
+    c.course = searchProperty(CourseCheckBox, CourseComboBox->currentText());
+    c.effort = searchProperty(EffortCheckBox, EffortComboBox->currentText());
+    c.cuisine = searchProperty(CuisineCheckBox, CuisineComboBox->currentText());
+    c.temp = searchProperty(TempCheckBox, TempComboBox->currentText());
+    c.serves = searchProperty(ServesCheckBox, ServesEdit->text());
+    c.timeChecked = TotalCheckBox->isChecked();
+    if (BetweenButton->isChecked())
+        c.timeMode = SpecialCriteria::TimeMode::Between;
+    else if (LessButton->isChecked())
+        c.timeMode = SpecialCriteria::TimeMode::Less;
+    else if (GreaterButton->isChecked())
+        c.timeMode = SpecialCriteria::TimeMode::Greater;
+    else
+        c.timeMode = SpecialCriteria::TimeMode::Exact;
+    c.exact = timeText(ExactEdit);
+    c.from = timeText(BetweenEdit1);
+    c.to = timeText(BetweenEdit2);
+    c.atMost = timeText(LessEdit);
+    c.atLeast = timeText(GreaterEdit);
+    return c;
+}
+
+void TSpecialSearchDlg::showEvent(QShowEvent* e)
+{
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+void TSpecialSearchDlg::FormActivate()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupComboBox, CourseComboBox, CuisineComboBox,
+                                                     EffortComboBox, TempComboBox, GroupBox, ServesEdit})
+        w->setEnabled(false);
+    for (QCheckBox* b : {GroupCheckBox, CourseCheckBox, CuisineCheckBox, EffortCheckBox, TempCheckBox,
+                         ServesCheckBox, TotalCheckBox})
+        b->setChecked(false);
+    for (QLineEdit* e : {ExactEdit, BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
+        e->setEnabled(false);
+}
+
+namespace {
+
+void propertyBoxClick(const QCheckBox* box, QWidget* control)
+{
+    control->setEnabled(box->isChecked());
+    if (box->isChecked())
+        control->setFocus();
+}
+
+} // namespace
+
+void TSpecialSearchDlg::GroupCheckBoxClick() { propertyBoxClick(GroupCheckBox, GroupComboBox); }
+void TSpecialSearchDlg::CourseCheckBoxClick() { propertyBoxClick(CourseCheckBox, CourseComboBox); }
+void TSpecialSearchDlg::CuisineCheckBoxClick() { propertyBoxClick(CuisineCheckBox, CuisineComboBox); }
+void TSpecialSearchDlg::EffortCheckBoxClick() { propertyBoxClick(EffortCheckBox, EffortComboBox); }
+void TSpecialSearchDlg::TempCheckBoxClick() { propertyBoxClick(TempCheckBox, TempComboBox); }
+void TSpecialSearchDlg::ServesCheckBoxClick() { propertyBoxClick(ServesCheckBox, ServesEdit); }
+
+void TSpecialSearchDlg::TotalCheckBoxClick()
+{
+    if (!TotalCheckBox->isChecked()) {
+        GroupBox->setEnabled(false);
+        return;
+    }
+    GroupBox->setEnabled(true);
+    // The edits of the selected mode become usable, whichever mode it is:
+    // each handler acts only when its own button is the selected one.
+    ExactButtonClick();
+    BetweenButtonClick();
+    LessButtonClick();
+    GreaterButtonClick();
+}
+
+void TSpecialSearchDlg::ExactButtonClick()
+{
+    if (!ExactButton->isChecked())
+        return;
+    ExactEdit->setEnabled(true);
+    ExactEdit->setFocus();
+    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
+        e->setEnabled(false);
+}
+
+void TSpecialSearchDlg::BetweenButtonClick()
+{
+    if (!BetweenButton->isChecked())
+        return;
+    BetweenEdit1->setEnabled(true);
+    BetweenEdit2->setEnabled(true);
+    BetweenEdit1->setFocus();
+    for (QLineEdit* e : {ExactEdit, LessEdit, GreaterEdit})
+        e->setEnabled(false);
+}
+
+void TSpecialSearchDlg::LessButtonClick()
+{
+    if (!LessButton->isChecked())
+        return;
+    LessEdit->setEnabled(true);
+    LessEdit->setFocus();
+    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, ExactEdit, GreaterEdit})
+        e->setEnabled(false);
+}
+
+void TSpecialSearchDlg::GreaterButtonClick()
+{
+    if (!GreaterButton->isChecked())
+        return;
+    GreaterEdit->setEnabled(true);
+    GreaterEdit->setFocus();
+    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, ExactEdit})
+        e->setEnabled(false);
+}
+
+void TSpecialSearchDlg::BitBtn1Click()
+{
+    for (const QCheckBox* b : {GroupCheckBox, CourseCheckBox, CuisineCheckBox, EffortCheckBox, TempCheckBox,
+                               ServesCheckBox, TotalCheckBox}) {
+        if (b->isChecked()) {
+            accept();
+            return;
+        }
+    }
+    showMessage(MsgKind::Information, QStringLiteral("One field must be filled"));
+    setResult(0);
+}
+
+bool TSpecialSearchDlg::EditKeyPress(QLineEdit*, int character)
+{
+    if ((character >= '0' && character <= '9') || character == ':' || character == 8 || character == 16)
+        return true;
+    showMessage(MsgKind::Error,
+                QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". "));
+    return false;
+}
+
+void TSpecialSearchDlg::EditExit(QLineEdit* sender)
+{
+    if (IsValidTime(sender->text()))
+        return;
+    showMessage(MsgKind::Error,
+                QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros."));
+    sender->setText(QStringLiteral("00:00"));
+    sender->setFocus();
+}
+
+bool TSpecialSearchDlg::isTimeEdit(const QObject* o) const
+{
+    return o == ExactEdit || o == BetweenEdit1 || o == BetweenEdit2 || o == LessEdit || o == GreaterEdit;
+}
+
+bool TSpecialSearchDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (isTimeEdit(watched)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (e->type() == QEvent::KeyPress) {
+            const int c = typedCharacter(static_cast<QKeyEvent*>(e));
+            if (c >= 0 && !EditKeyPress(edit, c))
+                return true;
+        } else if (e->type() == QEvent::FocusOut) {
+            // Only a move to another control of this dialog leaves the
+            // edit; the dialog losing the focus as a whole (a message box,
+            // another program, the dialog closing) does not.
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                EditExit(edit);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 } // namespace cko

@@ -1,0 +1,137 @@
+#include "data/recipe_search.h"
+
+#include <cstring>
+
+namespace cko {
+
+void CollectByName(const RecipeList& list, std::string_view query, SearchList& out)
+{
+    const std::string_view key = query.substr(0, std::min<std::size_t>(query.size(), Name20::capacity));
+    const int n = list.count();
+    if (list.knownSorted()) {
+        // In name order the records of one name stand together: start at the
+        // first one not smaller than the key; the walk below stops after the
+        // run, which is what the walk over all records would collect.
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (compareNames(list.at(mid)->Name.view(), key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int i = lo; i < n && list.at(i)->Name.view() == key; ++i)
+            out.push_back(list.at(i));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (list.at(i)->Name.view() == key)
+            out.push_back(list.at(i));
+}
+
+bool IngredientMatches(std::string_view query, std::string_view line)
+{
+    if (query.empty() || query.size() > line.size())
+        return false;
+    return line.find(query) != std::string_view::npos;
+}
+
+// Horspool's search: the table, built once per query, says how far the
+// window may move when its last byte is a given byte.
+IngredientQuery::IngredientQuery(std::string_view query) : query_(query)
+{
+    const std::size_t m = query_.size();
+    for (std::size_t& s : skip_)
+        s = m;
+    for (std::size_t k = 0; k + 1 < m; ++k)
+        skip_[static_cast<unsigned char>(query_[k])] = m - 1 - k;
+}
+
+bool IngredientQuery::matches(std::string_view line) const
+{
+    const std::size_t m = query_.size();
+    const std::size_t n = line.size();
+    if (m == 0 || m > n)
+        return false;
+    const char* q = query_.data();
+    const char* s = line.data();
+    if (m == 1)
+        return std::memchr(s, q[0], n) != nullptr;
+    const unsigned char last = static_cast<unsigned char>(q[m - 1]);
+    std::size_t pos = 0;
+    while (pos <= n - m) {
+        const unsigned char c = static_cast<unsigned char>(s[pos + m - 1]);
+        if (c == last && std::memcmp(s + pos, q, m - 1) == 0)
+            return true;
+        pos += skip_[c];
+    }
+    return false;
+}
+
+bool IngredientQuery::matches(const RecipeRecord& recipe) const
+{
+    const int lines = recipe.ingredientLines();
+    for (int k = 0; k < lines; ++k)
+        if (matches(recipe.Ingredients[k].view()))
+            return true;
+    return false;
+}
+
+void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out)
+{
+    if (query.empty())
+        return;
+    const IngredientQuery prepared(query);
+    const int n = list.count();
+    for (int i = 0; i < n; ++i) {
+        RecipeRecord* r = list.at(i);
+        if (prepared.matches(*r))
+            out.push_back(r);
+    }
+}
+
+namespace {
+
+bool passes(const SpecialCriteria::Property& p, std::string_view field)
+{
+    return !p.checked || (p.matchable && field == std::string_view(p.text));
+}
+
+bool passesTime(const SpecialCriteria& c, std::string_view total)
+{
+    if (!c.timeChecked)
+        return true;
+    switch (c.timeMode) {
+    case SpecialCriteria::TimeMode::Exact:
+        return total == std::string_view(c.exact);
+    case SpecialCriteria::TimeMode::Between:
+        return compareNames(c.from, total) <= 0 && compareNames(total, c.to) <= 0;
+    case SpecialCriteria::TimeMode::Less:
+        return compareNames(total, c.atMost) <= 0;
+    case SpecialCriteria::TimeMode::Greater:
+        return compareNames(total, c.atLeast) >= 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SpecialMatches(const SpecialCriteria& c, const RecipeRecord& r)
+{
+    return passes(c.group, r.Group.view()) && passes(c.course, r.Course.view())
+        && passes(c.effort, r.Effort.view()) && passes(c.cuisine, r.Cuisine.view())
+        && passes(c.temp, r.Temp.view()) && passes(c.serves, r.Serves.view())
+        && passesTime(c, r.Total.view());
+}
+
+void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out)
+{
+    const int n = list.count();
+    for (int i = 0; i < n; ++i) {
+        RecipeRecord* r = list.at(i);
+        if (SpecialMatches(criteria, *r))
+            out.push_back(r);
+    }
+}
+
+} // namespace cko

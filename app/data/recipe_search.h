@@ -1,0 +1,86 @@
+#pragma once
+// The matching behind the three searches, over the bytes of the records.
+// Queries are Windows-1252 bytes, compared exactly: case distinct, no
+// trimming. Every search appends to a SearchList in RecipeList order, each
+// record at most once.
+
+#include "data/recipe_list.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace cko {
+
+// Appends every recipe whose Name equals the first 20 bytes of `query` (the
+// key FindRecipe uses, so a query that FindRecipe finds yields at least one
+// recipe). `out` is not emptied first.
+void CollectByName(const RecipeList& list, std::string_view query, SearchList& out);
+
+// True when `line` contains `query` as a contiguous run of bytes; an empty
+// query matches nothing.
+bool IngredientMatches(std::string_view query, std::string_view line);
+
+// An ingredient query prepared once and tested against many lines.
+class IngredientQuery {
+public:
+    explicit IngredientQuery(std::string_view query);
+    IngredientQuery(const IngredientQuery&) = delete;
+    IngredientQuery& operator=(const IngredientQuery&) = delete;
+
+    bool matches(std::string_view line) const;
+    // True when any of the recipe's ingredient lines (1 to IngredientCount,
+    // clamped to the 40 it holds) matches.
+    bool matches(const RecipeRecord& recipe) const;
+
+private:
+    std::string query_;
+    std::size_t skip_[256];
+};
+
+// Appends every recipe with at least one matching ingredient line.
+void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out);
+
+// The seven tests of the specialized search. A test whose box is not checked
+// does not matter.
+struct SpecialCriteria {
+    struct Property {
+        bool checked = false;
+        std::string text;
+        // False when the text holds a character that no record can hold;
+        // a checked property then matches nothing.
+        bool matchable = true;
+    };
+    enum class TimeMode { Exact, Between, Less, Greater };
+
+    Property group;
+    Property course;
+    Property effort;
+    Property cuisine;
+    Property temp;
+    Property serves;
+
+    bool timeChecked = false;
+    TimeMode timeMode = TimeMode::Exact;
+    std::string exact;     // Exact: equals Total
+    std::string from, to;  // Between: from <= Total <= to
+    std::string atMost;    // Less: Total <= atMost
+    std::string atLeast;   // Greater: Total >= atLeast
+
+    bool anyChecked() const
+    {
+        return group.checked || course.checked || effort.checked || cuisine.checked || temp.checked
+            || serves.checked || timeChecked;
+    }
+};
+
+// True when the recipe passes every checked test, taken in the order Group,
+// Course, Effort, Cuisine, Temp, Serves, time. Equality is same length and
+// same bytes; the time order compares byte codes, the shorter text first
+// when one begins the other.
+bool SpecialMatches(const SpecialCriteria& criteria, const RecipeRecord& recipe);
+
+// Appends every recipe that passes.
+void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out);
+
+} // namespace cko

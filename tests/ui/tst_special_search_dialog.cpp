@@ -1,0 +1,462 @@
+// The specialized search dialog, driven offscreen.
+#include "ui/Sspecial.h"
+#include "ui/help_access.h"
+
+#include "scripted_seam.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace cko;
+using cko::test::ScriptedSeam;
+
+namespace {
+
+const QString kBadChar = QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
+const QString kBadTime = QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QString enabledEdits(const TSpecialSearchDlg& d)
+{
+    QStringList out;
+    for (QLineEdit* e : {d.ExactEdit, d.BetweenEdit1, d.BetweenEdit2, d.LessEdit, d.GreaterEdit})
+        if (e->isEnabled())
+            out << e->objectName();
+    return out.join(',');
+}
+
+int g_helpNumber = 0;
+bool recordHelp(int, long number, const QString&)
+{
+    g_helpNumber = static_cast<int>(number);
+    return true;
+}
+
+} // namespace
+
+class TestSpecialSearchDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void lists();
+    void tabOrder();
+    void activationResetsBoxesKeepsTexts();
+    void propertyBoxes_data();
+    void propertyBoxes();
+    void timeModes_data();
+    void timeModes();
+    void cookingTimeEnablesSelectedMode_data();
+    void cookingTimeEnablesSelectedMode();
+    void okNeedsOneBox();
+    void helpButton();
+    void timeKeys_data();
+    void timeKeys();
+    void leavingTimeEdit_data();
+    void leavingTimeEdit();
+    void criteriaReadDisabledControls();
+
+private:
+    void showDialog();
+    std::unique_ptr<ScriptedSeam> seam_;
+    std::unique_ptr<TSpecialSearchDlg> dlg_;
+};
+
+void TestSpecialSearchDialog::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    dlg_ = std::make_unique<TSpecialSearchDlg>();
+}
+
+void TestSpecialSearchDialog::cleanup()
+{
+    dlg_.reset();
+    seam_.reset();
+}
+
+void TestSpecialSearchDialog::showDialog()
+{
+    dlg_->show();
+    dlg_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg_.get()));
+}
+
+void TestSpecialSearchDialog::window()
+{
+    const TSpecialSearchDlg& d = *dlg_;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Search by multiple properties"));
+    QCOMPARE(d.size(), QSize(610, 280));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(d.windowFlags() & Qt::WindowSystemMenuHint));
+    QCOMPARE(helpContextOf(&d), 900);
+    QCOMPARE(d.font().family(), QStringLiteral("System"));
+    QCOMPARE(d.font().pixelSize(), 13);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{d.GroupComboBox, d.TempComboBox, d.ServesEdit, d.ExactEdit}) {
+        QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(w->font().pixelSize(), 13);
+        QCOMPARE(w->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+    QVERIFY(d.BitBtn1->isDefault());
+    QVERIFY(!d.BitBtn2->isDefault() && !d.BitBtn3->isDefault());
+}
+
+void TestSpecialSearchDialog::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("help");
+    QTest::newRow("TitleLabel") << "TitleLabel" << QRect(16, 8, 265, 16) << "Check the box to search by that property." << 0;
+    QTest::newRow("titleLabel2") << "titleLabel2" << QRect(16, 24, 286, 16) << "An unchecked box means \"does not matter.\"" << 0;
+    QTest::newRow("GroupCheckBox") << "GroupCheckBox" << QRect(8, 56, 129, 17) << "R&ecipe Group" << 2200;
+    QTest::newRow("CourseCheckBox") << "CourseCheckBox" << QRect(8, 80, 97, 17) << "Course &Type" << 2300;
+    QTest::newRow("CuisineCheckBox") << "CuisineCheckBox" << QRect(8, 104, 113, 17) << "Cuisine T&ype" << 2400;
+    QTest::newRow("EffortCheckBox") << "EffortCheckBox" << QRect(8, 128, 129, 17) << "&Amount of Effort" << 2500;
+    QTest::newRow("TempCheckBox") << "TempCheckBox" << QRect(8, 152, 121, 17) << "&Serving Temp." << 2600;
+    QTest::newRow("ServesCheckBox") << "ServesCheckBox" << QRect(8, 176, 129, 17) << "Amo&unt Served" << 2800;
+    QTest::newRow("TotalCheckBox") << "TotalCheckBox" << QRect(328, 56, 121, 17) << "C&ooking Time" << 2700;
+    QTest::newRow("GroupComboBox") << "GroupComboBox" << QRect(144, 56, 145, 24) << "diner" << 2200;
+    QTest::newRow("CourseComboBox") << "CourseComboBox" << QRect(144, 80, 145, 24) << "main" << 2300;
+    QTest::newRow("CuisineComboBox") << "CuisineComboBox" << QRect(144, 104, 145, 24) << "American" << 2400;
+    QTest::newRow("EffortComboBox") << "EffortComboBox" << QRect(144, 128, 145, 24) << "average" << 2500;
+    QTest::newRow("TempComboBox") << "TempComboBox" << QRect(144, 152, 145, 24) << "warm" << 2600;
+    QTest::newRow("ServesEdit") << "ServesEdit" << QRect(144, 176, 57, 24) << "4" << 2800;
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(312, 48, 9, 153) << "" << 0;
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(120, 216, 89, 33) << "&OK" << 0;
+    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(272, 216, 89, 33) << "&Cancel" << 0;
+    QTest::newRow("BitBtn3") << "BitBtn3" << QRect(424, 216, 89, 33) << "&Help" << 0;
+    QTest::newRow("GroupBox") << "GroupBox" << QRect(328, 72, 249, 121) << "" << 0;
+    QTest::newRow("ExactButton") << "ExactButton" << QRect(8, 24, 97, 17) << "E&xact" << 2700;
+    QTest::newRow("BetweenButton") << "BetweenButton" << QRect(8, 48, 97, 17) << "&Between" << 2700;
+    QTest::newRow("LessButton") << "LessButton" << QRect(8, 72, 97, 17) << "&Less" << 2700;
+    QTest::newRow("GreaterButton") << "GreaterButton" << QRect(8, 96, 97, 17) << "&Greater" << 2700;
+    QTest::newRow("ExactEdit") << "ExactEdit" << QRect(104, 16, 49, 24) << "00:00" << 2700;
+    QTest::newRow("BetweenEdit1") << "BetweenEdit1" << QRect(104, 40, 49, 24) << "00:00" << 2700;
+    QTest::newRow("Label1") << "Label1" << QRect(160, 48, 24, 16) << "an&d" << 2700;
+    QTest::newRow("BetweenEdit2") << "BetweenEdit2" << QRect(192, 40, 49, 24) << "00:00" << 2700;
+    QTest::newRow("LessEdit") << "LessEdit" << QRect(104, 64, 49, 24) << "00:00" << 2700;
+    QTest::newRow("GreaterEdit") << "GreaterEdit" << QRect(104, 88, 49, 24) << "00:00" << 2700;
+}
+
+void TestSpecialSearchDialog::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, help);
+    auto* w = dlg_->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), place);
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        shown = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        shown = b->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        shown = c->currentText();
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        shown = e->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        shown = g->title();
+    QCOMPARE(shown, text);
+    QCOMPARE(helpContextOf(w), help);
+    // The time controls stand inside the time frame.
+    QCOMPARE(w->parentWidget() == dlg_->GroupBox, help == 2700 && name != QLatin1String("TotalCheckBox"));
+}
+
+void TestSpecialSearchDialog::lists()
+{
+    const TSpecialSearchDlg& d = *dlg_;
+    QCOMPARE(items(d.GroupComboBox), QStringList({"condiment", "fruit", "hors d'horvors", "vegitable", "vegitarian"}));
+    QCOMPARE(items(d.CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
+    QCOMPARE(items(d.EffortComboBox), QStringList({"average", "easy", "hard", "very hard"}));
+    QCOMPARE(items(d.TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
+    const QStringList cuisines = items(d.CuisineComboBox);
+    QCOMPARE(cuisines.size(), 44);
+    QCOMPARE(cuisines.mid(0, 5), QStringList({"American", "Arabic", "Brazilian", "Brazilian", "Chinese"}));
+    QCOMPARE(cuisines.mid(37), QStringList({"SouthWestern", "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
+    QCOMPARE(cuisines.at(30), QStringLiteral("Pacific NorthWest"));
+    for (const QComboBox* box : {d.GroupComboBox, d.CourseComboBox, d.CuisineComboBox, d.EffortComboBox, d.TempComboBox}) {
+        QVERIFY(box->isEditable());
+        QCOMPARE(box->lineEdit()->maxLength(), 20);
+        QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
+    }
+    QCOMPARE(d.ServesEdit->maxLength(), 4);
+    QCOMPARE(d.ExactEdit->maxLength(), 32767);
+    QVERIFY(d.ExactButton->isChecked());
+}
+
+void TestSpecialSearchDialog::tabOrder()
+{
+    const TSpecialSearchDlg& d = *dlg_;
+    const QList<QWidget*> expected = {d.GroupCheckBox, d.CourseCheckBox, d.CuisineCheckBox, d.EffortCheckBox,
+                                      d.TempCheckBox, d.TotalCheckBox, d.ServesCheckBox, d.GroupComboBox,
+                                      d.CourseComboBox, d.CuisineComboBox, d.EffortComboBox, d.TempComboBox,
+                                      d.ServesEdit, d.BitBtn1, d.BitBtn2, d.BitBtn3, d.ExactButton,
+                                      d.BetweenButton, d.LessButton, d.GreaterButton, d.ExactEdit,
+                                      d.BetweenEdit1, d.BetweenEdit2, d.LessEdit, d.GreaterEdit};
+    for (int i = 0; i + 1 < expected.size(); ++i) {
+        // The next widget that takes focus in the chain (a combo box's own
+        // edit field is part of the combo box).
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (next && (!(next->focusPolicy() & Qt::TabFocus) || expected[i]->isAncestorOf(next)))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, expected[i + 1]);
+    }
+}
+
+void TestSpecialSearchDialog::activationResetsBoxesKeepsTexts()
+{
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    QVERIFY(!d.GroupComboBox->isEnabled());
+    QVERIFY(!d.GroupBox->isEnabled());
+    d.GroupCheckBox->setChecked(true);
+    d.ServesCheckBox->setChecked(true);
+    d.TotalCheckBox->setChecked(true);
+    d.BetweenButton->setChecked(true);
+    d.GroupComboBox->setEditText(QStringLiteral("Diner"));
+    d.BetweenEdit2->setText(QStringLiteral("01:00"));
+    d.ServesEdit->setText(QStringLiteral("6"));
+    d.hide();
+    showDialog();
+    for (const QCheckBox* b : {d.GroupCheckBox, d.CourseCheckBox, d.CuisineCheckBox, d.EffortCheckBox,
+                               d.TempCheckBox, d.ServesCheckBox, d.TotalCheckBox})
+        QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+    for (const QWidget* w : std::initializer_list<const QWidget*>{d.GroupComboBox, d.CourseComboBox, d.CuisineComboBox,
+                                                                  d.EffortComboBox, d.TempComboBox, d.ServesEdit, d.GroupBox})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QCOMPARE(enabledEdits(d), QString());
+    QCOMPARE(d.GroupComboBox->currentText(), QStringLiteral("Diner"));
+    QCOMPARE(d.BetweenEdit2->text(), QStringLiteral("01:00"));
+    QCOMPARE(d.ServesEdit->text(), QStringLiteral("6"));
+    QVERIFY(d.BetweenButton->isChecked());
+}
+
+void TestSpecialSearchDialog::propertyBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("group") << "GroupCheckBox" << "GroupComboBox";
+    QTest::newRow("course") << "CourseCheckBox" << "CourseComboBox";
+    QTest::newRow("cuisine") << "CuisineCheckBox" << "CuisineComboBox";
+    QTest::newRow("effort") << "EffortCheckBox" << "EffortComboBox";
+    QTest::newRow("temp") << "TempCheckBox" << "TempComboBox";
+    QTest::newRow("serves") << "ServesCheckBox" << "ServesEdit";
+}
+
+void TestSpecialSearchDialog::propertyBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, control);
+    showDialog();
+    auto* b = dlg_->findChild<QCheckBox*>(box);
+    auto* c = dlg_->findChild<QWidget*>(control);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    QVERIFY(b->isChecked());
+    QVERIFY(c->isEnabled());
+    QVERIFY(c->hasFocus() || c->isAncestorOf(QApplication::focusWidget()));
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    QVERIFY(!b->isChecked());
+    QVERIFY(!c->isEnabled());
+}
+
+void TestSpecialSearchDialog::timeModes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("exact") << "ExactButton" << "ExactEdit" << "ExactEdit";
+    QTest::newRow("between") << "BetweenButton" << "BetweenEdit1,BetweenEdit2" << "BetweenEdit1";
+    QTest::newRow("less") << "LessButton" << "LessEdit" << "LessEdit";
+    QTest::newRow("greater") << "GreaterButton" << "GreaterEdit" << "GreaterEdit";
+}
+
+void TestSpecialSearchDialog::timeModes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, enabled);
+    QFETCH(QString, focused);
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    d.TotalCheckBox->setChecked(true);
+    QVERIFY(d.GroupBox->isEnabled());
+    // Start from another mode so the click is a change.
+    (button == QLatin1String("GreaterButton") ? d.LessButton : d.GreaterButton)->setChecked(true);
+    auto* r = d.findChild<QRadioButton*>(button);
+    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
+    QVERIFY(r->isChecked());
+    QCOMPARE(enabledEdits(d), enabled);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    d.TotalCheckBox->setChecked(false);
+    QVERIFY(!d.GroupBox->isEnabled());
+    QVERIFY(!d.findChild<QLineEdit*>(focused)->isEnabled());
+}
+
+void TestSpecialSearchDialog::cookingTimeEnablesSelectedMode_data()
+{
+    timeModes_data();
+}
+
+// The time mode survives a showing; checking Cooking Time afterwards makes
+// the edits of that mode usable, whichever it is.
+void TestSpecialSearchDialog::cookingTimeEnablesSelectedMode()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, enabled);
+    QFETCH(QString, focused);
+    TSpecialSearchDlg& d = *dlg_;
+    d.findChild<QRadioButton*>(button)->setChecked(true);
+    showDialog();
+    QCOMPARE(enabledEdits(d), QString());
+    QTest::mouseClick(d.TotalCheckBox, Qt::LeftButton, {}, QPoint(4, d.TotalCheckBox->height() / 2));
+    QVERIFY(d.TotalCheckBox->isChecked());
+    QCOMPARE(enabledEdits(d), enabled);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+}
+
+void TestSpecialSearchDialog::okNeedsOneBox()
+{
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("One field must be filled")});
+    QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    d.ServesCheckBox->setChecked(true);
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+    QCOMPARE(seam_->messageTexts().size(), 1);
+}
+
+void TestSpecialSearchDialog::helpButton()
+{
+    setHelpHandler(recordHelp);
+    g_helpNumber = 0;
+    showDialog();
+    QTest::mouseClick(dlg_->BitBtn3, Qt::LeftButton);
+    setHelpHandler(nullptr);
+    QCOMPARE(g_helpNumber, 900);
+    QVERIFY(dlg_->isVisible());
+}
+
+void TestSpecialSearchDialog::timeKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");   // the edit after the key, starting from "12"
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("digit") << int(Qt::Key_7) << 0 << "127" << false;
+    QTest::newRow("colon") << int(Qt::Key_Colon) << 0 << "12:" << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "1" << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "12" << true;
+    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << "12" << true;
+    QTest::newRow("full stop") << int(Qt::Key_Period) << 0 << "12" << true;
+    QTest::newRow("ctrl+v types code 22") << int(Qt::Key_V) << int(Qt::ControlModifier) << "12" << true;
+    QTest::newRow("ctrl+p types code 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << "12" << false;
+    QTest::newRow("moving keys type nothing") << int(Qt::Key_Left) << 0 << "12" << false;
+}
+
+void TestSpecialSearchDialog::timeKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    d.TotalCheckBox->setChecked(true);
+    d.ExactButton->setChecked(true);
+    d.ExactEdit->setText(QStringLiteral("12"));
+    d.ExactEdit->setFocus();
+    QTest::keyClick(d.ExactEdit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(d.ExactEdit->text(), text);
+    QCOMPARE(seam_->messageTexts(), refused ? QStringList{kBadChar} : QStringList());
+    if (refused)
+        QCOMPARE(seam_->shown().last().kind, MsgKind::Error);
+}
+
+void TestSpecialSearchDialog::leavingTimeEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("1:30 lacks the leading zero") << "1:30" << false;
+    QTest::newRow("99:99 has the shape") << "99:99" << true;
+    QTest::newRow("after the fifth not looked at") << "01:30:99" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("colon misplaced") << "013:0" << false;
+}
+
+void TestSpecialSearchDialog::leavingTimeEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    d.TotalCheckBox->setChecked(true);
+    d.BetweenButton->setChecked(true);
+    QCOMPARE(QApplication::focusWidget(), d.BetweenEdit1);
+    d.BetweenEdit1->setText(typed);
+    QTest::keyClick(d.BetweenEdit1, Qt::Key_Tab);
+    if (valid) {
+        QCOMPARE(seam_->messageTexts(), QStringList());
+        QCOMPARE(d.BetweenEdit1->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), d.BetweenEdit2);
+    } else {
+        QCOMPARE(seam_->messageTexts(), QStringList{kBadTime});
+        QCOMPARE(seam_->shown().last().kind, MsgKind::Error);
+        QCOMPARE(d.BetweenEdit1->text(), QStringLiteral("00:00"));
+        QCOMPARE(QApplication::focusWidget(), d.BetweenEdit1);
+    }
+}
+
+void TestSpecialSearchDialog::criteriaReadDisabledControls()
+{
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    d.GreaterButton->setChecked(true);
+    d.ExactEdit->setText(QStringLiteral("00:10"));
+    d.GreaterEdit->setText(QStringLiteral("01:30"));
+    d.CuisineComboBox->setCurrentIndex(3); // the second "Brazilian"
+    d.GroupComboBox->setEditText(QStringLiteral("caf\u00e9"));
+    d.TempComboBox->setEditText(QStringLiteral("\u4e2d"));
+    d.CuisineCheckBox->setChecked(true);
+    d.TempCheckBox->setChecked(true);
+    d.TotalCheckBox->setChecked(false);
+    const SpecialCriteria c = d.criteria();
+    QVERIFY(!c.group.checked);
+    QCOMPARE(c.group.text, std::string("caf\xe9"));
+    QVERIFY(c.cuisine.checked);
+    QCOMPARE(c.cuisine.text, std::string("Brazilian"));
+    QVERIFY(!c.temp.matchable);
+    QVERIFY(!c.timeChecked);
+    QCOMPARE(c.timeMode, SpecialCriteria::TimeMode::Greater);
+    QCOMPARE(c.atLeast, std::string("01:30"));
+    QCOMPARE(c.exact, std::string("00:10"));
+    QCOMPARE(c.serves.text, std::string("4"));
+}
+
+QTEST_MAIN(TestSpecialSearchDialog)
+#include "tst_special_search_dialog.moc"
