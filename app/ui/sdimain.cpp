@@ -373,6 +373,8 @@ void TRecipeForm::buildMenu()
         connect(m, &QMenu::hovered, this, [this](QAction* a) { ShowHint(hintLongPart(hintOf(a))); });
         connect(m, &QMenu::aboutToShow, this, [this, m] { ShowHint(hintLongPart(hintOf(m->activeAction()))); });
     }
+    for (QMenu* m : {FileMenu, Search1, OptionMenu, HelpMenu})
+        connect(m, &QMenu::aboutToHide, this, [this] { ShowHint(QString()); });
 }
 
 void TRecipeForm::nameControls()

@@ -42,8 +42,13 @@ private slots:
     void fileSizes();
     void writeFiveReadBack();
     void damagedRecordRoundTrips();
+    void fieldPlacesInTheFile();
     void insertOrder();
+    void insertIntoUnsortedList();
+    void findRecipe_data();
+    void findRecipe();
     void sameNameQuestion();
+    void sampleFile();
 };
 
 void TestRecipeData::fileSizes_data()
@@ -109,6 +114,34 @@ void TestRecipeData::damagedRecordRoundTrips()
     QCOMPARE(f.readAll(), bytes);
 }
 
+void TestRecipeData::fieldPlacesInTheFile()
+{
+    RecipeList list;
+    auto r = named("Stew");
+    r->Total.assign("01:30");
+    r->Comment.assign("hearty");
+    r->IngredientCount.set(0x0102);
+    r->Ingredients[0].assign("first");
+    r->Ingredients[39].assign("last");
+    r->DirectionCount.set(-3);
+    r->Directions[1].assign("second");
+    list.append(std::move(r));
+    QTemporaryDir dir;
+    QVERIFY(WriteRecipeFile(dir.filePath("f.ckz"), list));
+    QFile f(dir.filePath("f.ckz"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    QCOMPARE(b.size(), 3463);
+    QCOMPARE(b.mid(0, 5), QByteArray("\x04Stew"));
+    QCOMPARE(b.mid(126, 6), QByteArray("\x05" "01:30"));
+    QCOMPARE(b.mid(138, 7), QByteArray("\x06hearty"));
+    QCOMPARE(b.mid(179, 2), QByteArray("\x02\x01"));          // little-endian
+    QCOMPARE(b.mid(140 + 41 * 1, 6), QByteArray("\x05" "first")); // line i at 140 + 41 i
+    QCOMPARE(b.mid(140 + 41 * 40, 5), QByteArray("\x04last"));
+    QCOMPARE(b.mid(1821, 2), QByteArray("\xFD\xFF"));
+    QCOMPARE(b.mid(1782 + 41 * 2, 7), QByteArray("\x06second"));
+}
+
 void TestRecipeData::insertOrder()
 {
     RecipeList list;
@@ -123,6 +156,75 @@ void TestRecipeData::insertOrder()
     QCOMPARE(FindRecipe(list, "Pie"), 1);
     QCOMPARE(FindRecipe(list, "pie"), -1);
     QCOMPARE(FindRecipe(list, "Pie "), -1);
+}
+
+void TestRecipeData::insertIntoUnsortedList()
+{
+    // A list read from a file keeps the file's order; a new record goes in
+    // front of the first record whose name is not smaller.
+    RecipeList list;
+    for (const char* n : {"m", "c", "x", "a"})
+        list.append(named(n));
+    InsertRecipe(list, named("d"), {});
+    QCOMPARE(names(list), (QStringList{"d", "m", "c", "x", "a"}));
+    InsertRecipe(list, named("n"), {});
+    QCOMPARE(names(list), (QStringList{"d", "m", "c", "n", "x", "a"}));
+    InsertRecipe(list, named("z"), {});
+    QCOMPARE(names(list), (QStringList{"d", "m", "c", "n", "x", "a", "z"}));
+    QCOMPARE(FindRecipe(list, "a"), 5);
+}
+
+void TestRecipeData::findRecipe_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("position");
+    const QString twenty = QStringLiteral("Grandmother's Sunday");
+    QTest::newRow("empty list") << QStringList{} << "Stew" << -1;
+    QTest::newRow("exact match") << QStringList{"Dal", "Stew"} << "Stew" << 1;
+    QTest::newRow("case counts") << QStringList{"Stew"} << "stew" << -1;
+    QTest::newRow("a trailing blank counts") << QStringList{"Stew"} << "Stew " << -1;
+    QTest::newRow("the last of one name") << QStringList{"Stew", "Stew", "Stew"} << "Stew" << 2;
+    QTest::newRow("a long query compares its first 20") << QStringList{"Dal", twenty} << twenty + " roast" << 1;
+    QTest::newRow("a prefix is no match") << QStringList{"Pie crust"} << "Pie" << -1;
+}
+
+void TestRecipeData::findRecipe()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, query);
+    QFETCH(int, position);
+    RecipeList sorted;
+    RecipeList unsorted;
+    for (const QString& n : list) {
+        sorted.append(named(n.toLatin1().constData()));
+        unsorted.append(named(n.toLatin1().constData()));
+    }
+    unsorted.insertAt(0, named("~ out of order"));
+    QVERIFY(sorted.knownSorted());
+    QVERIFY(list.isEmpty() || !unsorted.knownSorted());
+    const QByteArray q = query.toLatin1();
+    QCOMPARE(FindRecipe(sorted, std::string_view(q.constData(), q.size())), position);
+    QCOMPARE(FindRecipe(unsorted, std::string_view(q.constData(), q.size())), position < 0 ? -1 : position + 1);
+}
+
+void TestRecipeData::sampleFile()
+{
+    // The sample file that ships with the program: complete recipes, in
+    // name order.
+    RecipeList list;
+    QVERIFY(ReadRecipeFile(QStringLiteral(COOKORUM_DIST_DIR "/sample.ckz"), list));
+    QVERIFY(list.count() >= 12);
+    for (int i = 0; i < list.count(); ++i) {
+        const RecipeRecord* r = list.at(i);
+        QVERIFY(!r->Name.empty() && !r->Group.empty() && !r->Course.empty() && !r->Cuisine.empty());
+        QVERIFY(!r->Effort.empty() && !r->Temp.empty() && !r->Serves.empty());
+        QCOMPARE(r->Total.size(), 5);
+        QVERIFY(r->ingredientLines() >= 3);
+        QVERIFY(r->directionLines() >= 3);
+        if (i > 0)
+            QVERIFY(compareNames(list.at(i - 1)->Name.view(), r->Name.view()) < 0);
+    }
 }
 
 void TestRecipeData::sameNameQuestion()

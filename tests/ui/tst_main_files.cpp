@@ -1,0 +1,670 @@
+// Start-up and the file commands: what each does to the recipe state, the
+// command groups and the recipe count, the messages, the file dialogs, and
+// that a failed save leaves the old file as it was.
+#include "scripted_seam.h"
+#include "ui/help_access.h"
+#include "ui/memo.h"
+#include "ui/sdimain.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <unistd.h>
+
+using namespace cko;
+using namespace cko::test;
+
+namespace {
+
+const QString kModifiedQuestion = QStringLiteral("The recipe list has been modified.\rSave before existing?");
+
+// The three command groups as three flags: Save controls, output commands,
+// recipe-list commands (each group checked to be all of one state).
+QString groups()
+{
+    const TRecipeForm& f = *RecipeForm;
+    auto one = [](std::initializer_list<bool> states) {
+        bool all = true, none = true;
+        for (bool s : states) {
+            all = all && s;
+            none = none && !s;
+        }
+        return all ? QLatin1Char('1') : (none ? QLatin1Char('0') : QLatin1Char('?'));
+    };
+    QString out;
+    out += one({f.SaveBtn->isEnabled(), f.SaveItem->isEnabled()});
+    out += one({f.PrintBtn->isEnabled(), f.Print->isEnabled(), f.CopyToClipboard->isEnabled()});
+    out += one({f.EditBtn->isEnabled(), f.EditRecipeItem->isEnabled(), f.DeleteBtn->isEnabled(),
+                f.DeleteRecipeItem->isEnabled(), f.SearchNameBtn->isEnabled(), f.ByNameItem->isEnabled(),
+                f.SearchIngredientBtn->isEnabled(), f.ByIngredientItem->isEnabled(),
+                f.SpecialSearchBtn->isEnabled(), f.SpecializedSearch->isEnabled(), f.DisplayAllBtn->isEnabled(),
+                f.DisplayAllRecipes->isEnabled(), f.CopyalltoClipboard->isEnabled()});
+    return out;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct HelpLog {
+    static inline QList<QPair<int, long>> requests;
+    static bool record(int command, long number, const QString&)
+    {
+        requests << qMakePair(command, number);
+        return true;
+    }
+};
+
+// A small file system of its own, mounted for the test and gone after it.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& dir) : dir_(dir)
+    {
+        if (::geteuid() != 0)
+            return;
+        mounted_ = QProcess::execute(QStringLiteral("mount"),
+                                     {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir_}) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {dir_});
+    }
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() { return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", dir_}) == 0; }
+
+private:
+    QString dir_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+class TestMainFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp_data();
+    void startUp();
+    void helpFileName_data();
+    void helpFileName();
+    void newList();
+    void open_data();
+    void open();
+    void openCancelledRestartsBrowsing();
+    void save_data();
+    void save();
+    void saveWithoutNameGoesSaveAs();
+    void saveAs_data();
+    void saveAs();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void exit_data();
+    void exit();
+    void closingThroughTheFrameAsks();
+    void fileDialogs_data();
+    void fileDialogs();
+    void desktopFileDialog();
+
+private:
+    void start(const QString& commandLine = QString());
+    std::unique_ptr<ScriptedSeam> seam_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestMainFiles::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    HelpLog::requests.clear();
+    setHelpHandler(&HelpLog::record);
+}
+
+void TestMainFiles::cleanup()
+{
+    destroyWindows();
+    setHelpHandler(nullptr);
+    QCOMPARE(seam_->unanswered(), 0);
+    QVERIFY(!seam_->pending());
+    seam_.reset();
+    dir_.reset();
+}
+
+void TestMainFiles::start(const QString& commandLine)
+{
+    QVERIFY(startProgram(commandLine));
+}
+
+void TestMainFiles::startUp_data()
+{
+    QTest::addColumn<QString>("file");     // written with three recipes unless "missing" or "partial"
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("fileName"); // CurrentFileName afterwards
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    const QStringList error{"Error reading input file"};
+    QTest::newRow("no command line") << "" << "" << "recipes.ckz" << "0" << "000" << none;
+    QTest::newRow("three recipes") << "three.ckz" << "three.ckz" << "three.ckz" << "3" << "101" << none;
+    QTest::newRow("a name with a blank, taken whole") << "my recipes.ckz" << "my recipes.ckz" << "my recipes.ckz"
+                                                       << "3" << "101" << none;
+    QTest::newRow("a name with quotes and accents") << "crème \"brûlée\".ckz" << "crème \"brûlée\".ckz"
+                                                    << "crème \"brûlée\".ckz" << "3" << "101" << none;
+    QTest::newRow("a file that does not exist") << "missing" << "nothere.ckz" << "" << "0" << "000" << error;
+    QTest::newRow("a trailing partial record") << "partial" << "partial.ckz" << "" << "0" << "000" << error;
+    QTest::newRow("a directory") << "missing" << "." << "" << "0" << "000" << error;
+}
+
+void TestMainFiles::startUp()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, fileName);
+    QFETCH(QString, count);
+    QFETCH(QString, states);
+    QFETCH(QStringList, messages);
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    if (file == QLatin1String("partial")) {
+        QFile f(dir_->filePath("partial.ckz"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3463 * 2 + 1, 'x'));
+    } else if (!file.isEmpty() && file != QLatin1String("missing")) {
+        QVERIFY(writeRecipes(dir_->filePath(file), {"Borscht", "Apple Pie", "Chili"}));
+    }
+    start(commandLine);
+    QDir::setCurrent(oldDir);
+    const RecipeState& s = RecipeForm->state();
+    QCOMPARE(s.CurrentFileName, fileName);
+    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(groups(), states);
+    QVERIFY(!s.Modified);
+    QVERIFY(s.SearchList.empty());
+    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
+    QVERIFY(!RecipeForm->LeftButton->isEnabled());
+    QVERIFY(!RecipeForm->RightButton->isEnabled());
+    QCOMPARE(seam_->messageTexts(), messages);
+    if (!messages.isEmpty())
+        QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
+    if (count == QLatin1String("3")) {
+        // File order is kept; Display All shows the first.
+        RecipeForm->DisplayAllRecipes->trigger();
+        QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("Borscht"));
+        QCOMPARE(groups(), QStringLiteral("111"));
+    }
+    // Later activations do not run the start-up again.
+    RecipeForm->state().Modified = true;
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(RecipeForm, &activate);
+    QVERIFY(RecipeForm->state().Modified);
+}
+
+void TestMainFiles::helpFileName_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a folder") << "/home/cook" << "/home/cook/ckohelp.hlp";
+    QTest::newRow("a long path") << "/" + QString(59, 'p') << "/" + QString(59, 'p') + "/ckohelp.hlp";
+    QTest::newRow("the root") << "/" << "/ckohelp.hlp";
+}
+
+void TestMainFiles::helpFileName()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, expected);
+    QCOMPARE(TRecipeForm::helpFileFor(directory), expected);
+    // The start-up takes the directory current at that moment.
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    start();
+    QDir::setCurrent(oldDir);
+    QCOMPARE(helpFile(), QDir(dir_->path()).absolutePath() + "/ckohelp.hlp");
+}
+
+void TestMainFiles::newList()
+{
+    const QString path = dir_->filePath("five.ckz");
+    QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
+    start(path);
+    RecipeForm->DisplayAllBtn->click();
+    RecipeForm->RightButton->click();
+    RecipeForm->state().Modified = true;
+    RecipeForm->Newitem->trigger();
+    const RecipeState& s = RecipeForm->state();
+    QVERIFY(s.RecipeList.empty());
+    QVERIFY(s.SearchList.empty());
+    QVERIFY(!s.Modified);
+    QCOMPARE(s.CurrentFileName, QString());
+    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("0"));
+    QCOMPARE(groups(), QStringLiteral("000"));
+    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
+    QVERIFY(RecipeForm->IngredientMemo->toPlainText().isEmpty());
+    // The arrows are left as they were; no question was asked.
+    QVERIFY(RecipeForm->RightButton->isEnabled());
+    QVERIFY(seam_->shown().isEmpty());
+}
+
+void TestMainFiles::open_data()
+{
+    QTest::addColumn<int>("bytes");        // -1: three recipes, -2: no such file
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("a file of three recipes") << -1 << "x.ckz" << "3" << "111" << "Apple Pie" << false;
+    QTest::newRow("an empty file") << 0 << "x.ckz" << "0" << "101" << "" << false;
+    QTest::newRow("two records and one byte") << 3463 * 2 + 1 << "" << "0" << "000" << "" << true;
+    QTest::newRow("no such file (after the create question)") << -2 << "" << "0" << "000" << "" << true;
+}
+
+void TestMainFiles::open()
+{
+    QFETCH(int, bytes);
+    QFETCH(QString, fileName);
+    QFETCH(QString, count);
+    QFETCH(QString, states);
+    QFETCH(QString, shown);
+    QFETCH(bool, error);
+    const QString path = dir_->filePath("x.ckz");
+    if (bytes == -1) {
+        QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht", "Chili"}));
+    } else if (bytes >= 0) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+    }
+    start();
+    RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
+    RecipeForm->state().Modified = true;
+    seam_->answerFile(path);
+    RecipeForm->OpenBtn->click();
+    const RecipeState& s = RecipeForm->state();
+    // No question about the unsaved recipe; the dialog opened on the name.
+    QCOMPARE(seam_->shown().constFirst().what, Shown::What::FileDialog);
+    QCOMPARE(seam_->shown().constFirst().text, QStringLiteral("recipes.ckz"));
+    QCOMPARE(s.CurrentFileName, fileName.isEmpty() ? QString() : path);
+    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(groups(), states);
+    QVERIFY(!s.Modified);
+    QCOMPARE(RecipeForm->NameEdit->text(), shown);
+    QCOMPARE(seam_->messageTexts(), error ? QStringList{"Error reading input file"} : QStringList());
+}
+
+void TestMainFiles::openCancelledRestartsBrowsing()
+{
+    const QString path = dir_->filePath("five.ckz");
+    QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
+    start(path);
+    RecipeForm->DisplayAllBtn->click();
+    RecipeForm->RightButton->click();
+    RecipeForm->RightButton->click();
+    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("c"));
+    RecipeForm->state().Modified = true;
+    seam_->answerFile(std::nullopt);
+    RecipeForm->OpenItem->trigger();
+    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("a"));
+    QCOMPARE(RecipeForm->state().CurrentIndex, 0);
+    QVERIFY(RecipeForm->state().Modified);
+    QCOMPARE(RecipeForm->state().CurrentFileName, path);
+}
+
+void TestMainFiles::save_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("right after open: nothing happens") << false << false << false << false;
+    QTest::newRow("after a change: dialog on the name, written") << true << true << true << true;
+    QTest::newRow("dialog cancelled: nothing written") << true << false << true << false;
+}
+
+void TestMainFiles::save()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, confirm);
+    QFETCH(bool, dialog);
+    QFETCH(bool, written);
+    const QString path = dir_->filePath("book.ckz");
+    QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht"}));
+    const QByteArray before = contents(path);
+    start(path);
+    RecipeState& s = RecipeForm->state();
+    if (modified) {
+        s.RecipeList.append(makeRecipe("Chili"));
+        s.Modified = true;
+    }
+    if (dialog)
+        seam_->answerFile(confirm ? std::optional<QString>(path) : std::nullopt);
+    RecipeForm->SaveBtn->click();
+    QCOMPARE(seam_->shown().size(), dialog ? 1 : 0);
+    if (dialog) {
+        const Shown& d = seam_->shown().constFirst();
+        QCOMPARE(d.text, path);
+        QCOMPARE(d.file.save, true);
+    }
+    QCOMPARE(QFileInfo(path).size(), written ? 3 * 3463 : 2 * 3463);
+    if (!written)
+        QCOMPARE(contents(path), before);
+    QCOMPARE(s.Modified, modified && !written);
+    QCOMPARE(RecipeForm->SaveBtn->isEnabled(), !written);
+    QCOMPARE(RecipeForm->NumberEdit->text(), QString::number(s.RecipeList.count()));
+}
+
+void TestMainFiles::saveWithoutNameGoesSaveAs()
+{
+    start();
+    RecipeForm->Newitem->trigger(); // CurrentFileName empty
+    RecipeState& s = RecipeForm->state();
+    s.RecipeList.append(makeRecipe("Dal"));
+    s.Modified = true;
+    const QString path = dir_->filePath("new.ckz");
+    seam_->answerFile(path);
+    seam_->answerFile(path);
+    RecipeForm->SaveItem->setEnabled(true);
+    RecipeForm->SaveItem->trigger();
+    // The dialog opens empty, then a second time with the chosen name.
+    QCOMPARE(seam_->shown().size(), 2);
+    QCOMPARE(seam_->shown()[0].text, QString());
+    QCOMPARE(seam_->shown()[1].text, path);
+    QCOMPARE(QFileInfo(path).size(), 3463);
+    QVERIFY(!s.Modified);
+    QCOMPARE(s.CurrentFileName, path);
+}
+
+void TestMainFiles::saveAs_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QList<bool>>("answers"); // per dialog: confirmed or cancelled
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("empty list: nothing at all") << true << QList<bool>{} << false << false;
+    QTest::newRow("first dialog cancelled: nothing changes") << false << QList<bool>{false} << false << false;
+    QTest::newRow("both confirmed: written") << false << QList<bool>{true, true} << false << true;
+    QTest::newRow("second cancelled: Modified stays set") << false << QList<bool>{true, false} << true << false;
+}
+
+void TestMainFiles::saveAs()
+{
+    QFETCH(bool, empty);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, modified);
+    QFETCH(bool, written);
+    const QString first = dir_->filePath("first.ckz");
+    QVERIFY(writeRecipes(first, {"Apple Pie"}));
+    start(empty ? QString() : first);
+    const QString target = dir_->filePath("other.ckz");
+    for (bool a : answers)
+        seam_->answerFile(a ? std::optional<QString>(target) : std::nullopt);
+    RecipeForm->SaveAs->trigger();
+    QCOMPARE(seam_->shown().size(), answers.size());
+    QCOMPARE(RecipeForm->state().Modified, modified);
+    QCOMPARE(QFileInfo::exists(target), written);
+    QCOMPARE(RecipeForm->state().CurrentFileName,
+             empty ? QStringLiteral("recipes.ckz") : (answers.value(0) ? target : first));
+    if (modified)
+        QVERIFY(RecipeForm->SaveBtn->isEnabled());
+}
+
+void TestMainFiles::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a directory of that name") << "directory";
+    QTest::newRow("a folder that does not exist") << "nofolder";
+    QTest::newRow("a read-only folder") << "readonly";
+    QTest::newRow("a full disk") << "full";
+}
+
+void TestMainFiles::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, how);
+    QString path = dir_->filePath("book.ckz");
+    std::unique_ptr<SmallFileSystem> fs;
+    if (how == QLatin1String("readonly") || how == QLatin1String("full")) {
+        const QString mountPoint = dir_->filePath("small");
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::geteuid() == 0) {
+            // Permissions do not stop root: a file system of its own does.
+            fs = std::make_unique<SmallFileSystem>(mountPoint);
+            if (!fs->mounted())
+                QSKIP("cannot mount a small tmpfs here");
+        }
+        path = mountPoint + "/book.ckz";
+    }
+    if (how == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(path));
+    else if (how != QLatin1String("nofolder"))
+        QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht"}));
+    if (how == QLatin1String("nofolder"))
+        path = dir_->filePath("no/such/folder/book.ckz");
+    const QByteArray before = contents(path);
+    if (how == QLatin1String("readonly")) {
+        if (fs)
+            QVERIFY(fs->makeReadOnly());
+        else
+            QVERIFY(QFile::setPermissions(dir_->filePath("small"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    start();
+    RecipeState& s = RecipeForm->state();
+    // A list larger than the small disk (64 KiB is 18 records).
+    const int records = how == QLatin1String("full") ? 30 : 3;
+    for (int i = 0; i < records; ++i)
+        s.RecipeList.append(makeRecipe(QStringLiteral("Recipe %1").arg(i, 2, 10, QLatin1Char('0'))));
+    s.Modified = true;
+    RecipeForm->setSaveControls(true);
+    seam_->answerFile(path);
+    RecipeForm->SaveBtn->click();
+    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
+    QVERIFY(s.Modified);
+    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QCOMPARE(s.CurrentFileName, path);
+    QCOMPARE(contents(path), before);
+    if (how == QLatin1String("readonly") && !fs)
+        QFile::setPermissions(dir_->filePath("small"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner);
+    // Exit still asks.
+    seam_->answerMessage(MsgResult::No);
+    RecipeForm->ExitItem->trigger();
+    QCOMPARE(seam_->messageTexts().constLast(), kModifiedQuestion);
+}
+
+void TestMainFiles::exit_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("answer");   // "", "no", "yes-save", "yes-cancel", "yes-fail"
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::newRow("nothing modified: ends at once") << false << "" << true << false;
+    QTest::newRow("No: ends without saving") << true << "no" << true << false;
+    QTest::newRow("Yes: saves and ends") << true << "yes-save" << true << false;
+    QTest::newRow("Yes, then cancel in the dialog: ends") << true << "yes-cancel" << true << false;
+    QTest::newRow("Yes, and the save fails: keeps running") << true << "yes-fail" << false << true;
+}
+
+void TestMainFiles::exit()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, modifiedAfter);
+    const QString path = dir_->filePath("book.ckz");
+    QVERIFY(writeRecipes(path, {"Apple Pie"}));
+    start(path);
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    RecipeState& s = RecipeForm->state();
+    s.RecipeList.append(makeRecipe("Borscht"));
+    s.Modified = modified;
+    if (!answer.isEmpty())
+        seam_->answerMessage(answer == QLatin1String("no") ? MsgResult::No : MsgResult::Yes);
+    if (answer == QLatin1String("yes-save"))
+        seam_->answerFile(path);
+    else if (answer == QLatin1String("yes-cancel"))
+        seam_->answerFile(std::nullopt);
+    else if (answer == QLatin1String("yes-fail"))
+        seam_->answerFile(dir_->path()); // a directory: the write fails
+    RecipeForm->ExitBtn->click();
+    QCOMPARE(seam_->messageTexts().value(0), modified ? kModifiedQuestion : QString());
+    if (modified) {
+        QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Information);
+        QCOMPARE(seam_->shown().constFirst().buttons, MsgButtons::YesNo);
+    }
+    if (answer == QLatin1String("yes-fail"))
+        QCOMPARE(seam_->messageTexts().constLast(), QStringLiteral("Error writing output file."));
+    QCOMPARE(!RecipeForm->isVisible(), closed);
+    QCOMPARE(s.Modified, modifiedAfter);
+    QCOMPARE(QFileInfo(path).size(), answer == QLatin1String("yes-save") ? 2 * 3463 : 3463);
+}
+
+void TestMainFiles::closingThroughTheFrameAsks()
+{
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    RecipeState& s = RecipeForm->state();
+    // Unmodified: closes without a word.
+    RecipeForm->close();
+    QVERIFY(!RecipeForm->isVisible());
+    QVERIFY(seam_->shown().isEmpty());
+    RecipeForm->show();
+    s.RecipeList.append(makeRecipe("Borscht"));
+    s.Modified = true;
+    // Yes, and a failed save: the window stays with its changes.
+    seam_->answerMessage(MsgResult::Yes);
+    seam_->answerFile(dir_->path());
+    QVERIFY(!RecipeForm->close());
+    QVERIFY(RecipeForm->isVisible());
+    QVERIFY(s.Modified);
+    QCOMPARE(seam_->messageTexts(), (QStringList{kModifiedQuestion, "Error writing output file."}));
+    // No: it closes.
+    seam_->answerMessage(MsgResult::No);
+    QVERIFY(RecipeForm->close());
+    QVERIFY(!RecipeForm->isVisible());
+}
+
+void TestMainFiles::fileDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("help");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Open") << "OpenItem" << false << "Open a Recipe File" << "Recipe File (*.ckz)" << 400 << false;
+    QTest::newRow("Save") << "SaveItem" << true << "Save a Recipe File" << "Recipe Files (*.ckz)" << 500 << true;
+}
+
+void TestMainFiles::fileDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, save);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(int, help);
+    QFETCH(bool, replace);
+    start();
+    RecipeForm->state().RecipeList.append(makeRecipe("Dal"));
+    RecipeForm->state().Modified = true;
+    RecipeForm->setSaveControls(true);
+    seam_->answerFile(std::nullopt);
+    RecipeForm->findChild<QAction*>(command)->trigger();
+    QCOMPARE(seam_->shown().size(), 1);
+    const FileDialogSpec& spec = seam_->shown().constFirst().file;
+    QCOMPARE(spec.save, save);
+    QCOMPARE(spec.title, title);
+    QCOMPARE(spec.filter, filter);
+    QCOMPARE(spec.defaultSuffix, QStringLiteral("ckz"));
+    QCOMPARE(spec.fileName, QStringLiteral("recipes.ckz"));
+    QCOMPARE(spec.helpContext, help);
+    QVERIFY(spec.promptCreate);
+    QCOMPARE(spec.promptReplace, replace);
+}
+
+void TestMainFiles::desktopFileDialog()
+{
+    // The desktop's own dialog: Help button, suffix, the folder check and the
+    // create question, answered from timers as a user would.
+    seam_.reset(); // the desktop's seam
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Open a Recipe File");
+    spec.filter = QStringLiteral("Recipe File (*.ckz)");
+    spec.defaultSuffix = QStringLiteral("ckz");
+    spec.fileName = dir_->filePath("recipes.ckz");
+    spec.helpContext = 400;
+    QStringList boxes;
+    bool sawDialog = false;
+    std::function<void()> drive = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            // The folder warning gets OK; the create question Yes.
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String("&Yes") || b->text() == QLatin1String("&OK")) {
+                    b->click();
+                    break;
+                }
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            QTimer::singleShot(20, drive);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!sawDialog) {
+            sawDialog = true;
+            QCOMPARE(dialog->windowTitle(), spec.title);
+            QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(dialog->nameFilters(), QStringList{spec.filter});
+            QCOMPARE(edit->text(), QStringLiteral("recipes.ckz"));
+            auto* help = dialog->findChild<QPushButton*>(QStringLiteral("HelpButton"));
+            QVERIFY(help);
+            help->click();
+            QCOMPARE(HelpLog::requests, (QList<QPair<int, long>>{{HelpContext, 400L}}));
+            // A folder that does not exist is refused.
+            edit->setText(dir_->filePath("nowhere/x"));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        if (boxes.size() == 1) {
+            // A name that does not exist, typed without its extension.
+            edit->setText(QStringLiteral("new one"));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            QTimer::singleShot(50, drive);
+        }
+    };
+    QTimer::singleShot(0, drive);
+    const std::optional<QString> name = seam().fileDialog(spec);
+    seam_ = std::make_unique<ScriptedSeam>();
+    QVERIFY(sawDialog);
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(boxes[0].contains(QLatin1String("does not exist")));
+    QVERIFY(boxes[1].contains(QLatin1String("Create the file?")));
+    QVERIFY(name.has_value());
+    QCOMPARE(QFileInfo(*name).fileName(), QStringLiteral("new one.ckz"));
+}
+
+QTEST_MAIN(TestMainFiles)
+#include "tst_main_files.moc"

@@ -1,0 +1,696 @@
+// The main window: layout, menu, tool bar, hints, resizing, command groups,
+// browsing, the display of one recipe and the memo's capacity.
+#include "data/errors.h"
+#include "scripted_seam.h"
+#include "ui/help_access.h"
+#include "ui/hints.h"
+#include "ui/Over.h"
+#include "ui/memo.h"
+#include "ui/sdimain.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace cko;
+using namespace cko::test;
+
+namespace {
+
+QWidget* control(const QString& name)
+{
+    return RecipeForm->findChild<QWidget*>(name);
+}
+
+QAction* action(const QString& name)
+{
+    return RecipeForm->findChild<QAction*>(name);
+}
+
+// Fills RecipeList with recipes of the given names and shows them all.
+void displayAll(const QStringList& names)
+{
+    RecipeState& s = RecipeForm->state();
+    for (const QString& n : names)
+        s.RecipeList.append(makeRecipe(n));
+    RecipeForm->setRecipeListCommands(true);
+    RecipeForm->DisplayAllBtn->click();
+}
+
+// Moves the pointer onto `w` as a user would.
+void pointAt(QWidget* w)
+{
+    QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowAtFirstShowing();
+    void captionLabels_data();
+    void captionLabels();
+    void resize_data();
+    void resize();
+    void menuItems_data();
+    void menuItems();
+    void toolBar_data();
+    void toolBar();
+    void hintLine_data();
+    void hintLine();
+    void menuHighlightHint();
+    void commandGroups();
+    void clearDisplayKeepsStates();
+    void browse_data();
+    void browse();
+    void displayAllOnEmptyListChangesNothing();
+    void displayInfoClampsDamagedRecord();
+    void displayInfoNullPointer();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void memoCapacity_data();
+    void memoCapacity();
+    void memoTypingAndPasting();
+    void memoLinesAsShown();
+
+private:
+    std::unique_ptr<ScriptedSeam> seam_;
+};
+
+void TestMainWindow::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    QVERIFY(startProgram());
+}
+
+void TestMainWindow::cleanup()
+{
+    destroyWindows();
+    QCOMPARE(seam_->unanswered(), 0);
+    seam_.reset();
+}
+
+void TestMainWindow::windowAtFirstShowing()
+{
+    QCOMPARE(RecipeForm->windowTitle(), QStringLiteral("The Cookorum"));
+    QCOMPARE(RecipeForm->size(), QSize(664, 481));
+    QCOMPARE(RecipeForm->minimumSize(), QSize(500, 275));
+    QCOMPARE(helpContextOf(RecipeForm), 1100);
+    QCOMPARE(RecipeForm->font().pixelSize(), 13);
+    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("0"));
+    QCOMPARE(RecipeForm->Label1->text(), QStringLiteral("Number of Recipes"));
+    QCOMPARE(RecipeForm->StatusBar->height(), 25);
+    QCOMPARE(RecipeForm->SpeedPanel->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(RecipeForm->SpeedPanel->height(), 30);
+    QVERIFY(!RecipeForm->IngredientMemo->isVisible() || RecipeForm->IngredientMemo->isReadOnly());
+    for (Memo* m : {RecipeForm->IngredientMemo, RecipeForm->DirectionMemo}) {
+        QVERIFY(m->isReadOnly());
+        QVERIFY(!(m->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(m->palette().color(QPalette::Base), m->palette().color(QPalette::Button));
+        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+    QCOMPARE(RecipeForm->IngredientMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(RecipeForm->DirectionMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // The status bar stands along the bottom edge of the client area.
+    QCOMPARE(RecipeForm->StatusBar->geometry().bottom(), RecipeForm->centralWidget()->height() - 1);
+}
+
+void TestMainWindow::captionLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("NameLabel") << "NameLabel" << "Recipe Name" << QPoint(16, 40) << true;
+    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << QPoint(16, 56) << true;
+    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << QPoint(16, 72) << true;
+    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << QPoint(16, 88) << true;
+    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << QPoint(16, 104) << true;
+    QTest::newRow("Ingredients") << "Ingredients" << "Ingredients" << QPoint(16, 120) << true;
+    QTest::newRow("CourseLabel") << "CourseLabel" << "Course Type" << QPoint(336, 40) << true;
+    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << QPoint(336, 56) << true;
+    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << QPoint(336, 72) << true;
+    QTest::newRow("CommentLabel") << "CommentLabel" << "Comment" << QPoint(336, 88) << true;
+    QTest::newRow("Directions") << "Directions" << "Directions" << QPoint(336, 120) << true;
+    QTest::newRow("NameEdit") << "NameEdit" << "" << QPoint(136, 40) << false;
+    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << QPoint(136, 56) << false;
+    QTest::newRow("EffortEdit") << "EffortEdit" << "" << QPoint(136, 72) << false;
+    QTest::newRow("TotalEdit") << "TotalEdit" << "" << QPoint(136, 88) << false;
+    QTest::newRow("ServesEdit") << "ServesEdit" << "" << QPoint(136, 104) << false;
+    QTest::newRow("CourseEdit") << "CourseEdit" << "" << QPoint(456, 40) << false;
+    QTest::newRow("GroupEdit") << "GroupEdit" << "" << QPoint(456, 56) << false;
+    QTest::newRow("TempEdit") << "TempEdit" << "" << QPoint(456, 72) << false;
+    QTest::newRow("CommentEdit") << "CommentEdit" << "" << QPoint(424, 88) << false;
+}
+
+void TestMainWindow::captionLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, place);
+    QFETCH(bool, bold);
+    auto* label = qobject_cast<QLabel*>(control(name));
+    QVERIFY(label);
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->pos(), place);
+    QCOMPARE(label->font().bold(), bold);
+    if (bold) {
+        QCOMPARE(hintOf(label), QStringLiteral(" "));
+        QVERIFY(label->toolTip().isEmpty());
+    }
+}
+
+void TestMainWindow::resize_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("memo");
+    QTest::addColumn<int>("right");      // left of the right-hand column
+    QTest::addColumn<int>("label1");
+    QTest::addColumn<int>("number");
+    QTest::newRow("first size 664 x 481") << QSize(664, 481) << QSize(297, 253) << 336 << 534 << 629;
+    QTest::newRow("odd width 665 rounds down") << QSize(665, 481) << QSize(297, 253) << 336 << 535 << 630;
+    QTest::newRow("minimum 500 x 275") << QSize(500, 275) << QSize(215, 47) << 254 << 370 << 465;
+    QTest::newRow("below the minimum is held at it") << QSize(300, 100) << QSize(215, 47) << 254 << 370 << 465;
+    QTest::newRow("large 1000 x 700") << QSize(1000, 700) << QSize(465, 472) << 504 << 870 << 965;
+}
+
+void TestMainWindow::resize()
+{
+    QFETCH(QSize, asked);
+    QFETCH(QSize, memo);
+    QFETCH(int, right);
+    QFETCH(int, label1);
+    QFETCH(int, number);
+    RecipeForm->resize(asked);
+    QCoreApplication::processEvents();
+    const TRecipeForm& f = *RecipeForm;
+    QCOMPARE(f.IngredientMemo->size(), memo);
+    QCOMPARE(f.DirectionMemo->size(), memo);
+    QCOMPARE(f.IngredientMemo->pos(), QPoint(16, 136));
+    QCOMPARE(f.DirectionMemo->pos(), QPoint(right, 136));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.CourseLabel, f.GroupLabel, f.TempLabel, f.CommentLabel, f.Directions})
+        QCOMPARE(w->x(), right);
+    for (QWidget* w : {f.CourseEdit, f.GroupEdit, f.TempEdit})
+        QCOMPARE(w->x(), right + 120);
+    QCOMPARE(f.CommentEdit->x(), right + 88);
+    QCOMPARE(f.Label1->pos(), QPoint(label1, 8));
+    QCOMPARE(f.NumberEdit->pos(), QPoint(number, 8));
+    // The left column keeps its place.
+    QCOMPARE(f.NameEdit->pos(), QPoint(136, 40));
+    QCOMPARE(f.SpeedPanel->width(), f.centralWidget()->width());
+}
+
+void TestMainWindow::menuItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("hint");
+    auto row = [](const char* name, const char* menu, const char* caption, const char* key, const char* hint) {
+        QTest::newRow(name) << name << menu << caption << QKeySequence(QString::fromLatin1(key)) << hint;
+    };
+    row("Newitem", "FileMenu", "&New", "Ctrl+N", "Create a new recipe list");
+    row("OpenItem", "FileMenu", "&Open...", "Ctrl+O", "Open a file");
+    row("SaveItem", "FileMenu", "&Save...", "Ctrl+S", "Save current file");
+    row("SaveAs", "FileMenu", "Save &As...", "", "");
+    row("Print", "FileMenu", "Print...", "Ctrl+P", "Print|Print the recipies in the search list");
+    row("PrintSetup", "FileMenu", "Print Setup...", "", "Printer Setup|Setup the printer");
+    row("ExitItem", "FileMenu", "E&xit", "Alt+X", "Exit application");
+    row("ByNameItem", "Search1", "Search By &Name...", "Ctrl+Y", "Search by Name|Search for all recipes by their name");
+    row("ByIngredientItem", "Search1", "Search By &Ingredient...", "Ctrl+I",
+        "Search by Ingredient|Search for all recipes by an ingredient");
+    row("SpecializedSearch", "Search1", "S&pecialized Search...", "Ctrl+Z",
+        "Specialized search|Search by all recipes based on muliple attributes");
+    row("DisplayAllRecipes", "Search1", "Display All &Recipes", "Ctrl+R",
+        "Display all recipes|Display all the recipes in the recipe list");
+    row("AddRecipeItem", "OptionMenu", "&Add New Recipe...", "Ctrl+A",
+        "Add a new recipe|Add a new recipe to the list of recipes");
+    row("EditRecipeItem", "OptionMenu", "&Edit Existing Recipe...", "Ctrl+E",
+        "Edit a recipe|Edit an existing recipe by its name");
+    row("DeleteRecipeItem", "OptionMenu", "&Delete Recipe...", "Ctrl+D", "Delete a recipe|Delete a recipe by its name");
+    row("CopyToClipboard", "OptionMenu", "Copy recipe to Clipboard", "Ctrl+C",
+        "Copy to Clipboard|Copy the whole search list to the clipboard");
+    row("CopyalltoClipboard", "OptionMenu", "Copy all to Clipboard", "Ctrl+L", "");
+    row("CopyrecipefromClipboard1", "OptionMenu", "Copy recipe from Clipboard", "Ctrl+V", "");
+    row("Customize1Item", "OptionMenu", "Customize", "", "Customize the recipe program");
+    row("AddCuisine", "Customize1", "Add Cuisine", "", "Add Cuisine|Add a cuisine to the list of cuisines to choose from");
+    row("AddCourse", "Customize1", "Add Course", "", "Add Course|Add a course to the list of courses to choose from");
+    row("AddEffort", "Customize1", "Add Effort", "",
+        "Add effort amount |Add an effort amount to the list of effort amounts to choose from");
+    row("AddGroup", "Customize1", "Add Group", "",
+        "Add group type|Add a group type to the list of group types to choose from");
+    row("AddTemp", "Customize1", "Add Temp", "", "temp|Add a temp. to the list of temps. to serve at");
+    row("Contents", "HelpMenu", "Contents...", "", "");
+    row("SearchHelp", "HelpMenu", "Search Help on...", "Ctrl+H", "");
+    row("WindowsHelp1", "HelpMenu", "Windows Help...", "", "");
+    row("AboutItem", "HelpMenu", "&About...", "", "About box|Tells various things about the program and its author");
+}
+
+void TestMainWindow::menuItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, hint);
+    QAction* a = action(name);
+    QVERIFY(a);
+    auto* m = RecipeForm->findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QVERIFY(m->actions().contains(a));
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), shortcut);
+    QCOMPARE(hintOf(a), hint);
+}
+
+void TestMainWindow::toolBar_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("longHint");
+    QTest::addColumn<QString>("face"); // letters, or empty for a picture
+    auto row = [](const char* name, int left, int width, const char* tip, const char* hint, const char* face) {
+        QTest::newRow(name) << name << QRect(left, 0, width, 25) << tip << hint << face;
+    };
+    row("OpenBtn", 0, 25, "Open", "Press to Open", "");
+    row("SaveBtn", 24, 25, "Save", "Press to Save", "");
+    row("PrintBtn", 48, 25, "Print", "Print all the recipes in the search list", "");
+    row("AddBtn", 72, 25, "Add recipe", "Add a recipe to the recipe list", "");
+    row("EditBtn", 96, 25, "Edit", "Edit an existing recipe", "");
+    row("DeleteBtn", 120, 25, "Delete", "Delete an existing recipe from the recipe list", "");
+    row("SearchNameBtn", 144, 25, "Search by name", "Search for all recipes with the same name", "S N");
+    row("SearchIngredientBtn", 168, 25, "Search by Ingredient", "Search for all recipes by an ingredient", "S I");
+    row("SpecialSearchBtn", 192, 25, "Specialized search", "Search for all recipes based on their attributes", "S S");
+    row("DisplayAllBtn", 216, 25, "Display All", "Display all recipes in the recipe list", "D A");
+    row("ExitBtn", 240, 25, "Exit", "Press to Exit", "");
+    row("LeftButton", 352, 33, "Left", "To see the previous recipe", "<---");
+    row("RightButton", 400, 33, "Right", "To see the next recipe", "-->");
+}
+
+void TestMainWindow::toolBar()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, tip);
+    QFETCH(QString, longHint);
+    QFETCH(QString, face);
+    auto* b = qobject_cast<QAbstractButton*>(control(name));
+    QVERIFY(b);
+    QCOMPARE(b->parentWidget(), RecipeForm->SpeedPanel);
+    QCOMPARE(b->geometry(), place);
+    QCOMPARE(b->toolTip(), tip);
+    QCOMPARE(hintLongPart(hintOf(b)), longHint);
+    if (face.isEmpty()) {
+        QVERIFY(!b->icon().isNull());
+        QVERIFY(!b->icon().pixmap(16, QIcon::Normal).isNull());
+        QVERIFY(!b->icon().pixmap(16, QIcon::Disabled).isNull());
+    } else {
+        QCOMPARE(b->text(), face);
+    }
+    if (qobject_cast<QToolButton*>(b) && !face.isEmpty()) {
+        QCOMPARE(b->font().family(), QStringLiteral("Times New Roman"));
+        QVERIFY(b->font().bold());
+    }
+}
+
+void TestMainWindow::hintLine_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("open button") << "DirectionMemo" << "OpenBtn" << "Press to Open";
+    QTest::newRow("open button, then a memo") << "OpenBtn" << "IngredientMemo" << "";
+    QTest::newRow("a disabled button still hints") << "IngredientMemo" << "EditBtn" << "Edit an existing recipe";
+    QTest::newRow("arrow button") << "OpenBtn" << "LeftButton" << "To see the previous recipe";
+    QTest::newRow("a caption label gives a blank") << "OpenBtn" << "CuisineLabel" << " ";
+    QTest::newRow("a value label has no hint") << "OpenBtn" << "NameEdit" << "";
+    QTest::newRow("the tool bar between buttons") << "OpenBtn" << "SpeedPanel" << "";
+}
+
+void TestMainWindow::hintLine()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, expected);
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    pointAt(control(from));
+    QWidget* target = control(to);
+    if (to == QLatin1String("SpeedPanel"))
+        QTest::mouseMove(target, QPoint(300, 10)); // between the buttons
+    else
+        pointAt(target);
+    QCoreApplication::processEvents();
+    QCOMPARE(RecipeForm->hintLine(), expected);
+}
+
+void TestMainWindow::menuHighlightHint()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    QMenu* file = RecipeForm->FileMenu;
+    file->popup(RecipeForm->mapToGlobal(QPoint(0, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    RecipeForm->setOutputCommands(true); // the style highlights enabled items only
+    file->setActiveAction(RecipeForm->Print);
+    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Print the recipies in the search list"));
+    file->setActiveAction(RecipeForm->SaveAs);
+    QCOMPARE(RecipeForm->hintLine(), QString());
+    file->setActiveAction(RecipeForm->OpenItem);
+    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Open a file"));
+    file->hide();
+}
+
+void TestMainWindow::commandGroups()
+{
+    TRecipeForm& f = *RecipeForm;
+    auto enabled = [](std::initializer_list<QObject*> objects) {
+        QList<bool> out;
+        for (QObject* o : objects) {
+            if (auto* a = qobject_cast<QAction*>(o))
+                out << a->isEnabled();
+            else
+                out << qobject_cast<QWidget*>(o)->isEnabled();
+        }
+        return out;
+    };
+    const auto saveControls = [&] { return enabled({f.SaveBtn, f.SaveItem}); };
+    const auto output = [&] { return enabled({f.PrintBtn, f.Print, f.CopyToClipboard}); };
+    const auto listCommands = [&] {
+        return enabled({f.EditBtn, f.EditRecipeItem, f.DeleteBtn, f.DeleteRecipeItem, f.SearchNameBtn, f.ByNameItem,
+                        f.SearchIngredientBtn, f.ByIngredientItem, f.SpecialSearchBtn, f.SpecializedSearch,
+                        f.DisplayAllBtn, f.DisplayAllRecipes, f.CopyalltoClipboard});
+    };
+    const auto always = [&] {
+        return enabled({f.OpenBtn, f.OpenItem, f.Newitem, f.SaveAs, f.PrintSetup, f.ExitBtn, f.ExitItem, f.AddBtn,
+                        f.AddRecipeItem, f.CopyrecipefromClipboard1, f.AddCuisine, f.AddTemp, f.Contents,
+                        f.SearchHelp, f.WindowsHelp1, f.AboutItem});
+    };
+    const QList<bool> off2(2, false), off3(3, false), off13(13, false), on2(2, true), on13(13, true);
+    // Start-up without a file.
+    QCOMPARE(saveControls(), off2);
+    QCOMPARE(output(), off3);
+    QCOMPARE(listCommands(), off13);
+    QCOMPARE(enabled({f.LeftButton, f.RightButton}), off2);
+    QCOMPARE(always(), QList<bool>(16, true));
+    // Enabling the recipe-list commands enables the Save controls; disabling
+    // them leaves the Save controls.
+    f.setRecipeListCommands(true);
+    QCOMPARE(listCommands(), on13);
+    QCOMPARE(saveControls(), on2);
+    f.setRecipeListCommands(false);
+    QCOMPARE(saveControls(), on2);
+    // New disables all three groups; the always-enabled commands stay.
+    f.setOutputCommands(true);
+    f.Newitem->trigger();
+    QCOMPARE(saveControls(), off2);
+    QCOMPARE(output(), off3);
+    QCOMPARE(listCommands(), off13);
+    QCOMPARE(always(), QList<bool>(16, true));
+}
+
+void TestMainWindow::clearDisplayKeepsStates()
+{
+    displayAll({"Apple Pie", "Borscht"});
+    TRecipeForm& f = *RecipeForm;
+    QCOMPARE(f.NameEdit->text(), QStringLiteral("Apple Pie"));
+    f.ClearDisplay();
+    for (QLabel* l : {f.NameEdit, f.GroupEdit, f.CourseEdit, f.CuisineEdit, f.EffortEdit, f.TempEdit, f.TotalEdit,
+                      f.ServesEdit, f.CommentEdit})
+        QVERIFY(l->text().isEmpty());
+    QCOMPARE(f.IngredientMemo->toPlainText(), QString());
+    QCOMPARE(f.DirectionMemo->toPlainText(), QString());
+    QCOMPARE(f.NumberEdit->text(), QStringLiteral("0")); // not touched
+    QVERIFY(f.PrintBtn->isEnabled());
+    QVERIFY(f.RightButton->isEnabled());
+    QCOMPARE(f.state().SearchList.size(), std::size_t(2));
+}
+
+void TestMainWindow::browse_data()
+{
+    // Steps: R (right arrow) or L (left arrow), after Display All. Expected
+    // after the last step: index, shown name, arrows, focused arrow.
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("one entry: both arrows off") << 1 << "" << 0 << false << false << "";
+    QTest::newRow("one entry: an arrow changes nothing") << 1 << "R" << 0 << false << false << "";
+    QTest::newRow("two entries: first") << 2 << "" << 0 << false << true << "RightButton";
+    QTest::newRow("two entries: right reaches the end") << 2 << "R" << 1 << true << false << "LeftButton";
+    QTest::newRow("two entries: and back") << 2 << "RL" << 0 << false << true << "RightButton";
+    QTest::newRow("five: one right") << 5 << "R" << 1 << true << true << "RightButton";
+    QTest::newRow("five: three right") << 5 << "RRR" << 3 << true << true << "RightButton";
+    QTest::newRow("five: onto the last") << 5 << "RRRR" << 4 << true << false << "LeftButton";
+    QTest::newRow("five: left from the last") << 5 << "RRRRL" << 3 << true << true << "LeftButton";
+    QTest::newRow("five: left onto the first") << 5 << "RRLL" << 0 << false << true << "RightButton";
+}
+
+void TestMainWindow::browse()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, steps);
+    QFETCH(int, index);
+    QFETCH(bool, left);
+    QFETCH(bool, right);
+    QFETCH(QString, focus);
+    RecipeForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(RecipeForm));
+    const QStringList names = QStringList{"Apple Pie", "Borscht", "Chili", "Dal", "Eggnog"}.mid(0, entries);
+    displayAll(names);
+    TRecipeForm& f = *RecipeForm;
+    for (QChar step : steps) {
+        QPushButton* b = step == QLatin1Char('R') ? f.RightButton : f.LeftButton;
+        if (b->isEnabled())
+            b->click();
+        else
+            f.BrowseSearchList(step == QLatin1Char('R') ? BrowseMode::Next : BrowseMode::Previous);
+    }
+    QCOMPARE(f.state().CurrentIndex, index);
+    QCOMPARE(f.NameEdit->text(), names[index]);
+    QCOMPARE(f.LeftButton->isEnabled(), left);
+    QCOMPARE(f.RightButton->isEnabled(), right);
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), control(focus));
+}
+
+void TestMainWindow::displayAllOnEmptyListChangesNothing()
+{
+    TRecipeForm& f = *RecipeForm;
+    f.setRecipeListCommands(true);
+    f.NameEdit->setText(QStringLiteral("kept"));
+    f.DisplayAllBtn->click();
+    QVERIFY(!f.PrintBtn->isEnabled());
+    QCOMPARE(f.NameEdit->text(), QStringLiteral("kept"));
+    // An empty SearchList: both arrows off, the display stays.
+    f.RightButton->setEnabled(true);
+    f.RightButton->click();
+    QVERIFY(!f.RightButton->isEnabled());
+    QVERIFY(!f.LeftButton->isEnabled());
+    QCOMPARE(f.NameEdit->text(), QStringLiteral("kept"));
+}
+
+void TestMainWindow::displayInfoClampsDamagedRecord()
+{
+    RecordPtr r = makeRecipe("Damaged", {}, {"only"});
+    r->Name.length = 200;                 // above the field's capacity
+    std::memset(r->Name.chars, 'N', 20);
+    r->IngredientCount.set(-3);
+    r->DirectionCount.set(99);
+    for (int i = 0; i < kMaxLines; ++i)
+        r->Directions[i].assign("d");
+    RecipeForm->DisplayInfo(r.get());
+    QCOMPARE(RecipeForm->NameEdit->text(), QString(20, QLatin1Char('N')));
+    QCOMPARE(RecipeForm->IngredientMemo->lineCount(), 0);
+    QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 40);
+    QCOMPARE(RecipeForm->TotalEdit->text(), QStringLiteral("01:30"));
+    QCOMPARE(RecipeForm->CommentEdit->text(), QStringLiteral("A test recipe"));
+}
+
+void TestMainWindow::displayInfoNullPointer()
+{
+    RecipeForm->NameEdit->setText(QStringLiteral("kept"));
+    RecipeForm->DisplayInfo(nullptr);
+    QCOMPARE(seam_->messageTexts(), QStringList{"DisplayInfo: Bad pointer passed"});
+    QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
+    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("kept"));
+}
+
+void TestMainWindow::overwriteQuestion_data()
+{
+    QTest::addColumn<QString>("press"); // the button pressed, or "enter"/"escape"
+    QTest::addColumn<int>("answer");    // NameTaken
+    QTest::newRow("Add New") << "AddNewBtn" << int(NameTaken::AddNew);
+    QTest::newRow("Replace Old") << "ReplaceBtn" << int(NameTaken::ReplaceOld);
+    QTest::newRow("Enter answers Add New") << "enter" << int(NameTaken::AddNew);
+    QTest::newRow("closed another way: Add New") << "escape" << int(NameTaken::AddNew);
+}
+
+void TestMainWindow::overwriteQuestion()
+{
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QList<QPair<int, long>> help;
+    static QList<QPair<int, long>>* log = nullptr;
+    log = &help;
+    setHelpHandler([](int command, long number, const QString&) {
+        *log << qMakePair(command, number);
+        return true;
+    });
+    seam_->answerDialog([&](QDialog* d) {
+        auto* o = qobject_cast<Toverwt*>(d);
+        if (!o)
+            return int(QDialog::Rejected);
+        [&] {
+            QCOMPARE(o->windowTitle(), QStringLiteral("Override ?"));
+            QCOMPARE(o->size(), QSize(394, 159));
+            QVERIFY(!(o->windowFlags() & Qt::WindowSystemMenuHint));
+            QVERIFY(!(o->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(helpContextOf(o), 600);
+            QCOMPARE(o->Label1->text(), QStringLiteral("This recipe exists already."));
+            QCOMPARE(o->Label1->pos(), QPoint(80, 16));
+            QCOMPARE(o->Label2->text(), QStringLiteral("Do you want to replace the old recipe or add "));
+            QCOMPARE(o->Label2->pos(), QPoint(24, 48));
+            QCOMPARE(o->Label3->text(), QStringLiteral("a second copy with the same name"));
+            QCOMPARE(o->Label3->pos(), QPoint(56, 64));
+            QCOMPARE(o->AddNewBtn->text(), QStringLiteral("&Add New"));
+            QCOMPARE(o->AddNewBtn->geometry(), QRect(16, 96, 105, 33));
+            QCOMPARE(o->ReplaceBtn->text(), QStringLiteral("&Replace Old"));
+            QCOMPARE(o->ReplaceBtn->geometry(), QRect(128, 96, 113, 33));
+            QCOMPARE(o->HelpBtn->text(), QStringLiteral("&Help"));
+            QCOMPARE(o->HelpBtn->geometry(), QRect(248, 96, 113, 33));
+            for (QWidget* b : {o->AddNewBtn, o->ReplaceBtn, o->HelpBtn})
+                QCOMPARE(helpContextOf(b), 600);
+            QCOMPARE(QApplication::focusWidget(), o->AddNewBtn);
+        }();
+        // Help shows topic 600 and leaves the dialog open.
+        o->HelpBtn->click();
+        const bool stayedOpen = o->isVisible();
+        [&] { QVERIFY2(stayedOpen, "help closed the dialog"); }();
+        o->ReplaceBtn->setFocus(); // focus goes back to Add New at the next showing
+        int result = QDialog::Rejected;
+        QObject::connect(o, &QDialog::finished, o, [&](int r) { result = r; });
+        if (press == QLatin1String("enter")) {
+            o->AddNewBtn->setFocus();
+            QTest::keyClick(o, Qt::Key_Return);
+        } else if (press == QLatin1String("escape")) {
+            QTest::keyClick(o, Qt::Key_Escape);
+        } else {
+            (press == QLatin1String("AddNewBtn") ? o->AddNewBtn : o->ReplaceBtn)->click();
+        }
+        return result;
+    });
+    const NameTaken got = askNameTaken();
+    setHelpHandler(nullptr);
+    QCOMPARE(int(got), answer);
+    QCOMPARE(help, (QList<QPair<int, long>>{{HelpContext, 600L}}));
+}
+
+void TestMainWindow::memoCapacity_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("38 lines of 40 fit in 1596") << 38 << 38 << false;
+    QTest::newRow("40 lines of 40 stop at the 39th") << 40 << 38 << true;
+}
+
+void TestMainWindow::memoCapacity()
+{
+    QFETCH(int, lines);
+    QFETCH(int, shown);
+    QFETCH(bool, full);
+    QStringList ingredients;
+    for (int i = 0; i < lines; ++i)
+        ingredients << QString(40, QLatin1Char('a' + i % 26));
+    displayAll({});
+    RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
+    RecipeForm->state().RecipeList.append(makeRecipe("Small"));
+    RecipeForm->DisplayAllBtn->click();
+    QCOMPARE(RecipeForm->IngredientMemo->lineCount(), shown);
+    QCOMPARE(RecipeForm->IngredientMemo->used(), shown * 42);
+    if (full) {
+        QCOMPARE(seam_->messageTexts(), QStringList{"Unable to insert a line."});
+        QCOMPARE(seam_->shown().constFirst().caption, QStringLiteral("The Cookorum"));
+        QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 0);
+        // The labels were set and browsing was set up before the error.
+        QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("Big"));
+        QVERIFY(RecipeForm->RightButton->isEnabled());
+    } else {
+        QVERIFY(seam_->messageTexts().isEmpty());
+        QCOMPARE(RecipeForm->DirectionMemo->lines(), QStringList{"Bake."});
+    }
+}
+
+void TestMainWindow::memoTypingAndPasting()
+{
+    Memo memo;
+    memo.resize(297, 257);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(!memo.userModified());
+    QStringList fill;
+    for (int i = 0; i < 38; ++i)
+        fill << QString(40, QLatin1Char('x'));
+    memo.setLines(fill); // 1596 characters, ending in a line break
+    QVERIFY(!memo.userModified());
+    QTextCursor end = memo.textCursor();
+    end.movePosition(QTextCursor::End);
+    memo.setTextCursor(end);
+    QTest::keyClicks(&memo, QStringLiteral("abcdef"));
+    QCOMPARE(memo.used(), 1600);
+    QVERIFY(memo.toPlainText().endsWith(QLatin1String("\nabcd")));
+    QVERIFY(memo.userModified());
+    // A line break counts two: no room for one now.
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QCOMPARE(memo.used(), 1600);
+    // Pasting takes only what fits.
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456"));
+    memo.paste();
+    QCOMPARE(memo.used(), 1600);
+    QVERIFY(memo.toPlainText().endsWith(QLatin1String("\nab12")));
+    // The program replacing the text clears the flag.
+    memo.clearLines();
+    QVERIFY(!memo.userModified());
+    QCOMPARE(memo.used(), 0);
+    QCOMPARE(memo.lineCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(EOutOfResources, memo.appendLine(QString(1599, QLatin1Char('y'))));
+}
+
+void TestMainWindow::memoLinesAsShown()
+{
+    Memo memo;
+    memo.setWraps(true);
+    memo.resize(150, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setLines({QStringLiteral("Beat the eggs with the sugar until the mixture is pale and thick."), QString(),
+                   QStringLiteral("Bake.")});
+    const QStringList lines = memo.lines();
+    QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
+    QCOMPARE(lines.size(), memo.lineCount());
+    QCOMPARE(lines.join(QString()), QStringLiteral("Beat the eggs with the sugar until the mixture is pale and thick.Bake."));
+    QCOMPARE(lines.constLast(), QStringLiteral("Bake."));
+    QVERIFY(lines.contains(QString()));
+    memo.setWraps(false);
+    QCOMPARE(memo.lineCount(), 3);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
