@@ -216,13 +216,10 @@ void TSpecialSearchDlg::buildDialog()
     BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
     BitBtn1->setGeometry(120, 216, 89, 33);
     BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(false);
     BitBtn2 = new QPushButton(QStringLiteral("&Cancel"), this);
     BitBtn2->setGeometry(272, 216, 89, 33);
-    BitBtn2->setAutoDefault(false);
     BitBtn3 = new QPushButton(QStringLiteral("&Help"), this);
     BitBtn3->setGeometry(424, 216, 89, 33);
-    BitBtn3->setAutoDefault(false);
 
     GroupBox = new QGroupBox(this);
     GroupBox->setGeometry(328, 72, 249, 121);

@@ -68,6 +68,7 @@ private slots:
     void cookingTimeEnablesSelectedMode();
     void okNeedsOneBox();
     void helpButton();
+    void enterAndEscape();
     void timeKeys_data();
     void timeKeys();
     void leavingTimeEdit_data();
@@ -349,6 +350,24 @@ void TestSpecialSearchDialog::okNeedsOneBox()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(!d.isVisible());
     QCOMPARE(seam_->messageTexts().size(), 1);
+}
+
+// Enter in a field presses OK; Esc closes the dialog without any check.
+void TestSpecialSearchDialog::enterAndEscape()
+{
+    TSpecialSearchDlg& d = *dlg_;
+    showDialog();
+    QTest::mouseClick(d.GroupCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
+    QVERIFY(d.GroupComboBox->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+
+    showDialog();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(!d.isVisible());
+    QCOMPARE(seam_->messageTexts(), QStringList());
 }
 
 void TestSpecialSearchDialog::helpButton()

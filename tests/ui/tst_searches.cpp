@@ -1,0 +1,519 @@
+// The three searches through the real main window, offscreen.
+#include "ui/Sspecial.h"
+#include "ui/memo.h"
+#include "ui/sdimain.h"
+
+#include "scripted_seam.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace cko;
+using cko::test::ScriptedSeam;
+using Shown = cko::test::Shown;
+
+namespace {
+
+const QString kNoName = QStringLiteral("That recipe does not exist");
+const QString kNotFound = QStringLiteral("There were not recipes found.");
+const char* const kForty = "1234567890123456789012345678901234567890";
+
+struct Spec {
+    const char* name;
+    std::initializer_list<const char*> ingredients = {};
+    const char* group = "diner";
+    const char* serves = "4";
+    const char* total = "00:30";
+};
+
+RecordPtr make(const Spec& s)
+{
+    auto r = newRecord();
+    r->Name.assign(s.name);
+    int k = 0;
+    for (const char* line : s.ingredients)
+        r->Ingredients[k++].assign(line);
+    r->IngredientCount.set(static_cast<std::int16_t>(k));
+    r->Group.assign(s.group);
+    r->Serves.assign(s.serves);
+    r->Total.assign(s.total);
+    return r;
+}
+
+// A recipe whose ingredient lines do not fit the memo.
+RecordPtr overfull(const char* name)
+{
+    auto r = make({name, {"overfull"}});
+    for (int k = 0; k < 40; ++k)
+        r->Ingredients[k].assign(std::string(40, 'x'));
+    r->Ingredients[39].assign(std::string(36, 'x') + " egg");
+    r->IngredientCount.set(40);
+    r->Directions[0].assign("stir");
+    r->DirectionCount.set(1);
+    return r;
+}
+
+TRecipeForm& form() { return *RecipeForm; }
+RecipeState& state() { return RecipeForm->state(); }
+
+// Names in SearchList, as "a,b,c".
+QString found()
+{
+    QStringList out;
+    for (const RecipeRecord* r : state().SearchList)
+        out << QString::fromLatin1(r->Name.view().data(), r->Name.size());
+    return out.join(',');
+}
+
+// Which entries of SearchList are which records: positions in RecipeList.
+QString foundPositions()
+{
+    QStringList out;
+    for (const RecipeRecord* r : state().SearchList)
+        for (int i = 0; i < state().RecipeList.count(); ++i)
+            if (state().RecipeList.at(i) == r)
+                out << QString::number(i);
+    return out.join(',');
+}
+
+bool outputEnabled()
+{
+    const bool on = form().PrintBtn->isEnabled();
+    // The three are one group.
+    if (form().Print->isEnabled() != on || form().CopyToClipboard->isEnabled() != on)
+        qWarning("output commands out of step");
+    return on;
+}
+
+QString arrows()
+{
+    return QStringLiteral("%1%2").arg(form().LeftButton->isEnabled() ? "L" : "-", form().RightButton->isEnabled() ? "R" : "-");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestSearches : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void byName_data();
+    void byName();
+    void byNameKeepsEarlierResult();
+    void byIngredient_data();
+    void byIngredient();
+    void emptyRecipeList();
+    void fullMemoEndsTheCommand_data();
+    void fullMemoEndsTheCommand();
+    void special_data();
+    void special();
+    void specialCancelChangesNothing();
+    void specialNothingFoundKeepsArrows();
+    void everyWayIn_data();
+    void everyWayIn();
+
+private:
+    void fill(std::initializer_list<Spec> recipes);
+    void displayAll();
+    std::unique_ptr<ScriptedSeam> seam_;
+};
+
+void TestSearches::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    createWindows();
+    form().show();
+    form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    QTRY_VERIFY(form().started());
+}
+
+void TestSearches::cleanup()
+{
+    destroyWindows();
+    seam_.reset();
+}
+
+void TestSearches::fill(std::initializer_list<Spec> recipes)
+{
+    for (const Spec& s : recipes)
+        state().RecipeList.append(make(s));
+    form().setRecipeListCommands(true);
+}
+
+void TestSearches::displayAll()
+{
+    form().DisplayAllRecipes->trigger();
+    seam_->clearShown();
+}
+
+// The list: 0 Apple Pie, 1 Stew, 2 Stew, 3 Stew, 4 Twenty characters!!!,
+// 5 apple pie, 6 apple pie (with a trailing blank).
+void TestSearches::byName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("positions");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("three of one name, first shown") << "Stew" << "1,2,3" << "" << "Stew";
+    QTest::newRow("case distinct") << "apple pie" << "5" << "" << "apple pie";
+    QTest::newRow("trailing blank") << "apple pie " << "6" << "" << "apple pie ";
+    QTest::newRow("25 characters cut to 20") << "Twenty characters!!!xxxxx" << "4" << "" << "Twenty characters!!!";
+    QTest::newRow("other case only") << "APPLE PIE" << "" << kNoName << "";
+    QTest::newRow("empty name") << "" << "" << kNoName << "";
+    QTest::newRow("character no recipe can hold") << "Stew\u4e2d" << "" << kNoName << "";
+}
+
+void TestSearches::byName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, positions);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    fill({{"Apple Pie"}, {"Stew"}, {"Stew"}, {"Stew"}, {"Twenty characters!!!"}, {"apple pie"}, {"apple pie "}});
+    seam_->answerInput(typed);
+    form().ByNameItem->trigger();
+    QCOMPARE(seam_->shown().first().what, Shown::What::InputBox);
+    QCOMPARE(seam_->shown().first().caption, QStringLiteral("Search by Name"));
+    QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the name of the recipe"));
+    QCOMPARE(seam_->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
+    QCOMPARE(foundPositions(), positions);
+    QCOMPARE(form().NameEdit->text(), shown);
+    QCOMPARE(outputEnabled(), !positions.isEmpty());
+    QCOMPARE(state().CurrentIndex, 0);
+    QCOMPARE(arrows(), positions.count(',') > 0 ? QStringLiteral("-R") : QStringLiteral("--"));
+}
+
+void TestSearches::byNameKeepsEarlierResult()
+{
+    fill({{"a"}, {"b"}, {"c"}});
+    displayAll();
+    form().RightButton->click();
+    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+
+    // A name that no recipe has: the message, and the earlier result stays.
+    seam_->answerInput(QStringLiteral("d"));
+    form().ByNameItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList{kNoName});
+    QCOMPARE(found(), QStringLiteral("a,b,c"));
+    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(state().CurrentIndex, 1);
+    QVERIFY(outputEnabled());
+
+    // Cancel: no message, nothing changes.
+    seam_->clearShown();
+    seam_->answerInput(std::nullopt);
+    form().ByNameItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList());
+    QCOMPARE(found(), QStringLiteral("a,b,c"));
+    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(arrows(), QStringLiteral("LR"));
+    QVERIFY(outputEnabled());
+
+    // Cancel while SearchList is empty: still no message; display blanked
+    // and the output commands off.
+    state().SearchList.clear();
+    seam_->answerInput(std::nullopt);
+    form().ByNameItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList());
+    QCOMPARE(form().NameEdit->text(), QString());
+    QVERIFY(!outputEnabled());
+}
+
+// The list: 0 a ("2 eggs", "1 egg yolk", "egg white"), 1 b ("Eggs"),
+// 2 c ("eggplant, sliced", a line of 40 characters), 3 d (none; "egg" in
+// its name only).
+void TestSearches::byIngredient_data()
+{
+    QTest::addColumn<bool>("earlierResult");   // Display All before the search
+    QTest::addColumn<std::optional<QString>>("typed");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<bool>("notFound");
+    QTest::addColumn<QString>("arrowsAfter");
+    QTest::newRow("egg: several hits, one recipe once") << false << std::optional<QString>("egg") << "a,c" << false << "-R";
+    QTest::newRow("capital Egg") << false << std::optional<QString>("Egg") << "b" << false << "--";
+    QTest::newRow("no hit blanks and disables") << true << std::optional<QString>("butter") << "" << true << "--";
+    QTest::newRow("empty query finds nothing") << true << std::optional<QString>("") << "" << true << "--";
+    QTest::newRow("45 characters cut to 40")
+        << false << std::optional<QString>(QStringLiteral("%1xxxxx").arg(kForty)) << "c" << false << "--";
+    QTest::newRow("cancel with an earlier result keeps it")
+        << true << std::optional<QString>() << "a,b,c,egg d" << false << "-R";
+    QTest::newRow("cancel with nothing found before still says so")
+        << false << std::optional<QString>() << "" << true << "--";
+}
+
+void TestSearches::byIngredient()
+{
+    QFETCH(bool, earlierResult);
+    QFETCH(std::optional<QString>, typed);
+    QFETCH(QString, names);
+    QFETCH(bool, notFound);
+    QFETCH(QString, arrowsAfter);
+    fill({{"a", {"2 eggs", "1 egg yolk", "egg white"}}, {"b", {"Eggs"}}, {"c", {"eggplant, sliced", kForty}}, {"egg d"}});
+    if (earlierResult)
+        displayAll();
+    seam_->answerInput(typed);
+    form().SearchIngredientBtn->click();
+    QCOMPARE(seam_->shown().first().caption, QStringLiteral("Search by Ingredient"));
+    QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the ingredient to search for"));
+    QCOMPARE(found(), names);
+    QCOMPARE(seam_->messageTexts(), notFound ? QStringList{kNotFound} : QStringList());
+    if (notFound)
+        QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
+    QCOMPARE(outputEnabled(), !names.isEmpty());
+    QCOMPARE(form().NameEdit->text(), names.section(',', 0, 0));
+    QCOMPARE(form().IngredientMemo->lineCount() == 0, names.isEmpty());
+    QCOMPARE(arrows(), arrowsAfter);
+}
+
+// With no recipes, no box or dialog opens; the ingredient search still ends
+// with its message. (The commands stand enabled, as after opening an empty
+// file.)
+void TestSearches::emptyRecipeList()
+{
+    form().setRecipeListCommands(true);
+    form().ByNameItem->trigger();
+    QCOMPARE(seam_->shown().size(), 0);
+    form().SpecializedSearch->trigger();
+    QCOMPARE(seam_->shown().size(), 0);
+    form().ByIngredientItem->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList{kNotFound});
+    QCOMPARE(seam_->shown().size(), 1);
+    QVERIFY(!outputEnabled());
+}
+
+void TestSearches::fullMemoEndsTheCommand_data()
+{
+    QTest::addColumn<int>("command");   // 0 name, 1 ingredient, 2 specialized
+    QTest::addColumn<bool>("outputAfter");
+    // The name and ingredient searches end before their result step; the
+    // specialized search has enabled the output commands before the display.
+    QTest::newRow("by name") << 0 << false;
+    QTest::newRow("by ingredient") << 1 << false;
+    QTest::newRow("specialized") << 2 << true;
+}
+
+void TestSearches::fullMemoEndsTheCommand()
+{
+    QFETCH(int, command);
+    QFETCH(bool, outputAfter);
+    state().RecipeList.append(overfull("big"));
+    state().RecipeList.append(overfull("big"));
+    fill({{"small", {"1 egg"}, "x"}});
+    QVERIFY(!outputEnabled());
+    if (command == 0) {
+        seam_->answerInput(QStringLiteral("big"));
+        form().ByNameItem->trigger();
+    } else if (command == 1) {
+        seam_->answerInput(QStringLiteral("egg"));
+        form().ByIngredientItem->trigger();
+    } else {
+        seam_->answerDialog([](QDialog* d) {
+            auto* dlg = static_cast<TSpecialSearchDlg*>(d);
+            dlg->GroupCheckBox->setChecked(true);
+            dlg->BitBtn1->click();
+            return dlg->result();
+        });
+        form().SpecializedSearch->trigger();
+    }
+    QCOMPARE(seam_->shown().last().what, Shown::What::ErrorBox);
+    QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));
+    QCOMPARE(seam_->shown().last().text, QStringLiteral("Unable to insert a line."));
+    QCOMPARE(seam_->messageTexts().size(), 1);
+    QCOMPARE(foundPositions(), command == 1 ? QStringLiteral("0,1,2") : QStringLiteral("0,1"));
+    QCOMPARE(state().CurrentIndex, 0);
+    QCOMPARE(arrows(), QStringLiteral("-R"));
+    QCOMPARE(form().NameEdit->text(), QStringLiteral("big"));
+    QCOMPARE(form().DirectionMemo->lineCount(), 0);
+    QCOMPARE(outputEnabled(), outputAfter);
+}
+
+namespace {
+
+// What the user does in the dialog before pressing OK.
+using DialogSteps = std::function<void(TSpecialSearchDlg*)>;
+
+void typeTime(QLineEdit* edit, const QString& time)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, time);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DialogSteps)
+
+// The list: 0 a (diner, 4, 00:30), 1 b (diner, 4, 00:45), 2 c (diner, 04,
+// 01:00), 3 d (Diner, 4, 01:01), 4 e (diner, 4, "").
+void TestSearches::special_data()
+{
+    QTest::addColumn<DialogSteps>("steps");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("between 00:30 and 01:00 typed in")
+        << DialogSteps([](TSpecialSearchDlg* d) {
+               QTest::mouseClick(d->TotalCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
+               QTest::mouseClick(d->BetweenButton, Qt::LeftButton, {}, QPoint(4, 8));
+               typeTime(d->BetweenEdit1, QStringLiteral("00:30"));
+               QTest::keyClick(d->BetweenEdit1, Qt::Key_Tab);
+               typeTime(d->BetweenEdit2, QStringLiteral("01:00"));
+           })
+        << "a,b,c";
+    QTest::newRow("group typed as Diner")
+        << DialogSteps([](TSpecialSearchDlg* d) {
+               QTest::mouseClick(d->GroupCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
+               d->GroupComboBox->lineEdit()->selectAll();
+               QTest::keyClicks(d->GroupComboBox->lineEdit(), QStringLiteral("Diner"));
+           })
+        << "d";
+    QTest::newRow("group as it stands: diner")
+        << DialogSteps([](TSpecialSearchDlg* d) { d->GroupCheckBox->setChecked(true); })
+        << "a,b,c,e";
+    QTest::newRow("serves 04 is not 4")
+        << DialogSteps([](TSpecialSearchDlg* d) {
+               d->ServesCheckBox->setChecked(true);
+               d->ServesEdit->setText(QStringLiteral("04"));
+           })
+        << "c";
+    QTest::newRow("less 00:45 takes the empty time")
+        << DialogSteps([](TSpecialSearchDlg* d) {
+               d->TotalCheckBox->setChecked(true);
+               d->LessButton->setChecked(true);
+               d->LessEdit->setText(QStringLiteral("00:45"));
+           })
+        << "a,b,e";
+    QTest::newRow("texts kept while a box is off and on again")
+        << DialogSteps([](TSpecialSearchDlg* d) {
+               d->GroupCheckBox->setChecked(true);
+               d->GroupComboBox->setEditText(QStringLiteral("Diner"));
+               d->GroupCheckBox->setChecked(false);
+               d->TotalCheckBox->setChecked(true);
+               d->ExactEdit->setText(QStringLiteral("01:01"));
+               d->TotalCheckBox->setChecked(false);
+               d->TotalCheckBox->setChecked(true);
+           })
+        << "d";
+}
+
+void TestSearches::special()
+{
+    QFETCH(DialogSteps, steps);
+    QFETCH(QString, names);
+    fill({{"a", {}, "diner", "4", "00:30"},
+          {"b", {}, "diner", "4", "00:45"},
+          {"c", {}, "diner", "04", "01:00"},
+          {"d", {}, "Diner", "4", "01:01"},
+          {"e", {}, "diner", "4", ""}});
+    seam_->answerDialog([&](QDialog* d) {
+        auto* dlg = static_cast<TSpecialSearchDlg*>(d);
+        dlg->activateWindow();
+        if (!QTest::qWaitForWindowActive(dlg))
+            qWarning("dialog not active");
+        steps(dlg);
+        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        return dlg->result();
+    });
+    form().SpecialSearchBtn->click();
+    QCOMPARE(seam_->shown().first().what, Shown::What::Dialog);
+    QCOMPARE(seam_->shown().first().text, QStringLiteral("Search by multiple properties"));
+    QCOMPARE(seam_->messageTexts(), QStringList());
+    QCOMPARE(found(), names);
+    QCOMPARE(form().NameEdit->text(), names.section(',', 0, 0));
+    QVERIFY(outputEnabled());
+    QCOMPARE(arrows(), names.contains(',') ? QStringLiteral("-R") : QStringLiteral("--"));
+}
+
+void TestSearches::specialCancelChangesNothing()
+{
+    fill({{"a"}, {"b"}});
+    displayAll();
+    form().RightButton->click();
+    seam_->answerDialog([](QDialog* d) {
+        auto* dlg = static_cast<TSpecialSearchDlg*>(d);
+        dlg->GroupCheckBox->setChecked(true);
+        dlg->GroupComboBox->setEditText(QStringLiteral("nothing"));
+        dlg->BitBtn2->click();
+        return dlg->result();
+    });
+    form().SpecializedSearch->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList());
+    QCOMPARE(found(), QStringLiteral("a,b"));
+    QCOMPARE(state().CurrentIndex, 1);
+    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(arrows(), QStringLiteral("L-"));
+    QVERIFY(outputEnabled());
+}
+
+void TestSearches::specialNothingFoundKeepsArrows()
+{
+    fill({{"a"}, {"b"}, {"c"}});
+    displayAll();
+    form().RightButton->click();
+    QCOMPARE(arrows(), QStringLiteral("LR"));
+    seam_->answerDialog([](QDialog* d) {
+        auto* dlg = static_cast<TSpecialSearchDlg*>(d);
+        dlg->GroupCheckBox->setChecked(true);
+        dlg->GroupComboBox->setEditText(QStringLiteral("nothing"));
+        dlg->BitBtn1->click();
+        return dlg->result();
+    });
+    form().SpecializedSearch->trigger();
+    QCOMPARE(seam_->messageTexts(), QStringList{kNotFound});
+    QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
+    QCOMPARE(found(), QString());
+    QCOMPARE(form().NameEdit->text(), QString());
+    QCOMPARE(form().IngredientMemo->lineCount(), 0);
+    QVERIFY(!outputEnabled());
+    QCOMPARE(arrows(), QStringLiteral("LR"));
+    // Pressing an arrow now disables both and shows nothing.
+    form().RightButton->click();
+    QCOMPARE(arrows(), QStringLiteral("--"));
+    QCOMPARE(form().NameEdit->text(), QString());
+}
+
+void TestSearches::everyWayIn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("key");
+    for (const auto& [command, key, name] : {std::tuple{0, int(Qt::Key_Y), "name"},
+                                             std::tuple{1, int(Qt::Key_I), "ingredient"},
+                                             std::tuple{2, int(Qt::Key_Z), "specialized"}}) {
+        for (const char* way : {"menu", "short-cut", "button"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(name, way))) << QString(way) << command << key;
+    }
+}
+
+void TestSearches::everyWayIn()
+{
+    QFETCH(QString, way);
+    QFETCH(int, command);
+    QFETCH(int, key);
+    fill({{"a"}});
+    QAction* items[] = {form().ByNameItem, form().ByIngredientItem, form().SpecializedSearch};
+    QToolButton* buttons[] = {form().SearchNameBtn, form().SearchIngredientBtn, form().SpecialSearchBtn};
+    if (way == QLatin1String("menu"))
+        items[command]->trigger();
+    else if (way == QLatin1String("button"))
+        buttons[command]->click();
+    else
+        QTest::keyClick(&form(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(!seam_->shown().isEmpty());
+    QCOMPARE(seam_->shown().first().what, command == 2 ? Shown::What::Dialog : Shown::What::InputBox);
+}
+
+QTEST_MAIN(TestSearches)
+#include "tst_searches.moc"
