@@ -3,7 +3,8 @@
 //
 //   open/*          ReadRecipeFile       | read(2) into one fresh buffer
 //   search_*        CollectByIngredient  | SQLite over ingredient(recipe, line)
-//   name/*, special/*                    | one memcmp pass over packed copies
+//   name/*, special/*                    | one memcmp pass over the same bytes,
+//                                          in the records and in packed copies
 //   insert/*        InsertRecipe         | memmove of the pointer array tail
 //   display_all/*   Display All          | copying the pointer array
 //   save/*          WriteRecipeFile      | write(2) of a ready buffer, rename(2)
@@ -236,7 +237,23 @@ void BM_SearchByName(benchmark::State& state)
     state.counters["found"] = static_cast<double>(out.size());
 }
 
+// One memcmp per record over the names where they stand.
 void BM_NameFloor(benchmark::State& state)
+{
+    const cko::RecipeList& list = bigList();
+    const std::string key = counted(middleName());
+    long long found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int i = 0; i < list.count(); ++i)
+            found += std::memcmp(&list.at(i)->Name, key.data(), key.size()) == 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// The same over a packed copy of the names: what the bytes alone cost.
+void BM_NamePacked(benchmark::State& state)
 {
     const std::vector<char>& names = packed(0, sizeof(cko::Name20));
     const std::string key = counted(middleName());
@@ -275,7 +292,28 @@ void BM_Special(benchmark::State& state)
     state.counters["found"] = static_cast<double>(out.size());
 }
 
+// Three memcmps per record over the fields where they stand.
 void BM_SpecialFloor(benchmark::State& state)
+{
+    const cko::RecipeList& list = bigList();
+    const cko::SpecialCriteria c = threeBoxes();
+    const std::string group = counted(c.group.text), course = counted(c.course.text),
+                      cuisine = counted(c.cuisine.text);
+    long long found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int i = 0; i < list.count(); ++i) {
+            const cko::RecipeRecord* r = list.at(i);
+            found += std::memcmp(&r->Group, group.data(), group.size()) == 0
+                && std::memcmp(&r->Course, course.data(), course.size()) == 0
+                && std::memcmp(&r->Cuisine, cuisine.data(), cuisine.size()) == 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_SpecialPacked(benchmark::State& state)
 {
     // Group, Course and Cuisine stand one behind the other from offset 21.
     constexpr std::size_t w = sizeof(cko::Name20);
@@ -522,8 +560,10 @@ int main(int argc, char* argv[])
     light("find_recipe/ours", BM_FindRecipe);
     light("search_name/ours", BM_SearchByName);
     light("name/floor", BM_NameFloor);
+    light("name/packed", BM_NamePacked);
     light("special/ours", BM_Special);
     light("special/floor", BM_SpecialFloor);
+    light("special/packed", BM_SpecialPacked);
     light("insert/ours", BM_Insert);
     light("insert/floor", BM_InsertFloor);
     light("display_all/ours", BM_DisplayAll);

@@ -722,9 +722,7 @@ void TRecipeForm::DisplayAllRecipesClick()
         return;
     setOutputCommands(true);
     ClearSearchList();
-    s.SearchList.reserve(static_cast<std::size_t>(s.RecipeList.count()));
-    for (int i = 0; i < s.RecipeList.count(); ++i)
-        s.SearchList.push_back(s.RecipeList.at(i));
+    s.SearchList.assign(s.RecipeList.records().begin(), s.RecipeList.records().end());
     BrowseSearchList(BrowseMode::First);
 }
 
