@@ -9,9 +9,10 @@ JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
-           xvfb xauth xdotool xclip imagemagick poppler-utils python3
+           xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+           libbenchmark-dev libsqlite3-dev sqlite3
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-asan bench clean
 
 all: build
 
@@ -47,6 +48,18 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# `make bench BENCH_COUNT=20000` for a quick run; the data is generated once
+# into $(BENCH_DATA) and kept.
+BENCH_COUNT ?= 1000000
+BENCH_DATA  ?= $(BUILD)/bench-data
+BENCH_REPS  ?= 5
+BENCH_RUNS  ?= 11
+
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
+	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
