@@ -14,6 +14,7 @@
 #include "ui/help_access.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
+#include "ui/progress.h"
 #include "ui/seam.h"
 
 #include <QAction>
@@ -607,7 +608,8 @@ void TRecipeForm::FormActivate()
     } else {
         state_->CurrentFileName = commandLine_;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(state_->CurrentFileName, state_->RecipeList)) {
+        if (!ProgressScope(this, state_->CurrentFileName).run([&] {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
@@ -791,7 +793,8 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (!ProgressScope(this, s.CurrentFileName).run([&] {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }
@@ -816,7 +819,8 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (WriteRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (ProgressScope(this, s.CurrentFileName).run([&] {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             s.Modified = false;
             setSaveControls(false);
         } else {
