@@ -142,12 +142,19 @@ def main():
     gb = {}
     counters = {}
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    # The median of the repetitions; with one repetition, its only run.
+    runs = {}
     for b in json.load(open(out_json))["benchmarks"]:
-        if b.get("aggregate_name") != "median":
-            continue
         name = b["run_name"].split("/iterations")[0].split("/repeats")[0]
-        gb[name] = b["real_time"] * scale[b["time_unit"]]
-        counters[name] = b.get("found")
+        if b.get("aggregate_name") == "median":
+            gb[name] = b["real_time"] * scale[b["time_unit"]]
+            counters[name] = b.get("found")
+        elif b.get("run_type") == "iteration":
+            runs.setdefault(name, []).append(b)
+    for name, bs in runs.items():
+        if name not in gb:
+            gb[name] = statistics.median(b["real_time"] * scale[b["time_unit"]] for b in bs)
+            counters[name] = bs[-1].get("found")
 
     # Peers as whole processes.
     env = dict(os.environ, LC_ALL="C")
