@@ -11,9 +11,10 @@ PREFIX     ?= /usr/local
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
-           desktop-file-utils shared-mime-info
+           desktop-file-utils shared-mime-info \
+           libbenchmark-dev libsqlite3-dev sqlite3
 
-.PHONY: all deps build run test test-asan install package clean
+.PHONY: all deps build run test test-asan install package bench clean
 
 all: build
 
@@ -58,6 +59,18 @@ install: build
 # The .deb and the distribution folder as .tar.gz, in $(BUILD)/packages.
 package: build
 	cd $(BUILD) && cpack
+
+# `make bench BENCH_COUNT=20000` for a quick run; the data is generated once
+# into $(BENCH_DATA) and kept.
+BENCH_COUNT ?= 1000000
+BENCH_DATA  ?= $(BUILD)/bench-data
+BENCH_REPS  ?= 5
+BENCH_RUNS  ?= 11
+
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
+	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

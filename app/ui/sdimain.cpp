@@ -15,6 +15,7 @@
 #include "ui/help_access.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
+#include "ui/progress.h"
 #include "ui/seam.h"
 
 #include <QAction>
@@ -624,7 +625,8 @@ void TRecipeForm::FormActivate()
     } else {
         state_->CurrentFileName = commandLine_;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(state_->CurrentFileName, state_->RecipeList)) {
+        if (!ProgressScope(this, state_->CurrentFileName).run([&] {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
@@ -739,9 +741,7 @@ void TRecipeForm::DisplayAllRecipesClick()
         return;
     setOutputCommands(true);
     ClearSearchList();
-    s.SearchList.reserve(static_cast<std::size_t>(s.RecipeList.count()));
-    for (int i = 0; i < s.RecipeList.count(); ++i)
-        s.SearchList.push_back(s.RecipeList.at(i));
+    s.SearchList.assign(s.RecipeList.records().begin(), s.RecipeList.records().end());
     BrowseSearchList(BrowseMode::First);
 }
 
@@ -810,7 +810,8 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (!ProgressScope(this, s.CurrentFileName).run([&] {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }
@@ -835,7 +836,8 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (WriteRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (ProgressScope(this, s.CurrentFileName).run([&] {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             s.Modified = false;
             setSaveControls(false);
         } else {
