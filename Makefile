@@ -9,9 +9,10 @@ JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
-           xvfb xauth xdotool xclip imagemagick poppler-utils python3
+           xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+           dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-e2e test-asan screenshots clean
 
 all: build
 
@@ -41,6 +42,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The journeys alone: the real program under its own X server.
+test-e2e: build
+	cd $(BUILD) && ctest -L e2e --output-on-failure -j 4
+
+# The readme's pictures, taken from the real program.
+screenshots: build
+	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON

@@ -22,6 +22,7 @@ def element(acc, depth):
     states = acc.getState()
     item["showing"] = states.contains(pyatspi.STATE_SHOWING)
     item["enabled"] = states.contains(pyatspi.STATE_ENABLED)
+    item["checked"] = states.contains(pyatspi.STATE_CHECKED)
     return item
 
 

@@ -11,8 +11,10 @@ import os
 import sys
 import traceback
 
-from harness import MAIN_TITLE, JourneyFailure, Session, check, wait_for
-import recipes as rf
+sys.dont_write_bytecode = True
+
+from harness import MAIN_TITLE, JourneyFailure, Session, check, wait_for  # noqa: E402
+import recipes as rf  # noqa: E402
 
 SAMPLE = "sample.ckz"
 SAVE_TITLE = "Save a Recipe File"
