@@ -236,17 +236,31 @@ class Session:
         check(self.program is None or self.program.poll() is not None, "the program is running already")
         self.runs += 1
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        log = open(os.path.join(self.tmp, f"program-{self.runs}.log"), "wb")
+        log = open(self._log(), "wb")
         self.program = self._spawn([os.path.join(self.dist, "cookorum"), *args], env=env, cwd=self.dist,
                                    stdout=log, stderr=subprocess.STDOUT)
         log.close()
-        self.main = wait_for(lambda: self.window(MAIN_TITLE), "the main window")
+        self.main = self.until(lambda: self.window(MAIN_TITLE), "the main window")
         self.wait_tree(MAIN_TITLE, lambda t: self.number_of_recipes(t) is not None, "the recipe count")
         return self.main
 
     def wait_exit(self, what="the program to end"):
+        """Waits for the program to end by itself, and for a clean exit."""
         wait_for(lambda: self.program.poll() is not None, what)
-        return self.program.returncode
+        check(self.program.returncode == 0,
+              f"the program ended with status {self.program.returncode} (its output: {self._log()})")
+
+    def _log(self):
+        return os.path.join(self.tmp, f"program-{self.runs}.log")
+
+    def until(self, probe, what):
+        """wait_for, giving up at once when the program has ended."""
+        def guarded():
+            if self.program is not None and self.program.poll() is not None:
+                raise JourneyFailure(f"the program ended (status {self.program.returncode}, its output: "
+                                     f"{self._log()}) while waiting for {what}")
+            return probe()
+        return wait_for(guarded, what)
 
     def path(self, *parts):
         return os.path.join(self.dist, *parts)
@@ -283,14 +297,14 @@ class Session:
         def probe():
             focus = self.focused_id()
             return focus if focus and focus not in other_than and focus in self.windows(title) else None
-        return wait_for(probe, f'the window "{title}"')
+        return self.until(probe, f'the window "{title}"')
 
     def wait_gone(self, title):
         wait_for(lambda: not self.windows(title), f'the window "{title}" to close')
 
     def focus_main(self):
         self.x("xdotool", "windowfocus", "--sync", self.main)
-        wait_for(lambda: self.focused() == MAIN_TITLE, "the main window to take the focus")
+        self.until(lambda: self.focused() == MAIN_TITLE, "the main window to take the focus")
 
     def keys(self, *keys):
         rc, out = self.x("xdotool", "key", *keys)
@@ -366,8 +380,8 @@ class Session:
         wait_for(lambda: self.clipboard() == text, "the clipboard to hold the text")
 
     def wait_clipboard_change(self, old):
-        return wait_for(lambda: (lambda now: now if now is not None and now != old else None)(self.clipboard()),
-                        "the clipboard to change")
+        return self.until(lambda: (lambda now: now if now is not None and now != old else None)(self.clipboard()),
+                          "the clipboard to change")
 
     # ------------------------------------------------------- accessibility
     def tree(self, title, role=None):
@@ -389,7 +403,7 @@ class Session:
         def probe():
             t = self.tree(title, role)
             return t if t is not None and predicate(t) else None
-        return wait_for(probe, what)
+        return self.until(probe, what)
 
     @staticmethod
     def labels(tree):
