@@ -60,6 +60,79 @@ def _ere(text):
     return "^" + re.sub(r"([\\.^$*+?()\[\]{}|])", r"\\\1", text) + "$"
 
 
+class _Display:
+    """A few Xlib calls the command-line tools do not offer."""
+
+    def __init__(self, name):
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_XEvent)]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_int)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(name.encode())
+        check(self.display, f"cannot open the X display {name}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.x11.XSync(self.display, 0)
+        self.x11.XCloseDisplay(self.display)
+        return False
+
+    def send_delete(self, window):
+        x11, d = self.x11, self.display
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+        check(x11.XSendEvent(d, window, 0, 0, ctypes.byref(event)), "XSendEvent failed")
+
+    def bind_characters(self, chars):
+        """Binds every character to an unused key code."""
+        x11, d = self.x11, self.display
+        low, high = ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(d, ctypes.byref(low), ctypes.byref(high))
+        per = ctypes.c_int()
+        count = high.value - low.value + 1
+        table = x11.XGetKeyboardMapping(d, low.value, count, ctypes.byref(per))
+        free = [low.value + i for i in range(count)
+                if not any(table[i * per.value + j] for j in range(per.value))]
+        x11.XFree(table)
+        check(len(free) >= len(chars), "no spare key codes left for the characters to type")
+        for code, char in zip(free, chars):
+            # Latin-1 characters have their code as key symbol, the others
+            # their code point plus 0x1000000.
+            sym = ord(char) if ord(char) <= 0xFF else 0x1000000 + ord(char)
+            syms = (ctypes.c_ulong * 2)(sym, sym)
+            x11.XChangeKeyboardMapping(d, code, 2, syms, 1)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
 class Session:
     """One X server, one session bus, a fresh copy of the distribution folder
     and a fresh configuration folder; the program can be started in it more
@@ -74,6 +147,7 @@ class Session:
         self.program = None
         self.runs = 0
         self._xclip = None
+        self._mapped = set()
 
     # ------------------------------------------------------------ lifecycle
     def __enter__(self):
@@ -311,6 +385,15 @@ class Session:
         check(rc == 0, f"xdotool key {keys} failed")
 
     def type(self, text):
+        # xdotool types a character that has no key by binding it to a spare
+        # key for a moment; the program can look the key up after the binding
+        # is gone and miss the character. Such characters get keys of their
+        # own, for good, before they are typed.
+        wanted = sorted({c for c in text if ord(c) > 0x7E} - self._mapped)
+        if wanted:
+            with _Display(self.env["DISPLAY"]) as x:
+                x.bind_characters(wanted)
+            self._mapped.update(wanted)
         rc, out = self.x("xdotool", "type", "--delay", "8", "--", text, timeout=120)
         check(rc == 0, f"xdotool type {text!r} failed")
 
@@ -321,38 +404,8 @@ class Session:
     def close_by_frame(self, window):
         """Asks the window to close, as a window manager does when its
         frame's close box is used: the WM_DELETE_WINDOW message."""
-        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-        class ClientMessage(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                        ("data", ctypes.c_long * 5)]
-
-        class XEvent(ctypes.Union):
-            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                   ctypes.POINTER(XEvent)]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
-        check(display, "cannot open the X display")
-        try:
-            event = XEvent()
-            event.xclient.type = 33  # ClientMessage
-            event.xclient.window = int(window)
-            event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-            event.xclient.format = 32
-            event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-            check(x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event)), "XSendEvent failed")
-            x11.XFlush(display)
-        finally:
-            x11.XCloseDisplay(display)
+        with _Display(self.env["DISPLAY"]) as x:
+            x.send_delete(int(window))
 
     def screenshot(self, path, window=None):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
