@@ -7,12 +7,14 @@ ASAN_BUILD ?= build-asan
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
+PREFIX     ?= /usr/local
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+           desktop-file-utils shared-mime-info \
            dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 
-.PHONY: all deps build run test test-e2e test-asan screenshots clean
+.PHONY: all deps build run test test-e2e test-asan screenshots install package clean
 
 all: build
 
@@ -56,6 +58,15 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The program, its help folder, desktop entry, icons and file type under
+# $(PREFIX); DESTDIR=... stages them elsewhere.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The .deb and the distribution folder as .tar.gz, in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

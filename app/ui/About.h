@@ -1,14 +1,46 @@
 #pragma once
-// The About box.
+// The About box: the program's picture, name and version. A double-click on
+// the picture's top left corner opens the quiz.
 
 #include <QDialog>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+
 namespace cko {
+
+// An invisible control that takes double-clicks.
+class TDblClickImage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
 
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
+
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* ProductValue = nullptr;  // "Cookorum"
+    QLabel* Version = nullptr;
+    QLabel* VersionValue = nullptr;  // "1.50"
+    TDblClickImage* Image = nullptr;
+    QPushButton* OKButton = nullptr;
+
+    void FormActivate();
+    void ImageDblClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 extern TAboutBox* AboutBox;

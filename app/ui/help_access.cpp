@@ -1,6 +1,15 @@
 #include "ui/help_access.h"
 
+#include "ui/helpviewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -10,6 +19,48 @@ namespace {
 QString g_helpFile;
 HelpHandler g_handler = nullptr;
 
+// F1 without Shift, Ctrl or Alt: the help topic of the highlighted menu
+// item, or of the control that has the focus. A key with no number found
+// goes on to the control as usual.
+class HelpKeyFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1)
+            return false;
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        int number = 0;
+        if (auto* menu = qobject_cast<QMenu*>(widget))
+            number = resolveMenuHelpContext(menu->activeAction());
+        else if (auto* bar = qobject_cast<QMenuBar*>(widget))
+            number = resolveMenuHelpContext(bar->activeAction());
+        else
+            number = resolveHelpContext(widget);
+        if (number == 0)
+            return false;
+        if (!key->isAutoRepeat())
+            HelpRequest(HelpContext, number);
+        return true;
+    }
+};
+
+QPointer<HelpKeyFilter> g_filter;
+
+bool viewerHandler(int command, long number, const QString& macro)
+{
+    return HelpViewer::request(command, number, macro);
+}
+
 } // namespace
 
 void setHelpFile(const QString& path) { g_helpFile = path; }
@@ -17,7 +68,15 @@ QString helpFile() { return g_helpFile; }
 
 void setHelpHandler(HelpHandler handler) { g_handler = handler; }
 
-void installHelpKeys() {}
+void installHelpKeys()
+{
+    if (!g_handler)
+        g_handler = viewerHandler;
+    if (!g_filter && qApp) {
+        g_filter = new HelpKeyFilter(qApp);
+        qApp->installEventFilter(g_filter);
+    }
+}
 
 bool HelpRequest(int command, long number)
 {
@@ -44,6 +103,30 @@ int resolveHelpContext(const QWidget* widget)
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const int n = helpContextOf(w))
             return n;
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
+
+int resolveMenuHelpContext(const QAction* action)
+{
+    QSet<const QAction*> seen;
+    while (action && !seen.contains(action)) {
+        seen.insert(action);
+        if (const int n = helpContextOf(action))
+            return n;
+        // The item above: the one that opens a menu holding this item.
+        const QAction* above = nullptr;
+        for (QObject* holder : action->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(holder)) {
+                if (menu->menuAction() != action) {
+                    above = menu->menuAction();
+                    break;
+                }
+            }
+        }
+        action = above;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QAction;
 class QObject;
 class QWidget;
 
@@ -29,14 +30,22 @@ void setHelpContext(QObject* object, int number);
 int helpContextOf(const QObject* object);
 
 // The widget's own number, or that of the nearest enclosing widget with one;
-// 0 when none has one.
+// 0 when none has one. The search ends at the widget's window: a dialog is
+// not inside the main window that owns it.
 int resolveHelpContext(const QWidget* widget);
 
-// Installs the application-wide F1 handling and the help viewer as the back
-// end of HelpRequest. Called once when the windows are created.
+// A menu item's own number, or that of the nearest item above it in the
+// menu tree (the item that opens its menu, and so on up); 0 when none.
+int resolveMenuHelpContext(const QAction* action);
+
+// Installs the application-wide F1 handling (once per application) and,
+// unless a back end has been set, the help viewer as the back end of
+// HelpRequest. Called when the windows are created.
 void installHelpKeys();
 
-// Replaceable back end (the viewer installs itself; tests record requests).
+// Replaceable back end (the viewer by default once installHelpKeys has run;
+// tests record requests). nullptr: requests are refused until
+// installHelpKeys runs again.
 using HelpHandler = bool (*)(int command, long number, const QString& macro);
 void setHelpHandler(HelpHandler handler);
 

@@ -1,0 +1,249 @@
+#include "help/help_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+
+namespace cko::help {
+namespace {
+
+bool isIdStart(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || c == QLatin1Char('_');
+}
+
+bool isIdChar(QChar c)
+{
+    return isIdStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+// A help number: decimal digits without sign or leading zero, 1 to 2^31 - 1.
+std::optional<int> parseNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 10 || text.front() == QLatin1Char('0'))
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value > 2147483647)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+QString lineError(int line, const QString& what)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(what);
+}
+
+} // namespace
+
+bool isValidIdentifier(const QString& id)
+{
+    if (id.isEmpty() || !isIdStart(id.front()))
+        return false;
+    for (QChar c : id)
+        if (!isIdChar(c))
+            return false;
+    return true;
+}
+
+std::optional<QString> parseJumpIdMacro(const QString& macro)
+{
+    static const QString head = QStringLiteral("JumpID(\"\",\"");
+    static const QString tail = QStringLiteral("\")");
+    if (!macro.startsWith(head) || !macro.endsWith(tail) || macro.size() <= head.size() + tail.size())
+        return std::nullopt;
+    const QString id = macro.mid(head.size(), macro.size() - head.size() - tail.size());
+    if (!isValidIdentifier(id))
+        return std::nullopt;
+    return id;
+}
+
+std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
+{
+    auto fail = [error](const QString& what) -> std::optional<HelpFile> {
+        if (error)
+            *error = what;
+        return std::nullopt;
+    };
+
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(data);
+    if (decode.hasError())
+        return fail(QStringLiteral("the text is not valid UTF-8"));
+
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    if (lines.isEmpty() || lines.front() != QLatin1String(kMagic))
+        return fail(QStringLiteral("this is not a Cookorum help file (the first line must be \"%1\")")
+                        .arg(QLatin1String(kMagic)));
+
+    HelpFile file;
+    QHash<int, int> numbers;
+    QHash<QString, int> ids;
+    HelpTopic* current = nullptr;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const int lineNo = i + 1;
+        if (line.startsWith(QLatin1String("@#")))
+            continue;
+        if (line.startsWith(QLatin1String("@topic "))) {
+            const QStringList parts = line.mid(7).split(QLatin1Char(' '));
+            if (parts.size() < 3)
+                return fail(lineError(lineNo, QStringLiteral("a topic needs a number, an identifier and a title")));
+            HelpTopic topic;
+            topic.line = lineNo;
+            if (parts[0] != QLatin1String("-")) {
+                const std::optional<int> n = parseNumber(parts[0]);
+                if (!n)
+                    return fail(lineError(lineNo, QStringLiteral("\"%1\" is not a help number").arg(parts[0])));
+                topic.number = *n;
+            }
+            if (parts[1] != QLatin1String("-")) {
+                if (!isValidIdentifier(parts[1]))
+                    return fail(lineError(lineNo, QStringLiteral("\"%1\" is not an identifier").arg(parts[1])));
+                topic.id = parts[1];
+            }
+            if (topic.number == 0 && topic.id.isEmpty())
+                return fail(lineError(lineNo, QStringLiteral("a topic needs a help number or an identifier")));
+            topic.title = parts.mid(2).join(QLatin1Char(' ')).trimmed();
+            if (topic.title.isEmpty())
+                return fail(lineError(lineNo, QStringLiteral("a topic needs a title")));
+            if (topic.number && numbers.contains(topic.number))
+                return fail(lineError(lineNo, QStringLiteral("help number %1 is already used on line %2")
+                                                  .arg(topic.number).arg(numbers.value(topic.number))));
+            if (!topic.id.isEmpty() && ids.contains(topic.id))
+                return fail(lineError(lineNo, QStringLiteral("identifier %1 is already used on line %2")
+                                                  .arg(topic.id).arg(ids.value(topic.id))));
+            if (topic.number)
+                numbers.insert(topic.number, lineNo);
+            if (!topic.id.isEmpty())
+                ids.insert(topic.id, lineNo);
+            file.topics_.append(topic);
+            current = &file.topics_.last();
+            continue;
+        }
+        if (line.startsWith(QLatin1String("@keywords "))) {
+            if (!current)
+                return fail(lineError(lineNo, QStringLiteral("keywords outside a topic")));
+            for (const QString& k : line.mid(10).split(QLatin1Char(';'))) {
+                const QString word = k.trimmed();
+                if (!word.isEmpty())
+                    current->keywords << word;
+            }
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('@')))
+            return fail(lineError(lineNo, QStringLiteral("unknown directive \"%1\"").arg(line.section(QLatin1Char(' '), 0, 0))));
+        if (!current) {
+            if (line.trimmed().isEmpty())
+                continue;
+            return fail(lineError(lineNo, QStringLiteral("text before the first topic")));
+        }
+        current->body += line;
+        current->body += QLatin1Char('\n');
+    }
+
+    if (file.topics_.isEmpty())
+        return fail(QStringLiteral("the file holds no topics"));
+    if (file.contentsIndex() < 0)
+        return fail(QStringLiteral("the file has no topic with the identifier %1").arg(QLatin1String(kContentsId)));
+    if (file.usingHelpIndex() < 0)
+        return fail(QStringLiteral("the file has no topic with the identifier %1").arg(QLatin1String(kUsingHelpId)));
+    return file;
+}
+
+int HelpFile::indexOfNumber(int number) const
+{
+    if (number <= 0)
+        return -1;
+    for (int i = 0; i < topics_.size(); ++i)
+        if (topics_.at(i).number == number)
+            return i;
+    return -1;
+}
+
+int HelpFile::indexOfId(const QString& id) const
+{
+    if (id.isEmpty())
+        return -1;
+    for (int i = 0; i < topics_.size(); ++i)
+        if (topics_.at(i).id == id)
+            return i;
+    return -1;
+}
+
+int HelpFile::indexOfLink(const QString& href) const
+{
+    if (!href.startsWith(QLatin1String("topic:")))
+        return -1;
+    const QString target = href.mid(6);
+    if (const std::optional<int> n = parseNumber(target))
+        return indexOfNumber(*n);
+    return isValidIdentifier(target) ? indexOfId(target) : -1;
+}
+
+QList<int> HelpFile::search(const QString& text) const
+{
+    const QString needle = text.trimmed();
+    QList<int> hits;
+    for (int i = 0; i < topics_.size(); ++i) {
+        const HelpTopic& t = topics_.at(i);
+        bool hit = needle.isEmpty() || t.title.contains(needle, Qt::CaseInsensitive);
+        for (int k = 0; !hit && k < t.keywords.size(); ++k)
+            hit = t.keywords.at(k).contains(needle, Qt::CaseInsensitive);
+        if (hit)
+            hits << i;
+    }
+    return hits;
+}
+
+LoadResult loadHelpFile(const QString& path)
+{
+    LoadResult result;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        result.status = LoadResult::Status::Missing;
+        return result;
+    }
+    if (!info.isFile()) {
+        result.status = LoadResult::Status::Unreadable;
+        result.detail = QStringLiteral("it is not a file");
+        return result;
+    }
+    if (info.size() > kMaxFileSize) {
+        result.status = LoadResult::Status::Damaged;
+        result.detail = QStringLiteral("the file is far too large for a help file");
+        return result;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.status = LoadResult::Status::Unreadable;
+        result.detail = f.errorString();
+        return result;
+    }
+    const QByteArray data = f.read(kMaxFileSize + 1);
+    if (f.error() != QFileDevice::NoError) {
+        result.status = LoadResult::Status::Unreadable;
+        result.detail = f.errorString();
+        return result;
+    }
+    QString error;
+    result.file = HelpFile::parse(data, &error);
+    if (!result.file) {
+        result.status = LoadResult::Status::Damaged;
+        result.detail = error;
+        return result;
+    }
+    result.status = LoadResult::Status::Ok;
+    return result;
+}
+
+} // namespace cko::help

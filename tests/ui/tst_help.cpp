@@ -1,0 +1,443 @@
+// Help access: where help numbers come from (F1 in controls and menus), the
+// help viewer and its requests, and the Help menu of the real main window.
+#include "scripted_seam.h"
+#include "window_fixture.h"
+
+#include "ui/About.h"
+#include "ui/Edit_rec.h"
+#include "ui/Over.h"
+#include "ui/memo.h"
+#include "ui/R_add.h"
+#include "ui/Worldcp.h"
+#include "ui/help_access.h"
+#include "ui/helpviewer.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace cko;
+
+namespace {
+
+struct Request {
+    int command;
+    long number;
+    QString macro;
+    bool operator==(const Request& o) const { return command == o.command && number == o.number && macro == o.macro; }
+};
+QList<Request> g_requests;
+bool g_accept = true;
+
+bool recordRequest(int command, long number, const QString& macro)
+{
+    g_requests.append({command, number, macro});
+    return g_accept;
+}
+
+QString shippedHelpFile() { return QStringLiteral(COOKORUM_SOURCE_DIR "/help/ckohelp.hlp"); }
+
+// The help numbers asked for since the last call.
+QList<long> takeNumbers()
+{
+    QList<long> out;
+    for (const Request& r : g_requests)
+        out << (r.command == HelpContext ? r.number : -r.command);
+    g_requests.clear();
+    return out;
+}
+
+} // namespace
+
+class tst_Help : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void f1InControls_data();
+    void f1InControls();
+    void f1WithModifiers_data();
+    void f1WithModifiers();
+    void f1OnMenuItems_data();
+    void f1OnMenuItems();
+
+    void f1InRealWindows_data();
+    void f1InRealWindows();
+    void helpMenuHandlers();
+    void searchHelpStopsWhenContentsRefused();
+    void f1OnMainWindowMenu();
+
+    void viewerCommands_data();
+    void viewerCommands();
+    void viewerRefusesUnknownRequests_data();
+    void viewerRefusesUnknownRequests();
+    void missingHelpFileReportedOnceByViewer();
+    void damagedHelpFileReportedByViewer();
+    void viewerLinksBackAndSearch();
+};
+
+void tst_Help::init()
+{
+    g_requests.clear();
+    g_accept = true;
+    setHelpHandler(recordRequest);
+    installHelpKeys(); // the F1 filter; keeps the recording back end
+}
+
+void tst_Help::cleanup()
+{
+    destroyWindows();
+    delete HelpViewer::current();
+    setHelpHandler(nullptr);
+}
+
+// A dialog built like ours: a numbered dialog, fields with and without
+// numbers, a combo box (whose inner line edit takes the key), a frame.
+void tst_Help::f1InControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QList<long>>("asked");
+    QTest::newRow("field with its own number") << "numbered" << QList<long>{2100};
+    QTest::newRow("field without one inside a numbered dialog") << "plain" << QList<long>{100};
+    QTest::newRow("editable combo box, its inner edit has the focus") << "combo" << QList<long>{2300};
+    QTest::newRow("field in a frame without a number") << "framed" << QList<long>{100};
+    QTest::newRow("dialog without a number, owner window has one") << "ownerless" << QList<long>{};
+    QTest::newRow("no number anywhere") << "bare" << QList<long>{};
+}
+
+void tst_Help::f1InControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QList<long>, asked);
+
+    QWidget owner;
+    setHelpContext(&owner, 1100);
+    QDialog numbered(&owner);
+    setHelpContext(&numbered, 100);
+    auto* withNumber = new QLineEdit(&numbered);
+    setHelpContext(withNumber, 2100);
+    auto* plain = new QLineEdit(&numbered);
+    auto* combo = new QComboBox(&numbered);
+    combo->setEditable(true);
+    setHelpContext(combo, 2300);
+    auto* frame = new QGroupBox(&numbered);
+    auto* framed = new QLineEdit(frame);
+    QDialog unnumbered(&owner);
+    auto* inUnnumbered = new QLineEdit(&unnumbered);
+    QDialog alone;
+    auto* bare = new QLineEdit(&alone);
+
+    QWidget* target = control == "numbered" ? withNumber
+        : control == "plain"                ? plain
+        : control == "combo"                ? static_cast<QWidget*>(combo->lineEdit())
+        : control == "framed"               ? framed
+        : control == "ownerless"            ? inUnnumbered
+                                            : bare;
+    target->window()->show();
+    QTest::keyClick(target, Qt::Key_F1);
+    QCOMPARE(takeNumbers(), asked);
+}
+
+void tst_Help::f1WithModifiers_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<long>>("asked");
+    QTest::newRow("plain F1") << int(Qt::NoModifier) << QList<long>{2100};
+    QTest::newRow("Shift+F1") << int(Qt::ShiftModifier) << QList<long>{};
+    QTest::newRow("Ctrl+F1") << int(Qt::ControlModifier) << QList<long>{};
+    QTest::newRow("Alt+F1") << int(Qt::AltModifier) << QList<long>{};
+    QTest::newRow("Ctrl+Shift+F1") << int(Qt::ControlModifier | Qt::ShiftModifier) << QList<long>{};
+}
+
+void tst_Help::f1WithModifiers()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QList<long>, asked);
+    QDialog dialog;
+    setHelpContext(&dialog, 100);
+    auto* edit = new QLineEdit(&dialog);
+    setHelpContext(edit, 2100);
+    dialog.show();
+    QTest::keyClick(edit, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(takeNumbers(), asked);
+}
+
+// A menu tree: "Help" > "Contents" (1), "Other"; "Tools" (menu item 700)
+// > "Sub" > "Deep"; nothing in "Plain".
+void tst_Help::f1OnMenuItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<long>>("asked");
+    QTest::newRow("item with its own number") << "Contents" << QList<long>{1};
+    QTest::newRow("item without one beside a numbered item") << "Other" << QList<long>{};
+    QTest::newRow("item in a submenu of a numbered item") << "Sub" << QList<long>{700};
+    QTest::newRow("item two levels below a numbered item") << "Deep" << QList<long>{700};
+    QTest::newRow("no number in its tree") << "Plain" << QList<long>{};
+}
+
+void tst_Help::f1OnMenuItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QList<long>, asked);
+    QWidget window;
+    setHelpContext(&window, 1100); // the window's number is not the menu's
+    QMenu help(&window);
+    QAction* contents = help.addAction(QStringLiteral("Contents"));
+    setHelpContext(contents, 1);
+    QAction* other = help.addAction(QStringLiteral("Other"));
+    QMenu* tools = help.addMenu(QStringLiteral("Tools"));
+    setHelpContext(tools->menuAction(), 700);
+    QAction* sub = tools->addAction(QStringLiteral("Sub"));
+    QMenu* deeper = tools->addMenu(QStringLiteral("Deeper"));
+    QAction* deep = deeper->addAction(QStringLiteral("Deep"));
+    QMenu plainMenu(&window);
+    QAction* plainItem = plainMenu.addAction(QStringLiteral("Plain"));
+
+    QMenu* menu = item == "Contents" || item == "Other" ? &help : item == "Sub" ? tools : item == "Deep" ? deeper : &plainMenu;
+    QAction* action = item == "Contents" ? contents : item == "Other" ? other : item == "Sub" ? sub : item == "Deep" ? deep : plainItem;
+    menu->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_F1);
+    QCOMPARE(takeNumbers(), asked);
+    menu->hide();
+}
+
+// The program's own windows. Rows for dialogs still without their fields
+// are skipped.
+void tst_Help::f1InRealWindows_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QList<long>>("asked");
+    QTest::newRow("main window") << "main" << QList<long>{1100};
+    QTest::newRow("Add dialog, name field") << "add name" << QList<long>{2100};
+    QTest::newRow("Add dialog, serving temperature") << "add temp" << QList<long>{2600};
+    QTest::newRow("Edit dialog, serving temperature") << "edit temp" << QList<long>{2800};
+    QTest::newRow("Edit dialog, ingredients") << "edit ingredients" << QList<long>{3000};
+    QTest::newRow("Override dialog") << "override" << QList<long>{600};
+    QTest::newRow("About box") << "about" << QList<long>{};
+    QTest::newRow("quiz") << "quiz" << QList<long>{};
+}
+
+void tst_Help::f1InRealWindows()
+{
+    QFETCH(QString, where);
+    QFETCH(QList<long>, asked);
+    QVERIFY(test::startProgram());
+    g_requests.clear();
+    QWidget* target = nullptr;
+    if (where == "main")
+        target = RecipeForm->NameEdit;
+    else if (where == "add name")
+        target = AddRecipeDlg->NameEdit;
+    else if (where == "add temp")
+        target = AddRecipeDlg->TempComboBox;
+    else if (where == "edit temp")
+        target = EditRecipeDlg->TempComboBox;
+    else if (where == "edit ingredients")
+        target = EditRecipeDlg->IngredientMemo;
+    else if (where == "override")
+        target = overwt;
+    else if (where == "about")
+        target = AboutBox->OKButton;
+    else
+        target = WorldCup->BitBtn3;
+    if (!target)
+        QSKIP("this dialog has no fields yet");
+    target->window()->show();
+    QTest::keyClick(target, Qt::Key_F1);
+    QCOMPARE(takeNumbers(), asked);
+    target->window()->hide();
+}
+
+void tst_Help::helpMenuHandlers()
+{
+    QVERIFY(test::startProgram());
+    g_requests.clear();
+    RecipeForm->Contents->trigger();
+    RecipeForm->SearchHelp->trigger();
+    RecipeForm->WindowsHelp1->trigger();
+    const QList<Request> expected{{3, 0, {}}, {3, 0, {}}, {258, 0, QStringLiteral("JumpID(\"\",\"Search\")")}, {4, 0, {}}};
+    QCOMPARE(g_requests, expected);
+}
+
+void tst_Help::searchHelpStopsWhenContentsRefused()
+{
+    QVERIFY(test::startProgram());
+    g_requests.clear();
+    g_accept = false;
+    RecipeForm->SearchHelpClick();
+    QCOMPARE(g_requests, (QList<Request>{{3, 0, {}}}));
+}
+
+void tst_Help::f1OnMainWindowMenu()
+{
+    QVERIFY(test::startProgram());
+    g_requests.clear();
+    QMenu* menu = RecipeForm->HelpMenu;
+    menu->popup(RecipeForm->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(RecipeForm->Contents);
+    QTest::keyClick(menu, Qt::Key_F1);
+    menu->setActiveAction(RecipeForm->WindowsHelp1);
+    QTest::keyClick(menu, Qt::Key_F1);
+    menu->hide();
+    QCOMPARE(takeNumbers(), QList<long>{1});
+}
+
+// ---- the viewer itself ----
+
+void tst_Help::viewerCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<long>("number");
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<int>("topicNumber");
+    QTest::addColumn<QString>("topicId");
+    QTest::newRow("topic by number") << 1 << 2700L << QString() << 2700 << "TimeField";
+    QTest::newRow("main window's topic") << 1 << 1100L << QString() << 1100 << "MainWindow";
+    QTest::newRow("contents") << 3 << 0L << QString() << 0 << "Contents";
+    QTest::newRow("help on using help") << 4 << 0L << QString() << 0 << "UsingHelp";
+    QTest::newRow("jump to Search") << 258 << 0L << "JumpID(\"\",\"Search\")" << 0 << "Search";
+}
+
+void tst_Help::viewerCommands()
+{
+    QFETCH(int, command);
+    QFETCH(long, number);
+    QFETCH(QString, macro);
+    QFETCH(int, topicNumber);
+    QFETCH(QString, topicId);
+    test::ScriptedSeam seam;
+    setHelpFile(shippedHelpFile());
+    QVERIFY(HelpViewer::request(command, number, macro));
+    HelpViewer* v = HelpViewer::current();
+    QVERIFY(v && v->isVisible() && !v->isModal());
+    QVERIFY(v->topic());
+    QCOMPARE(v->topic()->number, topicNumber);
+    QCOMPARE(v->topic()->id, topicId);
+    QVERIFY(v->Browser->toPlainText().contains(v->topic()->title));
+    QVERIFY(seam.shown().isEmpty());
+}
+
+void tst_Help::viewerRefusesUnknownRequests_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<long>("number");
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<QString>("report"); // empty: refused without a word
+    QTest::newRow("unknown help number") << 1 << 4242L << QString() << "no topic for help number 4242";
+    QTest::newRow("help number 0") << 1 << 0L << QString() << "no topic for help number 0";
+    QTest::newRow("unknown identifier") << 258 << 0L << "JumpID(\"\",\"Nowhere\")" << "no topic named Nowhere";
+    QTest::newRow("macro of another form") << 258 << 0L << "JumpID(\"\", \"Search\")" << "cannot run the macro";
+    QTest::newRow("another macro") << 258 << 0L << "Exit()" << "cannot run the macro";
+    QTest::newRow("unknown viewer command") << 2 << 0L << QString() << "";
+}
+
+void tst_Help::viewerRefusesUnknownRequests()
+{
+    QFETCH(int, command);
+    QFETCH(long, number);
+    QFETCH(QString, macro);
+    QFETCH(QString, report);
+    test::ScriptedSeam seam;
+    setHelpFile(shippedHelpFile());
+    QVERIFY(!HelpViewer::request(command, number, macro));
+    if (report.isEmpty()) {
+        QVERIFY(seam.shown().isEmpty());
+    } else {
+        QCOMPARE(seam.messageTexts().size(), 1);
+        QVERIFY2(seam.messageTexts().front().contains(report), qPrintable(seam.messageTexts().front()));
+    }
+}
+
+void tst_Help::missingHelpFileReportedOnceByViewer()
+{
+    setHelpHandler(nullptr);
+    QVERIFY(test::startProgram()); // the viewer becomes the back end
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("ckohelp.hlp"));
+    setHelpFile(missing);
+    test::ScriptedSeam seam;
+
+    RecipeForm->SearchHelpClick();
+    QCOMPARE(seam.shown().size(), 1); // the viewer's report; the jump is not tried
+    QCOMPARE(seam.shown().front().kind, MsgKind::Error);
+    QCOMPARE(seam.messageTexts().front(),
+             QStringLiteral("The help file %1 cannot be found.\rHelp is not available.").arg(missing));
+    QVERIFY(!HelpViewer::current() || !HelpViewer::current()->isVisible());
+
+    seam.clearShown();
+    QVERIFY(!HelpRequest(HelpContext, 2100L));
+    QCOMPARE(seam.shown().size(), 1);
+
+    // Once the file is there, help works without a restart.
+    QVERIFY(QFile::copy(shippedHelpFile(), missing));
+    seam.clearShown();
+    QVERIFY(HelpRequest(HelpContext, 2100L));
+    QVERIFY(seam.shown().isEmpty());
+    QCOMPARE(HelpViewer::current()->topic()->number, 2100);
+}
+
+void tst_Help::damagedHelpFileReportedByViewer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ckohelp.hlp"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a help file\n");
+    f.close();
+    setHelpFile(path);
+    test::ScriptedSeam seam;
+    QVERIFY(!HelpViewer::request(HelpContents, 0, QString()));
+    QCOMPARE(seam.messageTexts().size(), 1);
+    QVERIFY(seam.messageTexts().front().startsWith(QStringLiteral("The help file %1 is damaged (").arg(path)));
+}
+
+void tst_Help::viewerLinksBackAndSearch()
+{
+    test::ScriptedSeam seam;
+    setHelpFile(shippedHelpFile());
+    QVERIFY(HelpViewer::request(HelpContents, 0, QString()));
+    HelpViewer* v = HelpViewer::current();
+    QVERIFY(!v->BackButton->isEnabled());
+
+    // A link of the contents leads to its topic; Back returns.
+    emit v->Browser->anchorClicked(QUrl(QStringLiteral("topic:900")));
+    QCOMPARE(v->topic()->number, 900);
+    QVERIFY(v->BackButton->isEnabled());
+    emit v->Browser->anchorClicked(QUrl(QStringLiteral("topic:2700")));
+    QCOMPARE(v->topic()->number, 2700);
+    QTest::mouseClick(v->BackButton, Qt::LeftButton);
+    QCOMPARE(v->topic()->number, 900);
+    QTest::mouseClick(v->BackButton, Qt::LeftButton);
+    QCOMPARE(v->topic()->id, QStringLiteral("Contents"));
+    QVERIFY(!v->BackButton->isEnabled());
+
+    // A link to nothing changes nothing.
+    emit v->Browser->anchorClicked(QUrl(QStringLiteral("topic:Nowhere")));
+    QCOMPARE(v->topic()->id, QStringLiteral("Contents"));
+
+    // Search: a word narrows the list; Enter shows the first topic found.
+    QTest::mouseClick(v->SearchButton, Qt::LeftButton);
+    QVERIFY(v->SearchPanel->isVisible());
+    QTest::keyClicks(v->SearchEdit, QStringLiteral("clipboard"));
+    QVERIFY(v->SearchResults->count() >= 1);
+    QTest::keyClick(v->SearchEdit, Qt::Key_Return);
+    QCOMPARE(v->topic()->id, QStringLiteral("Clipboard"));
+    QTest::mouseClick(v->ContentsButton, Qt::LeftButton);
+    QCOMPARE(v->topic()->id, QStringLiteral("Contents"));
+    QVERIFY(seam.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_Help)
+#include "tst_help.moc"
