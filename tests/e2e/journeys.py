@@ -192,8 +192,8 @@ def paste_and_save_as(s):
     s.focus_main()
     s.keys("ctrl+v")
     s.wait_dialog("Add a Recipe")
-    tree = s.wait_tree("Add a Recipe", lambda t: any(e.get("text") == pasted.name for e in t),
-                       "the pasted name in the Add dialog")
+    s.wait_tree("Add a Recipe", lambda t: {pasted.name, pasted.comment, pasted.serves, pasted.total}
+                <= {e.get("text") for e in t}, "the pasted values in the Add dialog")
     s.keys("alt+o")
     s.wait_gone("Add a Recipe")
     s.wait_count(len(recipes) + 1)
@@ -208,7 +208,6 @@ def paste_and_save_as(s):
     got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
     expected = sorted(recipes + [pasted], key=lambda r: rf.name_key(r.name))
     recipes_equal(got, expected, "the saved file")
-    del tree
 
 
 @journey
@@ -226,7 +225,7 @@ def replace_old(s):
     fill_add_dialog(s, replacement)
     s.keys("alt+o")
     s.wait_dialog("Override ?")
-    tree = s.wait_tree("Override ?", lambda t: "This recipe exists already." in s.labels(t), "the question")
+    s.wait_tree("Override ?", lambda t: "This recipe exists already." in s.labels(t), "the question")
     s.keys("alt+r")
     s.wait_gone("Override ?")
     s.wait_count(len(recipes))
@@ -242,7 +241,6 @@ def replace_old(s):
     s.focus_main()
     s.keys("alt+x")  # nothing unsaved: no question
     s.wait_exit()
-    del tree
 
 
 @journey
