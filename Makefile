@@ -12,9 +12,10 @@ PREFIX     ?= /usr/local
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
            desktop-file-utils shared-mime-info \
-           libbenchmark-dev libsqlite3-dev sqlite3
+           libbenchmark-dev libsqlite3-dev sqlite3 \
+           dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 
-.PHONY: all deps build run test test-asan install package bench clean
+.PHONY: all deps build run test test-e2e test-asan screenshots install package bench clean
 
 all: build
 
@@ -44,6 +45,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The journeys alone: the real program under its own X server.
+test-e2e: build
+	cd $(BUILD) && ctest -L e2e --output-on-failure -j 4
+
+# The readme's pictures, taken from the real program.
+screenshots: build
+	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON

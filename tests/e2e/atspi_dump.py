@@ -1,0 +1,59 @@
+"""Prints, as JSON, what the accessibility interface tells about the shown
+window of the given title (and role, when one is given): every element with its role, its name, its place
+in window coordinates and, for text elements, their text. Exit status 2 when
+no such window is shown (yet). Runs under the system's Python, which has the
+accessibility bindings."""
+
+import json
+import sys
+
+import pyatspi
+
+
+def element(acc, depth):
+    item = {"role": acc.getRoleName(), "name": acc.name or "", "depth": depth}
+    interfaces = pyatspi.utils.listInterfaces(acc)
+    if "Component" in interfaces:
+        ext = acc.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        item.update(x=ext.x, y=ext.y, w=ext.width, h=ext.height)
+    if "Text" in interfaces:
+        text = acc.queryText()
+        item["text"] = text.getText(0, text.characterCount)
+    states = acc.getState()
+    item["showing"] = states.contains(pyatspi.STATE_SHOWING)
+    item["enabled"] = states.contains(pyatspi.STATE_ENABLED)
+    item["checked"] = states.contains(pyatspi.STATE_CHECKED)
+    return item
+
+
+def walk(acc, depth, out):
+    out.append(element(acc, depth))
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+
+
+def main():
+    title = sys.argv[1]
+    role = sys.argv[2] if len(sys.argv) > 2 else None
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is None:
+            continue
+        for window in app:
+            if window is None or window.name != title:
+                continue
+            if role and window.getRoleName() != role:
+                continue
+            if not window.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            out = []
+            walk(window, 0, out)
+            json.dump(out, sys.stdout)
+            return 0
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())

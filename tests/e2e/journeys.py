@@ -1,0 +1,428 @@
+"""The journeys: the real program, used from outside under its own X server,
+checked by the files, the clipboard and the screen it produces.
+
+    journeys.py --dist DIR --artefacts DIR NAME
+
+runs one journey; a failed journey leaves its screenshot in the artefacts
+folder and names it in its output."""
+
+import argparse
+import os
+import sys
+import traceback
+
+sys.dont_write_bytecode = True
+
+from harness import MAIN_TITLE, JourneyFailure, Session, check, wait_for  # noqa: E402
+import recipes as rf  # noqa: E402
+
+SAMPLE = "sample.ckz"
+SAVE_TITLE = "Save a Recipe File"
+OPEN_TITLE = "Open a Recipe File"
+
+JOURNEYS = {}
+
+
+def journey(func):
+    JOURNEYS[func.__name__] = func
+    return func
+
+
+# ------------------------------------------------------------------ helpers
+
+def sample(s):
+    recipes = rf.read_file(s.path(SAMPLE))
+    check(len(recipes) >= 5, f"the sample holds {len(recipes)} recipes; the journeys need at least five")
+    return recipes
+
+
+def shown_recipe(s, tree):
+    """The recipe the main window shows, as its labels and memos say."""
+    value = lambda caption: s.value_right_of(tree, caption)
+    memo = lambda caption: s.text_below(tree, caption)
+    return {
+        "name": value("Recipe Name"), "course": value("Course Type"), "group": value("Recipe Group"),
+        "cuisine": value("Cuisine Type"), "effort": value("Amount of Effort"), "temp": value("Serving Temp"),
+        "total": value("Cooking Time"), "serves": value("Number Served"), "comment": value("Comment"),
+        "ingredients": memo("Ingredients"), "directions": memo("Directions"),
+    }
+
+
+def as_shown(recipe):
+    fields = {k: getattr(recipe, k) for k in ("name", "course", "group", "cuisine", "effort", "temp", "total",
+                                             "serves", "comment")}
+    # Every line the memos show ends with its line break.
+    fields["ingredients"] = "".join(line + "\n" for line in recipe.ingredients)
+    fields["directions"] = "".join(line + "\n" for line in recipe.directions)
+    return fields
+
+
+def wait_shown(s, recipe):
+    expected = as_shown(recipe)
+    return s.wait_tree(MAIN_TITLE, lambda t: shown_recipe(s, t) == expected, f'"{recipe.name}" on the screen')
+
+
+def combo_items(s, tree, caption):
+    """The items of the combo box in the row of the caption label."""
+    heads = [e for e in tree if e["role"] == "label" and e["name"] == caption and "x" in e]
+    check(heads, f'no label "{caption}" in the dialog')
+    head = heads[0]
+    combos = [(i, e) for i, e in enumerate(tree) if e["role"] == "combo box" and "x" in e
+              and abs(e["y"] - head["y"]) <= 8 and e["x"] > head["x"]]
+    check(combos, f'no combo box right of "{caption}"')
+    index, combo = min(combos, key=lambda ie: ie[1]["x"])
+    items = []
+    for e in tree[index + 1:]:
+        if e["depth"] <= combo["depth"]:
+            break
+        if e["role"] == "list item":
+            items.append(e["name"])
+    return items
+
+
+def wait_file(path, what, old=None):
+    """Waits until the file exists with a whole number of records and
+    content other than old; gives its bytes."""
+    def probe():
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError:
+            return None
+        if data == old or len(data) % rf.RECORD_SIZE:
+            return None
+        return data
+    return wait_for(probe, what)
+
+
+def save_through_dialog(s, exists, second=False):
+    """Confirms the save dialog (and, for Save As, the second one Save shows)
+    and the question the dialog asks: replace an existing file or create a
+    new one."""
+    seen = []
+    for _ in range(2 if second else 1):
+        dialog = s.wait_dialog(SAVE_TITLE, other_than=seen)
+        seen.append(dialog)
+        s.keys("Return")
+        question = s.message(SAVE_TITLE, other_than=seen)
+        expected = "already exists" if exists else "does not exist"
+        check(expected in question, f"the save dialog asked {question!r}")
+        seen.append(s.focused_id())
+        s.keys("Return")  # Yes, the default button
+    s.wait_gone(SAVE_TITLE)
+
+
+def fill_add_dialog(s, recipe):
+    """Types a recipe into the Add dialog over its defaults, field by field,
+    through the access keys."""
+    fields = (("alt+n", recipe.name), ("alt+t", recipe.course), ("alt+a", recipe.effort),
+              ("alt+u", recipe.serves), ("alt+e", recipe.group), ("alt+y", recipe.cuisine),
+              ("alt+s", recipe.temp), ("alt+m", recipe.comment))
+    for key, text in fields:
+        s.keys(key, "ctrl+a", "BackSpace")
+        if text:
+            s.type(text)
+    for key, lines in (("alt+i", recipe.ingredients), ("alt+d", recipe.directions)):
+        s.keys(key, "ctrl+a", "BackSpace")
+        for i, line in enumerate(lines):
+            if i:
+                s.keys("Return")
+            if line:
+                s.type(line)
+
+
+def new_recipe(name, **changes):
+    recipe = rf.Recipe(name=name, course="main", group="soup", cuisine="Polish", effort="easy", temp="hot",
+                       total="00:00", serves="3", comment="Typed in under X, \u00e9t\u00e9 1",
+                       ingredients=["2 kg beetroot", "1 l water", "", "salt"],
+                       directions=["Boil the beets.", "Serve cold."])
+    for key, value in changes.items():
+        setattr(recipe, key, value)
+    return recipe
+
+
+def recipes_equal(got, expected, what):
+    check(len(got) == len(expected), f"{what}: {len(got)} recipes, expected {len(expected)}")
+    for i, (g, e) in enumerate(zip(got, expected)):
+        check(g == e, f"{what}: recipe {i + 1} differs:\n  got      {g}\n  expected {e}")
+
+
+# ---------------------------------------------------------------- journeys
+
+@journey
+def copy_shown_recipe(s):
+    """Start with the sample, Display All, step right twice and left once,
+    copy the shown recipe: the clipboard holds its copy layout."""
+    recipes = sample(s)
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+r")
+    wait_shown(s, recipes[0])
+    # The arrow buttons, as the tool-bar strip places them.
+    right, left = (400 + 16, 20 + 12), (352 + 16, 20 + 12)
+    s.click(s.main, *right)
+    wait_shown(s, recipes[1])
+    s.click(s.main, *right)
+    wait_shown(s, recipes[2])
+    s.click(s.main, *left)
+    wait_shown(s, recipes[1])
+    s.set_clipboard("nothing copied yet")
+    s.focus_main()
+    s.keys("ctrl+c")
+    text = s.wait_clipboard_change("nothing copied yet")
+    check(text == rf.copy_text(recipes[1]),
+          f"the clipboard holds\n{text!r}\nexpected\n{rf.copy_text(recipes[1])!r}")
+
+
+@journey
+def paste_and_save_as(s):
+    """A recipe in the paste layout on the clipboard, Copy recipe from
+    Clipboard, confirm the Add dialog, Save As a new file: the file holds the
+    recipes in name order, the pasted one field by field."""
+    recipes = sample(s)
+    pasted = new_recipe("Salmorejo", course="starter", effort="average", group="vegitable", cuisine="Spanish",
+                        temp="cold", serves="6", total="00:25", comment="From the clipboard \u00e0 la carte",
+                        ingredients=["1 kg tomatoes", "1 cucumber", "olive oil"],
+                        directions=["Blend everything.", "Chill well."])
+    check(all(r.name != pasted.name for r in recipes), "the pasted name must be new")
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.set_clipboard(rf.paste_text(pasted))
+    s.focus_main()
+    s.keys("ctrl+v")
+    s.wait_dialog("Add a Recipe")
+    s.wait_tree("Add a Recipe", lambda t: {pasted.name, pasted.comment, pasted.serves, pasted.total}
+                <= {e.get("text") for e in t}, "the pasted values in the Add dialog")
+    s.keys("alt+o")
+    s.wait_gone("Add a Recipe")
+    s.wait_count(len(recipes) + 1)
+    target = s.path("pasted.ckz")
+    s.focus_main()
+    s.keys("alt+f", "a")  # File, Save As
+    s.wait_dialog(SAVE_TITLE)
+    s.keys("ctrl+a")
+    s.type(target)
+    save_through_dialog(s, exists=False, second=True)
+    data = wait_file(target, "the new file")
+    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    expected = sorted(recipes + [pasted], key=lambda r: rf.name_key(r.name))
+    recipes_equal(got, expected, "the saved file")
+
+
+@journey
+def replace_old(s):
+    """Add a recipe whose name is taken, answer Replace Old, save: the file
+    holds one recipe of that name, the new one."""
+    recipes = sample(s)
+    old = recipes[1]
+    replacement = new_recipe(old.name)
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+a")
+    s.wait_dialog("Add a Recipe")
+    fill_add_dialog(s, replacement)
+    s.keys("alt+o")
+    s.wait_dialog("Override ?")
+    s.wait_tree("Override ?", lambda t: "This recipe exists already." in s.labels(t), "the question")
+    s.keys("alt+r")
+    s.wait_gone("Override ?")
+    s.wait_count(len(recipes))
+    before = open(s.path(SAMPLE), "rb").read()
+    s.focus_main()
+    s.keys("ctrl+s")
+    save_through_dialog(s, exists=True)
+    data = wait_file(s.path(SAMPLE), "the saved file", old=before)
+    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    check([r.name for r in got].count(old.name) == 1, f'the file holds "{old.name}" more than once')
+    expected = [replacement if r.name == old.name else r for r in recipes]
+    recipes_equal(got, expected, "the saved file")
+    s.focus_main()
+    s.keys("alt+x")  # nothing unsaved: no question
+    s.wait_exit()
+
+
+@journey
+def customize_cuisine(s):
+    """Customize, Add Cuisine; the word is in the settings file at once and
+    in the Add dialog's list from the next start, in its alphabetical
+    place."""
+    word = "Cajun"
+    s.start()
+    s.focus_main()
+    s.keys("alt+o", "Up", "Right", "Return")  # Options, Customize (the last item), Add Cuisine
+    s.wait_dialog("Add Cuisine")
+    s.wait_tree("Add Cuisine", lambda t: "Enter the cuisine to add" in s.labels(t), "the prompt")
+    s.type(word)
+    s.keys("Return")
+    s.wait_gone("Add Cuisine")
+    settings = os.path.join(s.config, "Cookorum.ini")
+
+    def settings_lines():
+        try:
+            with open(settings, encoding="cp1252") as f:
+                return [line.strip() for line in f.read().splitlines() if line.strip()]
+        except OSError:
+            return None
+    lines = wait_for(lambda: (lambda l: l if l and "Cuisine1=Cajun" in l else None)(settings_lines()),
+                     "the word in the settings file")
+    check(lines.index("[Cuisine]") < lines.index("Cuisine1=Cajun"), f"the key is outside its section: {lines}")
+
+    def cuisines():
+        s.focus_main()
+        s.keys("ctrl+a")
+        s.wait_dialog("Add a Recipe")
+        tree = s.wait_tree("Add a Recipe", lambda t: len(combo_items(s, t, "Cuisine Type")) > 0, "the cuisines")
+        items = combo_items(s, tree, "Cuisine Type")
+        s.keys("Escape")
+        s.wait_gone("Add a Recipe")
+        return items
+
+    before = cuisines()
+    check(word not in before, "the new word is in the list before the program was started again")
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
+
+    s.start()
+    after = cuisines()
+    check(after.count(word) == 1, f"{word} appears {after.count(word)} times after the restart: {after}")
+    at = after.index(word)
+    check([w for w in after if w != word] == before, f"the other cuisines changed: {after}")
+    check(at > 0 and after[at - 1].casefold() < word.casefold() < after[at + 1].casefold(),
+          f"{word} is not in its alphabetical place: {after[max(0, at - 2):at + 3]}")
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
+
+
+@journey
+def close_through_frame(s):
+    """Change a recipe, close the window through its frame: the save question
+    comes; Yes and the save dialog write the change."""
+    recipes = sample(s)
+    target = recipes[2]
+    comment = "Changed before closing \u00fcber"
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+e")
+    box = s.wait_dialog("Edit a Recipe")
+    s.type(target.name)
+    s.keys("Return")
+    s.wait_dialog("Edit a Recipe", other_than=[box])
+    s.keys("alt+m", "ctrl+a", "BackSpace")
+    s.type(comment)
+    s.keys("alt+o")
+    s.wait_gone("Edit a Recipe")
+    before = open(s.path(SAMPLE), "rb").read()
+    s.close_by_frame(s.main)
+    question = s.message("Information")
+    check(question == "The recipe list has been modified.\nSave before existing?", f"the question was {question!r}")
+    s.keys("alt+y")
+    save_through_dialog(s, exists=True)
+    s.wait_exit()
+    data = wait_file(s.path(SAMPLE), "the saved file", old=before)
+    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    target.comment = comment
+    recipes_equal(got, recipes, "the saved file")
+
+
+@journey
+def damaged_file(s):
+    """Open a file whose size is no whole number of records: "Error reading
+    input file", then an empty list; a new recipe then saves alone, the Save
+    As way."""
+    recipes = sample(s)
+    damaged = s.path("damaged.ckz")
+    with open(s.path(SAMPLE), "rb") as f:
+        head = f.read(2 * rf.RECORD_SIZE)
+    with open(damaged, "wb") as f:
+        f.write(head + b"\0")
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+r")
+    wait_shown(s, recipes[0])
+    s.keys("ctrl+o")
+    s.wait_dialog(OPEN_TITLE)
+    s.keys("ctrl+a")
+    s.type(damaged)
+    s.keys("Return")
+    text = s.message("Error")
+    check(text == "Error reading input file", f"the error box said {text!r}")
+    s.keys("Return")
+    s.wait_gone("Error")
+    tree = s.wait_count(0)
+    check(s.value_right_of(tree, "Recipe Name") == "", "a recipe is still shown")
+    # Nothing read from the failed file survives, and its name is gone.
+    added = new_recipe("Only one")
+    s.focus_main()
+    s.keys("ctrl+a")
+    s.wait_dialog("Add a Recipe")
+    fill_add_dialog(s, added)
+    s.keys("alt+o")
+    s.wait_gone("Add a Recipe")
+    s.wait_count(1)
+    s.focus_main()
+    s.keys("ctrl+s")
+    s.wait_dialog(SAVE_TITLE)
+    s.keys("ctrl+a")
+    target = s.path("after-damage.ckz")
+    s.type(target)
+    save_through_dialog(s, exists=False, second=True)
+    data = wait_file(target, "the saved file")
+    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    recipes_equal(got, [added], "the saved file")
+    with open(damaged, "rb") as f:
+        check(f.read() == head + b"\0", "the damaged file was changed")
+
+
+@journey
+def copy_all_ingredient_hits(s):
+    """Search by ingredient with a query that three recipes hit, Copy all:
+    the clipboard holds their three blocks in list order."""
+    recipes = sample(s)
+    query = "beef"
+    hits = [r for r in recipes if any(query in line for line in r.ingredients)]
+    check(len(hits) == 3, f'"{query}" hits {len(hits)} recipes of the sample; the journey needs three')
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+i")
+    s.wait_dialog("Search by Ingredient")
+    s.type(query)
+    s.keys("Return")
+    s.wait_gone("Search by Ingredient")
+    wait_shown(s, hits[0])
+    s.set_clipboard("nothing copied yet")
+    s.focus_main()
+    s.keys("ctrl+l")
+    text = s.wait_clipboard_change("nothing copied yet")
+    check(text == rf.copy_all_text(hits), f"the clipboard holds\n{text!r}\nexpected\n{rf.copy_all_text(hits)!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("journey", choices=sorted(JOURNEYS))
+    args = parser.parse_args()
+    print(f"journey {args.journey}: {' '.join(JOURNEYS[args.journey].__doc__.split())}", flush=True)
+    try:
+        with Session(args.dist, args.artefacts, args.journey) as s:
+            JOURNEYS[args.journey](s)
+    except JourneyFailure as e:
+        print(f"FAILED: {e}", flush=True)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        print("FAILED: the journey broke off", flush=True)
+        return 1
+    print("passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
