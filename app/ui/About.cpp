@@ -40,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 233, 177);
     ProgramIcon->setAlignment(Qt::AlignCenter);
-    ProgramIcon->setPixmap(QPixmap::fromImage(pictures::earth()));
+    // The Earth is painted when the box is first shown, not at program start.
 
     ProductName = new QLabel(QStringLiteral("Product Name"), Panel1);
     QFont bold(QStringLiteral("System"));
@@ -88,6 +88,8 @@ void TAboutBox::showEvent(QShowEvent* e)
         frame.moveCenter(s->availableGeometry().center());
         move(frame.topLeft());
     }
+    if (ProgramIcon->pixmap().isNull())
+        ProgramIcon->setPixmap(QPixmap::fromImage(pictures::earth()));
     QDialog::showEvent(e);
     FormActivate();
 }

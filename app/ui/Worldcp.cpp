@@ -65,7 +65,6 @@ TWorldCup::TWorldCup(QWidget* parent)
                 const QString country = QString::fromLatin1(teams[g][t]);
                 auto* picture = new QLabel(box);
                 picture->setGeometry(72 + 40 * t, top, 32, 32);
-                picture->setPixmap(QPixmap::fromImage(pictures::flag(country)));
                 picture->setToolTip(country);
                 picture->setAccessibleName(country);
                 Flags << picture;
@@ -102,6 +101,14 @@ TWorldCup::TWorldCup(QWidget* parent)
         else
             BitBtn2Click();
     });
+}
+
+void TWorldCup::showEvent(QShowEvent* e)
+{
+    for (QLabel* picture : std::as_const(Flags))
+        if (picture->pixmap().isNull())
+            picture->setPixmap(QPixmap::fromImage(pictures::flag(picture->toolTip())));
+    QDialog::showEvent(e);
 }
 
 void TWorldCup::BitBtn2Click()

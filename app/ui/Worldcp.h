@@ -35,6 +35,10 @@ public:
 
     void BitBtn2Click();
     void BitBtn3Click();
+
+protected:
+    // The flags are painted when the window is first shown, not at start.
+    void showEvent(QShowEvent* e) override;
 };
 
 extern TWorldCup* WorldCup;

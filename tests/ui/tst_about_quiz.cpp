@@ -186,6 +186,7 @@ void tst_AboutQuiz::quizLayout()
         }
     }
     QCOMPARE(q->Flags.size(), 48);
+    q->show();
     for (int i = 0; i < 48; ++i) {
         const QLabel* flag = q->Flags.at(i);
         const int g = (i / 4) % 4, t = i % 4;
