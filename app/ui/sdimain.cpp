@@ -889,7 +889,7 @@ void TRecipeForm::closeEvent(QCloseEvent* e)
 QPrinter* TRecipeForm::printer()
 {
     if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return printer_.get();
 }
 

@@ -1,0 +1,110 @@
+// The printed text of a recipe.
+#include "data/recipe_list.h"
+#include "output/print_layout.h"
+
+#include <QTest>
+
+using namespace cko;
+
+namespace {
+
+RecordPtr pie(int ingredients, int directions)
+{
+    auto r = newRecord();
+    r->Name.assign("Apple Pie");
+    r->Group.assign("fruit");
+    r->Course.assign("dessert");
+    r->Cuisine.assign("American");
+    r->Effort.assign("easy");
+    r->Temp.assign("warm");
+    r->Total.assign("01:30");
+    r->Serves.assign("4");
+    r->Comment.assign("Grandma's");
+    for (int i = 0; i < ingredients; ++i)
+        r->Ingredients[i].assign("ingredient " + std::to_string(i + 1));
+    for (int i = 0; i < directions; ++i)
+        r->Directions[i].assign("direction " + std::to_string(i + 1));
+    r->IngredientCount.set(static_cast<std::int16_t>(ingredients));
+    r->DirectionCount.set(static_cast<std::int16_t>(directions));
+    return r;
+}
+
+const QStringList kHead = {
+    QStringLiteral("            Cookorum"),
+    QString(),
+    QStringLiteral("Recipe Name:   Apple Pie"),
+    QStringLiteral("Recipe Group:  fruit"),
+    QStringLiteral("Course Type:   dessert"),
+    QStringLiteral("Cuisine Type:  American"),
+    QStringLiteral("Effort Amount: easy"),
+    QStringLiteral("Serving Temp:  warm"),
+    QStringLiteral("Cooking Time:  01:30"),
+    QStringLiteral("People Served: 4"),
+    QStringLiteral("Comments: Grandma's"),
+    QString(),
+    QStringLiteral("Ingredients:"),
+};
+
+} // namespace
+
+class TestPrintLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void wholeRecipe();
+    void emptyBlocks();
+    void emptyCommentAndCharacters();
+    void damagedCounts_data();
+    void damagedCounts();
+};
+
+void TestPrintLayout::wholeRecipe()
+{
+    auto r = pie(2, 1);
+    const QStringList tail{ "ingredient 1", "ingredient 2", "", "Directions:", "direction 1" };
+    QCOMPARE(printedLines(*r), kHead + tail);
+}
+
+void TestPrintLayout::emptyBlocks()
+{
+    auto r = pie(0, 0);
+    const QStringList tail{ "", "Directions:" };
+    QCOMPARE(printedLines(*r), kHead + tail);
+}
+
+void TestPrintLayout::emptyCommentAndCharacters()
+{
+    auto r = pie(0, 0);
+    r->Comment.assign("");
+    r->Name.assign("Cr\xE8me br\xFBl\xE9\x80");
+    const QStringList lines = printedLines(*r);
+    QCOMPARE(lines.at(10), QStringLiteral("Comments: "));
+    QCOMPARE(lines.at(2), QStringLiteral("Recipe Name:   Cr\u00E8me br\u00FBl\u00E9\u20AC"));
+}
+
+void TestPrintLayout::damagedCounts_data()
+{
+    QTest::addColumn<int>("ingredientCount");
+    QTest::addColumn<int>("directionCount");
+    QTest::addColumn<int>("expectedLines");
+    QTest::newRow("counts above forty") << 300 << 41 << 13 + 40 + 2 + 40;
+    QTest::newRow("negative counts") << -5 << -32768 << 13 + 2;
+}
+
+void TestPrintLayout::damagedCounts()
+{
+    QFETCH(int, ingredientCount);
+    QFETCH(int, directionCount);
+    QFETCH(int, expectedLines);
+    auto r = pie(40, 40);
+    r->IngredientCount.set(static_cast<std::int16_t>(ingredientCount));
+    r->DirectionCount.set(static_cast<std::int16_t>(directionCount));
+    // A length byte above the capacity reads as the full field.
+    r->Ingredients[0].length = 255;
+    const QStringList lines = printedLines(*r);
+    QCOMPARE(lines.size(), expectedLines);
+    if (ingredientCount > 0)
+        QCOMPARE(lines.at(13).size(), 40);
+}
+
+QTEST_APPLESS_MAIN(TestPrintLayout)
+#include "tst_print_layout.moc"
