@@ -208,8 +208,11 @@ bool SettingsFile::writeValue(const QString& section, const QString& key, const 
 
     // The file's own line end; a new file gets the desktop's.
     QByteArray eol("\n");
+    // Only a line end with a line feed counts: lines are split at line
+    // feeds, so a carriage return alone (a file ending in one) is no line end.
+    auto endsWithLineFeed = [&](const IniLine& l) { return l.end > l.begin && bytes.at(l.end - 1) == '\n'; };
     for (const IniLine& l : lines) {
-        if (l.end > l.contentEnd) {
+        if (endsWithLineFeed(l)) {
             eol = bytes.mid(l.contentEnd, l.end - l.contentEnd);
             break;
         }
@@ -241,7 +244,7 @@ bool SettingsFile::writeValue(const QString& section, const QString& key, const 
                     after = i + 1;
             const qsizetype at = lines[after - 1].end;
             QByteArray insert;
-            if (lines[after - 1].end == lines[after - 1].contentEnd)
+            if (!endsWithLineFeed(lines[after - 1]))
                 insert += eol; // the file ended without a line end
             insert += keyLine + eol;
             out = bytes.left(at) + insert + bytes.mid(at);
