@@ -6,6 +6,7 @@
 // save with room to spare writes all of it. (A directory of that name, a
 // missing folder, a read-only tmpfs and a full disk at one size are in
 // tst_main_files.)
+#include "fault_mount.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
@@ -13,12 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include <unistd.h>
 
 using namespace cko;
 using namespace cko::test;
@@ -43,52 +42,6 @@ QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
-
-bool run(const QString& program, const QStringList& args)
-{
-    return QProcess::execute(program, args) == 0;
-}
-
-// A folder on a file system of its own, mounted for the test: a tmpfs of a
-// given size, or the folder bound onto itself read-only. As root only (CI
-// runs as root); elsewhere why() says what is missing.
-class Mount {
-public:
-    static std::unique_ptr<Mount> tmpfs(const QString& dir, int kib)
-    {
-        auto m = std::unique_ptr<Mount>(new Mount(dir));
-        if (m->why_.isEmpty() && !(m->mounted_ = run("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kib), "tmpfs", dir})))
-            m->why_ = QStringLiteral("cannot mount a tmpfs on %1").arg(dir);
-        return m;
-    }
-    static std::unique_ptr<Mount> readOnlyBind(const QString& dir)
-    {
-        auto m = std::unique_ptr<Mount>(new Mount(dir));
-        if (m->why_.isEmpty() && !(m->mounted_ = run("mount", {"--bind", dir, dir})))
-            m->why_ = QStringLiteral("cannot bind-mount %1").arg(dir);
-        if (m->mounted_ && !run("mount", {"-o", "remount,bind,ro", dir, dir}))
-            m->why_ = QStringLiteral("cannot make the bind mount read-only");
-        return m;
-    }
-    ~Mount()
-    {
-        if (mounted_)
-            run("umount", {dir_});
-    }
-    bool grow(int kib) { return run("mount", {"-o", QStringLiteral("remount,size=%1k").arg(kib), dir_}); }
-    bool makeWritable() { return run("mount", {"-o", "remount,bind,rw", dir_, dir_}); }
-    const QString& why() const { return why_; }
-
-private:
-    explicit Mount(const QString& dir) : dir_(dir)
-    {
-        if (::geteuid() != 0)
-            why_ = QStringLiteral("mounting a file system needs root");
-    }
-    QString dir_;
-    QString why_;
-    bool mounted_ = false;
-};
 
 } // namespace
 
@@ -169,9 +122,9 @@ void TestFaultSave::failedSaveLosesNothing()
     const QString folder = dir_->filePath("disk");
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/book.ckz";
-    std::unique_ptr<Mount> mount;
+    std::unique_ptr<FaultMount> mount;
     if (how == QLatin1String("full"))
-        mount = Mount::tmpfs(folder, diskKiB);
+        mount = FaultMount::tmpfs(folder, diskKiB);
     else if (::geteuid() == 0)
         QVERIFY(writeRecipes(path, {"Old 1", "Old 2"}));
     if (mount && !mount->why().isEmpty())
@@ -182,7 +135,7 @@ void TestFaultSave::failedSaveLosesNothing()
             names << QStringLiteral("Old %1").arg(i);
         QVERIFY(writeRecipes(path, names));
     } else {
-        mount = Mount::readOnlyBind(folder);
+        mount = FaultMount::readOnlyBind(folder);
         if (!mount->why().isEmpty())
             QSKIP(qPrintable(mount->why()));
     }
@@ -227,9 +180,9 @@ void TestFaultSave::saveThroughLink()
     QVERIFY(QDir().mkpath(dir_->filePath("there")));
     const QString link = dir_->filePath("here/book.ckz");
     QString real = dir_->filePath("there/real.ckz");
-    std::unique_ptr<Mount> mount;
+    std::unique_ptr<FaultMount> mount;
     if (target == QLatin1String("full")) {
-        mount = Mount::tmpfs(dir_->filePath("there"), 16);
+        mount = FaultMount::tmpfs(dir_->filePath("there"), 16);
         if (!mount->why().isEmpty())
             QSKIP(qPrintable(mount->why()));
     }
