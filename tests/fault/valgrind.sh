@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs test programs under Valgrind's memcheck, each with the command line
 # and environment that ctest gives it, at most JOBS at once. Fails on any
-# memory error and on any definitely lost block (leaks that Qt and the
-# font libraries make once per process are listed in valgrind.supp).
+# memory error and on any definitely lost block; valgrind.supp lists what
+# memcheck misreads in the libraries below us.
 #   tests/fault/valgrind.sh BUILD_DIR [CTEST_LABEL_REGEX]   (default: core)
 set -uo pipefail
 build=${1:?build folder}
 labels=${2:-core}
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-4}
+build=$(cd "$build" && pwd)
 logs="$build/valgrind"
 mkdir -p "$logs"
 (cd "$build" && ctest --show-only=json-v1 -L "$labels") > "$logs/tests.json" || exit 1
@@ -34,7 +35,7 @@ run_one() {
   while [ "$1" != "--" ]; do env+=("$1"); shift; done
   shift
   mkdir -p "$cwd"
-  if (cd "$cwd" && env "${env[@]}" QTEST_FUNCTION_TIMEOUT=600000 valgrind --tool=memcheck --error-exitcode=99 \
+  if (cd "$cwd" && env "${env[@]}" QTEST_FUNCTION_TIMEOUT=600000 QT_ENABLE_REGEXP_JIT=0 valgrind --tool=memcheck --error-exitcode=99 \
         --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
         --suppressions="$here/valgrind.supp" --gen-suppressions=all --num-callers=30 \
         --log-file="$logs/$name.log" "$@" > "$logs/$name.out" 2>&1); then
