@@ -11,12 +11,15 @@ VALGRIND_LABELS ?= core
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
+PREFIX     ?= /usr/local
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+           desktop-file-utils shared-mime-info \
+           libbenchmark-dev libsqlite3-dev sqlite3 \
            clang libclang-rt-14-dev valgrind
 
-.PHONY: all deps build run test test-asan fuzz test-valgrind clean
+.PHONY: all deps build run test test-asan fuzz test-valgrind install package bench clean
 
 all: build
 
@@ -63,6 +66,27 @@ fuzz: deps
 # The core tests (VALGRIND_LABELS, a ctest label pattern) under memcheck.
 test-valgrind: build
 	JOBS=$(JOBS) tests/fault/valgrind.sh $(BUILD) '$(VALGRIND_LABELS)'
+
+# The program, its help folder, desktop entry, icons and file type under
+# $(PREFIX); DESTDIR=... stages them elsewhere.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The .deb and the distribution folder as .tar.gz, in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack
+
+# `make bench BENCH_COUNT=20000` for a quick run; the data is generated once
+# into $(BENCH_DATA) and kept.
+BENCH_COUNT ?= 1000000
+BENCH_DATA  ?= $(BUILD)/bench-data
+BENCH_REPS  ?= 5
+BENCH_RUNS  ?= 11
+
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
+	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -23,7 +23,7 @@ void report(qint64 done, qint64 total)
         g_progress(done, total);
 }
 
-constexpr qint64 kProgressStep = 64ll << 20;
+constexpr qint64 kProgressStep = 8ll << 20;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "data/recipe_list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cko {
 
@@ -9,11 +10,36 @@ RecordPtr newRecord()
     return std::make_unique<RecipeRecord>();
 }
 
+RecipeList::RecipeList(RecipeList&& other) noexcept
+    : records_(std::move(other.records_)), sorted_(other.sorted_)
+{
+    other.records_.clear();
+    other.sorted_ = true;
+}
+
+RecipeList& RecipeList::operator=(RecipeList&& other) noexcept
+{
+    if (this != &other) {
+        releaseAll();
+        records_ = std::move(other.records_);
+        sorted_ = other.sorted_;
+        other.records_.clear();
+        other.sorted_ = true;
+    }
+    return *this;
+}
+
+RecipeList::~RecipeList()
+{
+    releaseAll();
+}
+
 void RecipeList::append(RecordPtr record)
 {
     if (sorted_ && !records_.empty() && compareNames(records_.back()->Name.view(), record->Name.view()) > 0)
         sorted_ = false;
-    records_.push_back(std::move(record));
+    records_.push_back(record.get());
+    record.release();
 }
 
 void RecipeList::insertAt(int i, RecordPtr record)
@@ -24,25 +50,29 @@ void RecipeList::insertAt(int i, RecordPtr record)
             || (i < count() && compareNames(name, at(i)->Name.view()) > 0))
             sorted_ = false;
     }
-    records_.insert(records_.begin() + i, std::move(record));
+    records_.insert(records_.begin() + i, record.get());
+    record.release();
 }
 
 void RecipeList::replaceAt(int i, RecordPtr record)
 {
     if (sorted_ && record->Name.view() != at(i)->Name.view())
         sorted_ = false;
-    records_[static_cast<std::size_t>(i)] = std::move(record);
+    RecordPtr old(std::exchange(records_[static_cast<std::size_t>(i)], record.release()));
 }
 
 void RecipeList::removeAt(int i)
 {
+    RecordPtr old(records_[static_cast<std::size_t>(i)]);
     records_.erase(records_.begin() + i);
 }
 
 void RecipeList::releaseAll()
 {
-    for (auto& r : records_)
-        r.reset();
+    for (RecipeRecord*& r : records_) {
+        delete r;
+        r = nullptr;
+    }
     records_.clear();
     sorted_ = true;
 }

@@ -19,9 +19,18 @@ RecordPtr newRecord();
 
 class RecipeList {
 public:
+    RecipeList() = default;
+    RecipeList(const RecipeList&) = delete;
+    RecipeList& operator=(const RecipeList&) = delete;
+    RecipeList(RecipeList&& other) noexcept;
+    RecipeList& operator=(RecipeList&& other) noexcept;
+    ~RecipeList();
+
     int count() const { return static_cast<int>(records_.size()); }
     bool empty() const { return records_.empty(); }
-    RecipeRecord* at(int i) const { return records_[static_cast<std::size_t>(i)].get(); }
+    RecipeRecord* at(int i) const { return records_[static_cast<std::size_t>(i)]; }
+    // Every record, first to last, for a walk over the whole list.
+    const std::vector<RecipeRecord*>& records() const { return records_; }
 
     void reserve(std::size_t n) { records_.reserve(n); }
     void append(RecordPtr record);
@@ -39,7 +48,9 @@ public:
     bool knownSorted() const { return sorted_; }
 
 private:
-    std::vector<RecordPtr> records_;
+    // Owned, each released on its own. Plain pointers, so that an insertion
+    // or removal moves the rest of the list with one memmove.
+    std::vector<RecipeRecord*> records_;
     bool sorted_ = true;
 };
 

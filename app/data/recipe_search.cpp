@@ -1,6 +1,11 @@
 #include "data/recipe_search.h"
 
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cko {
 
@@ -68,6 +73,52 @@ bool IngredientQuery::matches(std::string_view line) const
     return false;
 }
 
+#if defined(__SSE2__)
+
+// The ingredient lines stand back to back in the record, 41 bytes each, so
+// the lines in use are scanned as one block, 16 positions at a time: a
+// position is a candidate when the query's first and last bytes stand there.
+// A candidate counts only when the whole query lies within the meaningful
+// bytes of one line (never on a length byte, never behind a line's length).
+// The loads reach at most 15 bytes past the block, which stays inside the
+// record: the direction lines follow.
+bool IngredientQuery::matches(const RecipeRecord& recipe) const
+{
+    const int lines = recipe.ingredientLines();
+    const std::size_t m = query_.size();
+    if (lines == 0 || m == 0 || m > static_cast<std::size_t>(Line40::capacity))
+        return false;
+    constexpr std::size_t slot = sizeof(Line40);
+    static_assert(offsetof(RecipeRecord, Ingredients) + kMaxLines * slot + 15 <= sizeof(RecipeRecord));
+    const char* block = reinterpret_cast<const char*>(recipe.Ingredients);
+    const char* q = query_.data();
+    const std::size_t span = static_cast<std::size_t>(lines) * slot;
+    const __m128i first = _mm_set1_epi8(q[0]);
+    const __m128i last = _mm_set1_epi8(q[m - 1]);
+    for (std::size_t i = 0; i + m <= span; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i + m - 1));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            mask &= mask - 1;
+            const std::size_t line = p / slot;
+            const std::size_t at = p % slot; // 0 is the length byte
+            if (at == 0 || line >= static_cast<std::size_t>(lines))
+                continue;
+            const std::size_t length = recipe.Ingredients[line].size();
+            if (at - 1 + m > length)
+                continue;
+            if (m <= 2 || std::memcmp(block + p + 1, q + 1, m - 2) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+#else
+
 bool IngredientQuery::matches(const RecipeRecord& recipe) const
 {
     const int lines = recipe.ingredientLines();
@@ -76,6 +127,8 @@ bool IngredientQuery::matches(const RecipeRecord& recipe) const
             return true;
     return false;
 }
+
+#endif
 
 void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out)
 {

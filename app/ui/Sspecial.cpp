@@ -46,11 +46,15 @@ QFont fieldFont()
     return f;
 }
 
+// Black text while the field is usable; a disabled field keeps the
+// style's grey so that it reads as disabled.
 void makeBlack(QWidget* w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::WindowText, Qt::black);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Text, Qt::black);
+        p.setColor(g, QPalette::WindowText, Qt::black);
+    }
     w->setPalette(p);
 }
 

@@ -225,10 +225,9 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     AddOKBtn = new QPushButton(QStringLiteral("&OK"), this);
     AddCancelBitBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     AddHelpBitBtn = new QPushButton(QStringLiteral("&Help"), this);
-    for (QPushButton* b : {AddOKBtn, AddCancelBitBtn, AddHelpBitBtn}) {
+    // Enter presses the button that has the focus, and OK from anywhere else.
+    for (QPushButton* b : {AddOKBtn, AddCancelBitBtn, AddHelpBitBtn})
         b->setFont(buttonFont);
-        b->setAutoDefault(false);
-    }
     AddOKBtn->setDefault(true);
     connect(AddCancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(AddHelpBitBtn, &QPushButton::clicked, this,
@@ -237,9 +236,13 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     TotalLabel->installEventFilter(this);
     IngredientMemo->installEventFilter(this);
     DirectionMemo->installEventFilter(this);
-    // Typing or pasting past a limit, or a character without a byte.
+    // Typing or pasting past a limit, or a character without a byte. Qt
+    // also reports text the program sets; only the user's typing beeps.
     for (QComboBox* box : {CourseComboBox, EffortComboBox, GroupComboBox, CuisineComboBox, TempComboBox})
-        connect(box->lineEdit(), &QLineEdit::inputRejected, this, [] { seam().beep(); });
+        connect(box->lineEdit(), &QLineEdit::inputRejected, this, [box] {
+            if (box->lineEdit()->hasFocus())
+                seam().beep();
+        });
     // The change check follows the user's edits, not text the program sets.
     connect(ServesEdit, &QLineEdit::textEdited, this, [this] { ServesEditChange(); });
 }
@@ -258,7 +261,11 @@ QLineEdit* TRecipeEntryDlg::makeEntryEdit(int maxLength, const QString& text)
     edit->setText(text);
     fieldLook(edit);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::inputRejected, this, [] { seam().beep(); });
+    // Qt also reports text the program sets; only the user's typing beeps.
+    connect(edit, &QLineEdit::inputRejected, this, [edit] {
+        if (edit->hasFocus())
+            seam().beep();
+    });
     return edit;
 }
 

@@ -38,6 +38,8 @@ QString currentHintFor(const QWidget* widget)
         const QString h = hintOf(w);
         if (!h.isEmpty())
             return hintLongPart(h);
+        if (w->isWindow()) // a dialog is not enclosed by the window it belongs to
+            break;
     }
     return QString();
 }

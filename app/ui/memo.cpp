@@ -1,8 +1,12 @@
 #include "ui/memo.h"
 
+#include "data/ansi_text.h"
+#include "ui/seam.h"
+
 #include "data/errors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <algorithm>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -261,7 +265,14 @@ void Memo::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly() || !source->hasText())
         return;
-    const QString text = cutToRoom(normalizedBreaks(source->text()), roomForTyping());
+    // What the memo shows is what a recipe can store: text with a character
+    // that has no Windows-1252 byte is refused with a beep, as in the fields.
+    const QString pasted = source->text();
+    if (std::any_of(pasted.cbegin(), pasted.cend(), [](QChar c) { return !ansi::representable(c); })) {
+        seam().beep();
+        return;
+    }
+    const QString text = cutToRoom(normalizedBreaks(pasted), roomForTyping());
     if (text.isEmpty() && !textCursor().hasSelection())
         return;
     textCursor().insertText(text);

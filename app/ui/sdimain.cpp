@@ -11,9 +11,11 @@
 #include "ui/R_add.h"
 #include "ui/Sspecial.h"
 #include "ui/Worldcp.h"
+#include "ui/accessibility.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
+#include "ui/progress.h"
 #include "ui/seam.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -63,22 +66,32 @@ QString fieldText(std::string_view bytes)
     return ansi::toUnicode(bytes);
 }
 
-// A tool-bar picture drawn from the program's own SVG, at the sizes a tool
-// button asks for; the disabled look is the icon's disabled mode.
+// The grey of a disabled tool-bar face, pictures and letters alike.
+const QColor kDisabledFace(0xA0, 0xA0, 0xA0);
+
+// A tool-bar picture drawn from the program's own SVG at 1x and 2x; its
+// disabled look is drawn too (name-disabled.svg), as the automatic grey of a
+// mostly grey picture hardly differs from the picture itself.
 QIcon picture(const QString& name)
 {
     QIcon icon;
-    QSvgRenderer renderer(QStringLiteral(":/ui/images/%1.svg").arg(name));
-    if (!renderer.isValid())
-        return icon;
-    for (int side : {16, 32}) {
-        QPixmap pm(side, side);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        renderer.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    const auto addDrawing = [&icon](const QString& file, QIcon::Mode mode) {
+        if (!QFile::exists(file))
+            return;
+        QSvgRenderer renderer(file);
+        if (!renderer.isValid())
+            return;
+        for (int side : {16, 32}) {
+            QPixmap pm(side, side);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            renderer.render(&p);
+            p.end();
+            icon.addPixmap(pm, mode);
+        }
+    };
+    addDrawing(QStringLiteral(":/ui/images/%1.svg").arg(name), QIcon::Normal);
+    addDrawing(QStringLiteral(":/ui/images/%1-disabled.svg").arg(name), QIcon::Disabled);
     return icon;
 }
 
@@ -124,7 +137,8 @@ private:
             form_->ShowHint(hintLongPart(hintOf(menu->activeAction())));
             return;
         }
-        form_->ShowHint(w && w->window() == form_ ? currentHintFor(w) : QString());
+        // Any window of the program: the dialogs' controls hint here too.
+        form_->ShowHint(w ? currentHintFor(w) : QString());
     }
 
     TRecipeForm* form_;
@@ -212,8 +226,11 @@ void TRecipeForm::buildWindow()
         {&TotalEdit, 136, 88}, {&ServesEdit, 136, 104}, {&CourseEdit, 456, 40},
         {&GroupEdit, 456, 56}, {&TempEdit, 456, 72}, {&CommentEdit, 424, 88},
     };
-    for (const Value& v : values)
+    for (const Value& v : values) {
         *v.label = makeLabel(QString(), v.left, v.top, false);
+        // A recipe's text is shown as stored, never taken for markup.
+        (*v.label)->setTextFormat(Qt::PlainText);
+    }
 
     // ---- the two memos ----
     IngredientMemo = new Memo(central_);
@@ -265,6 +282,7 @@ void TRecipeForm::buildWindow()
         QPalette p = button->palette();
         p.setColor(QPalette::Active, QPalette::ButtonText, colour);
         p.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledFace);
         button->setPalette(p);
     }
 
@@ -607,7 +625,8 @@ void TRecipeForm::FormActivate()
     } else {
         state_->CurrentFileName = commandLine_;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(state_->CurrentFileName, state_->RecipeList)) {
+        if (!ProgressScope(this, state_->CurrentFileName).run([&] {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
@@ -722,9 +741,7 @@ void TRecipeForm::DisplayAllRecipesClick()
         return;
     setOutputCommands(true);
     ClearSearchList();
-    s.SearchList.reserve(static_cast<std::size_t>(s.RecipeList.count()));
-    for (int i = 0; i < s.RecipeList.count(); ++i)
-        s.SearchList.push_back(s.RecipeList.at(i));
+    s.SearchList.assign(s.RecipeList.records().begin(), s.RecipeList.records().end());
     BrowseSearchList(BrowseMode::First);
 }
 
@@ -793,7 +810,8 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ReadRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (!ProgressScope(this, s.CurrentFileName).run([&] {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }
@@ -818,7 +836,8 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (WriteRecipeFile(s.CurrentFileName, s.RecipeList)) {
+        if (ProgressScope(this, s.CurrentFileName).run([&] {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList); })) {
             s.Modified = false;
             setSaveControls(false);
         } else {
@@ -910,6 +929,7 @@ void createWindows()
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
+    nameWindowControls();
 }
 
 void destroyWindows()

@@ -233,8 +233,11 @@ void TestRecipeData::sameNameQuestion()
     // one read from an unsorted file (the linear walk).
     for (bool sorted : {true, false}) {
         RecipeList list;
-        if (!sorted)
+        if (!sorted) {
             list.append(named("zz"));
+            list.append(named("a"));
+            QVERIFY(!list.knownSorted());
+        }
         int asked = 0;
         InsertRecipe(list, named("Stew", 1), [&] { ++asked; return NameTaken::AddNew; });
         QCOMPARE(asked, 0);
@@ -245,7 +248,7 @@ void TestRecipeData::sameNameQuestion()
         QCOMPARE(FindRecipe(list, "Stew"), 1);
         InsertRecipe(list, named("Stew", 3), [&] { ++asked; return NameTaken::ReplaceOld; });
         QCOMPARE(asked, 2);
-        QCOMPARE(list.count(), sorted ? 2 : 3);
+        QCOMPARE(list.count(), sorted ? 2 : 4);
         QCOMPARE(list.at(0)->Serves.view(), std::string_view("3"));
         QCOMPARE(list.at(1)->Serves.view(), std::string_view("1"));
         QCOMPARE(FindRecipe(list, "Stew 12345678901234567890"), -1);

@@ -132,6 +132,7 @@ private slots:
     void addSameNameAsks();
 
     void editWritesBackWhatTheUserChanged();
+    void editFillsLongTextsWithoutBeeping();
     void editCutsLines();
     void editOverflowStopsBeforeTheDialog();
     void editCancelled();
@@ -345,6 +346,26 @@ void TestEditCommands::editWritesBackWhatTheUserChanged()
     QVERIFY(st().SearchList.empty());
     QVERIFY(displayBlank());
     QCOMPARE(groups(), (Groups{true, false, true}));
+}
+
+void TestEditCommands::editFillsLongTextsWithoutBeeping()
+{
+    // A stored number served of five characters is longer than the field
+    // takes when typed; the program's own fill neither cuts it nor beeps.
+    auto r = makeRecipe("Stew");
+    r->Serves.assign("12345");
+    st().RecipeList.append(std::move(r));
+    opened();
+    seam_->answerInput(QStringLiteral("Stew"));
+    QString shownServes;
+    seam_->answerDialog([&](QDialog*) {
+        shownServes = EditRecipeDlg->ServesEdit->text();
+        return int(QDialog::Rejected);
+    });
+    RecipeForm->EditRecipeItem->trigger();
+    QCOMPARE(shownServes, QStringLiteral("12345"));
+    for (const Shown& s : seam_->shown())
+        QVERIFY(s.what != Shown::What::Beep);
 }
 
 void TestEditCommands::editCutsLines()

@@ -80,6 +80,8 @@ private slots:
     void frames();
     void controls_data();
     void controls();
+    void memoLabelHints_data();
+    void memoLabelHints();
     void comboBoxes();
     void addedWordsTakeTheirPlace();
     void focusAtEveryShowing();
@@ -97,6 +99,8 @@ private slots:
     void changedByUserFlags();
     void mustFillInName();
     void escapeRunsNoCheck();
+    void enterOnAFocusedButton_data();
+    void enterOnAFocusedButton();
     void clickOutOfABadTimeIsDropped();
     void helpButton();
 
@@ -258,6 +262,30 @@ void TestEntryDialogs::controls()
     }
 }
 
+void TestEntryDialogs::memoLabelHints_data()
+{
+    QTest::addColumn<bool>("inAdd");
+    QTest::addColumn<bool>("ingredients");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("add, ingredients label pops up") << true << true << "Enter the ingredients here" << true;
+    QTest::newRow("add, directions label never pops up") << true << false << "Enter the directions here" << false;
+    QTest::newRow("edit, ingredients label pops up") << false << true << "Enter the ingredients here" << true;
+    QTest::newRow("edit, directions label never pops up") << false << false << "Enter the directions here" << false;
+}
+
+void TestEntryDialogs::memoLabelHints()
+{
+    QFETCH(bool, inAdd);
+    QFETCH(bool, ingredients);
+    QFETCH(QString, hint);
+    QFETCH(bool, tip);
+    TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+    QLabel* label = ingredients ? d->IngredientLabel : d->DirectionLabel;
+    QCOMPARE(hintOf(label), hint);
+    QCOMPARE(label->toolTip(), tip ? hint : QString());
+}
+
 void TestEntryDialogs::comboBoxes()
 {
     auto items = [](QComboBox* b) {
@@ -274,6 +302,14 @@ void TestEntryDialogs::comboBoxes()
         QCOMPARE(d->CuisineComboBox->count(), 43);
         QCOMPARE(d->CuisineComboBox->itemText(29), QStringLiteral("Pacific NorthWest"));
         QCOMPARE(d->CuisineComboBox->itemText(42), QStringLiteral("Vietmanese"));
+        QCOMPARE(items(d->CuisineComboBox),
+                 QStringList({"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian",
+                              "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
+                              "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean",
+                              "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian", "Moroccan",
+                              "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian",
+                              "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
+                              "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
         QCOMPARE(d->CourseComboBox->currentText(), QStringLiteral("main"));
         QCOMPARE(d->GroupComboBox->currentText(), QStringLiteral("hors d'horvors"));
         QCOMPARE(d->EffortComboBox->currentText(), QStringLiteral("average"));
@@ -483,6 +519,10 @@ void TestEntryDialogs::charactersWithoutAByte()
     add_->CommentEdit->paste();
     QVERIFY(add_->CommentEdit->text().isEmpty());
     QCOMPARE(beeps(*seam_), 3);
+    add_->DirectionMemo->setFocus();
+    add_->DirectionMemo->paste();
+    QVERIFY(add_->DirectionMemo->toPlainText().isEmpty());
+    QCOMPARE(beeps(*seam_), 4);
 }
 
 void TestEntryDialogs::changedByUserFlags()
@@ -555,6 +595,50 @@ void TestEntryDialogs::escapeRunsNoCheck()
     QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
     QVERIFY(seam_->messageTexts().isEmpty());
     QCOMPARE(add_->TotalEdit->text(), QStringLiteral("1"));
+}
+
+void TestEntryDialogs::enterOnAFocusedButton_data()
+{
+    QTest::addColumn<bool>("inAdd");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("result");
+    QTest::newRow("add, Cancel") << true << "AddCancelBitBtn" << true << int(QDialog::Rejected);
+    QTest::newRow("add, OK") << true << "AddOKBtn" << true << int(QDialog::Accepted);
+    QTest::newRow("edit, Cancel") << false << "AddCancelBitBtn" << true << int(QDialog::Rejected);
+    QTest::newRow("edit, Help, then Enter in a field") << false << "AddHelpBitBtn" << false << int(QDialog::Accepted);
+}
+
+// Enter presses the button that has the focus; from a field it presses OK.
+void TestEntryDialogs::enterOnAFocusedButton()
+{
+    QFETCH(bool, inAdd);
+    QFETCH(QString, button);
+    QFETCH(bool, closes);
+    QFETCH(int, result);
+    TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+    if (inAdd)
+        add_->NameEdit->setText(QStringLiteral("Pie"));
+    g_helpRequests.clear();
+    setHelpHandler(recordHelp);
+    bool closed = false;
+    seam_->answerDialog([&](QDialog* dlg) {
+        QApplication::setActiveWindow(dlg);
+        QWidget* b = control(d, button);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Return);
+        closed = !dlg->isVisible();
+        if (!closed) {
+            d->CommentEdit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->CommentEdit, Qt::Key_Return);
+        }
+        return dlg->result();
+    });
+    QCOMPARE(seam().exec(d), result);
+    setHelpHandler(nullptr);
+    QCOMPARE(closed, closes);
+    QVERIFY(seam_->messageTexts().isEmpty());
+    QCOMPARE(g_helpRequests.size(), closes ? 0 : 1);
 }
 
 void TestEntryDialogs::clickOutOfABadTimeIsDropped()

@@ -5,6 +5,7 @@
 #include "ui/help_access.h"
 #include "ui/hints.h"
 #include "ui/Over.h"
+#include "ui/R_add.h"
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -70,6 +72,8 @@ private slots:
     void toolBar();
     void hintLine_data();
     void hintLine();
+    void dialogHint_data();
+    void dialogHint();
     void menuHighlightHint();
     void commandGroups();
     void clearDisplayKeepsStates();
@@ -77,6 +81,7 @@ private slots:
     void browse();
     void displayAllOnEmptyListChangesNothing();
     void displayInfoClampsDamagedRecord();
+    void displayInfoShowsTextAsStored();
     void displayInfoNullPointer();
     void overwriteQuestion_data();
     void overwriteQuestion();
@@ -357,6 +362,35 @@ void TestMainWindow::hintLine()
     QCOMPARE(RecipeForm->hintLine(), expected);
 }
 
+void TestMainWindow::dialogHint_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a field of the Add dialog") << "NameEdit" << "Enter the name of the recipe here";
+    QTest::newRow("a label whose hint is no tip") << "DirectionLabel" << "Enter the directions here";
+    QTest::newRow("a field without a hint") << "TotalEdit" << "";
+}
+
+void TestMainWindow::dialogHint()
+{
+    // The hint line follows the pointer over the controls of the dialogs too;
+    // a control without a hint does not take one from the main window.
+    QFETCH(QString, to);
+    QFETCH(QString, expected);
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    pointAt(RecipeForm->OpenBtn);
+    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Press to Open"));
+    TAddRecipeDlg& d = *AddRecipeDlg;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QWidget* target = to == QLatin1String("NameEdit") ? static_cast<QWidget*>(d.NameEdit)
+                      : to == QLatin1String("DirectionLabel") ? static_cast<QWidget*>(d.DirectionLabel)
+                                                              : static_cast<QWidget*>(d.TotalEdit);
+    pointAt(target);
+    QCOMPARE(RecipeForm->hintLine(), expected);
+    d.hide();
+}
+
 void TestMainWindow::menuHighlightHint()
 {
     QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
@@ -519,6 +553,21 @@ void TestMainWindow::displayInfoClampsDamagedRecord()
     QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 40);
     QCOMPARE(RecipeForm->TotalEdit->text(), QStringLiteral("01:30"));
     QCOMPARE(RecipeForm->CommentEdit->text(), QStringLiteral("A test recipe"));
+}
+
+void TestMainWindow::displayInfoShowsTextAsStored()
+{
+    // Text that looks like markup is shown as it stands, blanks included.
+    const QString name = QStringLiteral("<b></b>  <i>Stew");
+    RecordPtr r = makeRecipe(name);
+    r->Comment.assign("<hr>a  b&amp;");
+    RecipeForm->DisplayInfo(r.get());
+    for (QLabel* l : {RecipeForm->NameEdit, RecipeForm->CommentEdit}) {
+        const QFontMetrics fm(l->font());
+        QVERIFY2(l->sizeHint().width() >= fm.horizontalAdvance(l->text()), qPrintable(l->text()));
+        QVERIFY(l->sizeHint().height() < 2 * fm.height());
+    }
+    QCOMPARE(RecipeForm->NameEdit->text(), name);
 }
 
 void TestMainWindow::displayInfoNullPointer()

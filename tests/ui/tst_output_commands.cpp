@@ -72,6 +72,22 @@ bool recordHelp(int command, long number, const QString&)
     return true;
 }
 
+// The page range controls that the user could reach in a print dialog,
+// with its options pane opened.
+QStringList pageRangeControls(QDialog* dialog)
+{
+    for (QAbstractButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Options >>")))
+            b->click();
+    QStringList out;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        const QString text = b->text().remove(QLatin1Char('&'));
+        if (b->isVisibleTo(dialog) && (text.contains(QLatin1String("Pages")) || text == QLatin1String("Print all")))
+            out << text;
+    }
+    return out;
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -240,6 +256,7 @@ void TestOutputCommands::desktopPrintDialog()
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        QCOMPARE(pageRangeControls(dialog), QStringList());
         QCOMPARE(helpContextOf(dialog), 1000);
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
@@ -269,6 +286,7 @@ void TestOutputCommands::desktopPrinterSetup()
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QVERIFY(!buttons->button(QDialogButtonBox::Help));
+        QCOMPARE(pageRangeControls(dialog), QStringList());
         checked = true;
         dialog->reject();
     });

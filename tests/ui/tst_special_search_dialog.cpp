@@ -114,7 +114,10 @@ void TestSpecialSearchDialog::window()
     for (const QWidget* w : std::initializer_list<const QWidget*>{d.GroupComboBox, d.TempComboBox, d.ServesEdit, d.ExactEdit}) {
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pixelSize(), 13);
-        QCOMPARE(w->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(w->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+        QCOMPARE(w->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::black));
+        // A disabled field must look disabled.
+        QVERIFY(w->palette().color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
     }
     QVERIFY(d.BitBtn1->isDefault());
     QVERIFY(!d.BitBtn2->isDefault() && !d.BitBtn3->isDefault());

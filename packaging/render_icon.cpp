@@ -1,0 +1,70 @@
+// Renders an SVG drawing of the program icon into the PNG sizes of the
+// hicolor icon theme: OUTDIR/<N>x<N>/apps/NAME.png for every size named.
+// A size written "22@24" is drawn at 24 x 24 and cut to its centre 22 x 22,
+// for drawings that keep their outer pixels empty.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+namespace {
+
+struct SizeSpec {
+    int size = 0;
+    int drawn = 0;
+};
+
+SizeSpec parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('@'));
+    bool sizeOk = false;
+    bool drawnOk = true;
+    SizeSpec spec;
+    spec.size = parts.value(0).toInt(&sizeOk);
+    spec.drawn = parts.size() == 2 ? parts[1].toInt(&drawnOk) : spec.size;
+    if (!sizeOk || !drawnOk || parts.size() > 2 || spec.size <= 0 || spec.drawn < spec.size)
+        return {};
+    return spec;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s NAME ICON.svg OUTDIR SIZE[@DRAWN]...\n", argv[0]);
+        return 2;
+    }
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    QSvgRenderer renderer(QString::fromLocal8Bit(argv[2]));
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[3]));
+    for (int i = 4; i < argc; ++i) {
+        const SizeSpec spec = parseSize(QString::fromLocal8Bit(argv[i]));
+        if (spec.size == 0) {
+            std::fprintf(stderr, "%s: bad size %s\n", argv[0], argv[i]);
+            return 2;
+        }
+        QImage drawn(spec.drawn, spec.drawn, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter, QRectF(0, 0, spec.drawn, spec.drawn));
+        }
+        const int margin = (spec.drawn - spec.size) / 2;
+        const QImage image = drawn.copy(margin, margin, spec.size, spec.size);
+        const QString dir = QStringLiteral("%1x%1/apps").arg(spec.size);
+        const QString file = out.filePath(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (!out.mkpath(dir) || !image.save(file, "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
+            return 1;
+        }
+    }
+    return 0;
+}

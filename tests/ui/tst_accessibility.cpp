@@ -1,0 +1,184 @@
+// Every control of every window has an accessible name, as a screen reader
+// gets it through the accessibility interface.
+#include "scripted_seam.h"
+#include "ui/About.h"
+#include "ui/Edit_rec.h"
+#include "ui/Over.h"
+#include "ui/R_add.h"
+#include "ui/Sspecial.h"
+#include "ui/Worldcp.h"
+#include "ui/sdimain.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QTest>
+
+using namespace cko;
+using namespace cko::test;
+
+namespace {
+
+enum class Window { Main, About, Add, NameTaken, SpecialSearch, Edit, Quiz };
+
+QWidget* window(Window w)
+{
+    switch (w) {
+    case Window::Main: return RecipeForm;
+    case Window::About: return AboutBox;
+    case Window::Add: return AddRecipeDlg;
+    case Window::NameTaken: return overwt;
+    case Window::SpecialSearch: return SpecialSearchDlg;
+    case Window::Edit: return EditRecipeDlg;
+    case Window::Quiz: return WorldCup;
+    }
+    return nullptr;
+}
+
+bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A field's parts (a combo box's list, a memo's scroll bars) are not
+// controls of their own; menu items lead on to their menus.
+bool hasOwnControls(QAccessible::Role role)
+{
+    return !isControlRole(role) || role == QAccessible::MenuItem;
+}
+
+// What a screen reader names the control by. On Linux Qt gives a combo box
+// its shown word as the name, and what it is for as its description.
+QString nameOf(QAccessibleInterface* iface)
+{
+#ifdef Q_OS_UNIX
+    if (iface->role() == QAccessible::ComboBox)
+        return iface->text(QAccessible::Description);
+#endif
+    return iface->text(QAccessible::Name);
+}
+
+QString describe(QAccessibleInterface* iface)
+{
+    const QObject* o = iface->object();
+    return o ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName())
+             : QStringLiteral("role %1").arg(int(iface->role()));
+}
+
+void collectUnnamed(QAccessibleInterface* iface, QStringList& unnamed, int& controls, int depth = 0)
+{
+    if (!iface || depth > 20)
+        return;
+    if (isControlRole(iface->role())) {
+        ++controls;
+        if (nameOf(iface).trimmed().isEmpty())
+            unnamed << describe(iface);
+    }
+    if (!hasOwnControls(iface->role()))
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectUnnamed(iface->child(i), unnamed, controls, depth + 1);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyControlNamed_data();
+    void everyControlNamed();
+    void nameFromCaption_data();
+    void nameFromCaption();
+
+private:
+    std::unique_ptr<ScriptedSeam> seam_;
+};
+
+void TestAccessibility::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    QVERIFY(startProgram());
+}
+
+void TestAccessibility::cleanup()
+{
+    destroyWindows();
+    seam_.reset();
+}
+
+void TestAccessibility::everyControlNamed_data()
+{
+    QTest::addColumn<Window>("which");
+    QTest::newRow("main window") << Window::Main;
+    QTest::newRow("About box") << Window::About;
+    QTest::newRow("Add dialog") << Window::Add;
+    QTest::newRow("name-taken question") << Window::NameTaken;
+    QTest::newRow("specialized search") << Window::SpecialSearch;
+    QTest::newRow("Edit dialog") << Window::Edit;
+    QTest::newRow("quiz") << Window::Quiz;
+}
+
+void TestAccessibility::everyControlNamed()
+{
+    QFETCH(Window, which);
+    QWidget* w = window(which);
+    QVERIFY(w);
+    QStringList unnamed;
+    int controls = 0;
+    collectUnnamed(QAccessible::queryAccessibleInterface(w), unnamed, controls);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("without a name: ") + unnamed.join(QStringLiteral(", "))));
+    if (controls == 0)
+        QSKIP("this window has no controls yet");
+}
+
+void TestAccessibility::nameFromCaption_data()
+{
+    QTest::addColumn<Window>("which");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("tool-bar picture button: hint") << Window::Main << "OpenBtn" << "Open";
+    QTest::newRow("tool-bar letter button: hint, not letters") << Window::Main << "SearchNameBtn" << "Search by name";
+    QTest::newRow("browse button in the tool bar: hint") << Window::Main << "LeftButton" << "Left";
+    QTest::newRow("memo under its caption") << Window::Main << "DirectionMemo" << "Directions";
+    QTest::newRow("check box without its access key") << Window::SpecialSearch << "GroupCheckBox" << "Recipe Group";
+    QTest::newRow("field beside its check box") << Window::SpecialSearch << "CuisineComboBox" << "Cuisine Type";
+    QTest::newRow("time field beside its radio button") << Window::SpecialSearch << "ExactEdit" << "Exact";
+    QTest::newRow("field with a buddy label") << Window::SpecialSearch << "BetweenEdit2" << "and";
+    QTest::newRow("dialog button") << Window::SpecialSearch << "BitBtn3" << "Help";
+}
+
+void TestAccessibility::nameFromCaption()
+{
+    QFETCH(Window, which);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    auto* w = window(which)->findChild<QWidget*>(control);
+    QVERIFY2(w, qPrintable(control));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(nameOf(iface), name);
+    QCOMPARE(w->accessibleName(), name);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
