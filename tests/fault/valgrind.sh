@@ -3,16 +3,18 @@
 # and environment that ctest gives it, at most JOBS at once. Fails on any
 # memory error and on any definitely lost block; valgrind.supp lists what
 # memcheck misreads in the libraries below us.
-#   tests/fault/valgrind.sh BUILD_DIR [CTEST_LABEL_REGEX]   (default: core)
+#   tests/fault/valgrind.sh BUILD_DIR [CTEST_LABEL_REGEX [TEST_NAME_REGEX]]
+# (labels default to core)
 set -uo pipefail
 build=${1:?build folder}
 labels=${2:-core}
+names=${3:-.}
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-4}
 build=$(cd "$build" && pwd)
 logs="$build/valgrind"
 mkdir -p "$logs"
-(cd "$build" && ctest --show-only=json-v1 -L "$labels") > "$logs/tests.json" || exit 1
+(cd "$build" && ctest --show-only=json-v1 -L "$labels" -R "$names") > "$logs/tests.json" || exit 1
 python3 - "$logs/tests.json" "$logs" > "$logs/commands" <<'PY'
 import json, shlex, sys
 tests = json.load(open(sys.argv[1]))["tests"]
