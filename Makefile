@@ -4,6 +4,10 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS  ?= 4
+VALGRIND_LABELS ?= core
 GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
@@ -13,9 +17,10 @@ PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-libera
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
            desktop-file-utils shared-mime-info \
            libbenchmark-dev libsqlite3-dev sqlite3 \
-           dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+           dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
+           clang libclang-rt-14-dev valgrind
 
-.PHONY: all deps build run test test-e2e test-asan screenshots install package bench clean
+.PHONY: all deps build run test test-e2e test-asan screenshots fuzz test-valgrind install package bench clean
 
 all: build
 
@@ -60,6 +65,17 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	JOBS=$(FUZZ_JOBS) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The core tests (VALGRIND_LABELS, a ctest label pattern) under memcheck.
+test-valgrind: build
+	JOBS=$(JOBS) tests/fault/valgrind.sh $(BUILD) '$(VALGRIND_LABELS)'
+
 # The program, its help folder, desktop entry, icons and file type under
 # $(PREFIX); DESTDIR=... stages them elsewhere.
 install: build
@@ -82,4 +98,4 @@ bench: deps $(BUILD)/build.ninja
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

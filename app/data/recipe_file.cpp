@@ -40,15 +40,18 @@ bool ReadRecipeFile(const QString& fileName, RecipeList& list)
     const QByteArray path = QFile::encodeName(fileName);
     if (path.isEmpty())
         return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe without a writer cannot hang the open.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    // A recipe file is a regular file: a pipe or a device (a link named
+    // *.ckz to /dev/zero) would never end, or fill memory.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
-    const qint64 total = S_ISREG(st.st_mode) ? static_cast<qint64>(st.st_size) : 0;
+    const qint64 total = static_cast<qint64>(st.st_size);
     if (total > 0)
         list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
 

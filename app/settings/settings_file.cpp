@@ -208,12 +208,19 @@ bool SettingsFile::writeValue(const QString& section, const QString& key, const 
 
     // The file's own line end; a new file gets the desktop's.
     QByteArray eol("\n");
+    // Only a line end with a line feed counts (lines are split at line
+    // feeds; a file may end in a carriage return alone).
+    auto endsWithLineFeed = [&](const IniLine& l) { return l.end > l.begin && bytes.at(l.end - 1) == '\n'; };
     for (const IniLine& l : lines) {
-        if (l.end > l.contentEnd) {
+        if (endsWithLineFeed(l)) {
             eol = bytes.mid(l.contentEnd, l.end - l.contentEnd);
             break;
         }
     }
+    // Ends a last line that has no line end. A carriage return there is
+    // read as the end of that line, so it only gets its line feed: the
+    // line reads the same afterwards.
+    const QByteArray closingLineEnd = bytes.endsWith('\r') ? QByteArray("\n") : eol;
     const QByteArray keyLine = ansi::fromUnicode(key) + '=' + encodedValue(value);
 
     QByteArray out;
@@ -241,15 +248,15 @@ bool SettingsFile::writeValue(const QString& section, const QString& key, const 
                     after = i + 1;
             const qsizetype at = lines[after - 1].end;
             QByteArray insert;
-            if (lines[after - 1].end == lines[after - 1].contentEnd)
-                insert += eol; // the file ended without a line end
+            if (!endsWithLineFeed(lines[after - 1]))
+                insert += closingLineEnd; // the file ended without a line end
             insert += keyLine + eol;
             out = bytes.left(at) + insert + bytes.mid(at);
         }
     } else {
         out = bytes;
         if (!out.isEmpty() && !out.endsWith('\n'))
-            out += eol;
+            out += closingLineEnd;
         out += '[' + ansi::fromUnicode(section) + ']' + eol + keyLine + eol;
     }
 

@@ -1,0 +1,71 @@
+// Recipe "files" that are no files: a pipe with no writer, a device that
+// never ends, a folder, each also behind a symbolic link named like a
+// recipe file. Each read fails at once, as a file that cannot be opened
+// does (the caller then shows "Error reading input file"); a link to a
+// real recipe file reads as that file.
+#include "data/recipe_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace cko;
+
+class TestFaultRead : public QObject {
+    Q_OBJECT
+private slots:
+    void notAFileFails_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("throughLink");
+        for (bool link : {false, true}) {
+            const char* how = link ? ", through a link" : "";
+            QTest::addRow("a pipe with no writer%s", how) << "fifo" << link;
+            QTest::addRow("a device without end%s", how) << "/dev/zero" << link;
+            QTest::addRow("a folder%s", how) << "folder" << link;
+        }
+    }
+    void notAFileFails()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = what;
+        if (what == QLatin1String("fifo")) {
+            path = dir.filePath("pipe");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("folder")) {
+            path = dir.filePath("folder.ckz");
+            QVERIFY(QDir().mkpath(path));
+        }
+        if (throughLink) {
+            const QString link = dir.filePath("recipes.ckz");
+            QVERIFY(QFile::link(path, link));
+            path = link;
+        }
+        RecipeList list;
+        QVERIFY(!ReadRecipeFile(path, list));
+        QCOMPARE(list.count(), 0);
+    }
+
+    void linkToARecipeFileReads()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RecipeList two;
+        two.append(newRecord());
+        two.append(newRecord());
+        QVERIFY(WriteRecipeFile(dir.filePath("real.ckz"), two));
+        QVERIFY(QFile::link(dir.filePath("real.ckz"), dir.filePath("link.ckz")));
+        RecipeList list;
+        QVERIFY(ReadRecipeFile(dir.filePath("link.ckz"), list));
+        QCOMPARE(list.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultRead)
+#include "tst_fault_read.moc"

@@ -1,0 +1,216 @@
+// Saves that fail through the real main window's Save: a disk that fills
+// part-way at several sizes, a read-only bind mount, and names that are
+// symbolic links. Each failure shows "Error writing output file.", leaves
+// Modified set and the old file byte for byte as it was, and leaves no
+// half-written file beside it; the list in memory is whole, so a later
+// save with room to spare writes all of it. (A directory of that name, a
+// missing folder, a read-only tmpfs and a full disk at one size are in
+// tst_main_files.)
+#include "fault_mount.h"
+#include "scripted_seam.h"
+#include "ui/sdimain.h"
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+
+using namespace cko;
+using namespace cko::test;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray listBytes(const RecipeList& list)
+{
+    QByteArray out;
+    for (int i = 0; i < list.count(); ++i)
+        out.append(reinterpret_cast<const char*>(list.at(i)), static_cast<qsizetype>(kRecordSize));
+    return out;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class TestFaultSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void failedSaveLosesNothing_data();
+    void failedSaveLosesNothing();
+    void saveThroughLink_data();
+    void saveThroughLink();
+
+private:
+    // Starts the program with `count` recipes in memory, not yet saved.
+    void startWithRecipes(int count);
+    // Runs Save onto `path`, answering the save dialog with it.
+    void save(const QString& path);
+
+    std::unique_ptr<ScriptedSeam> seam_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestFaultSave::init()
+{
+    seam_ = std::make_unique<ScriptedSeam>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestFaultSave::cleanup()
+{
+    destroyWindows();
+    QCOMPARE(seam_->unanswered(), 0);
+    seam_.reset();
+    dir_.reset();
+}
+
+void TestFaultSave::startWithRecipes(int count)
+{
+    QVERIFY(startProgram());
+    RecipeState& s = RecipeForm->state();
+    for (int i = 0; i < count; ++i)
+        s.RecipeList.append(makeRecipe(QStringLiteral("Recipe %1").arg(i, 4, 10, QLatin1Char('0')),
+                                       {"2 cups flour", QStringLiteral("%1 eggs").arg(i)}, {"Mix.", "Bake."}));
+    s.Modified = true;
+    RecipeForm->setSaveControls(true);
+}
+
+void TestFaultSave::save(const QString& path)
+{
+    seam_->clearShown();
+    seam_->answerFile(path);
+    RecipeForm->SaveBtn->click();
+}
+
+void TestFaultSave::failedSaveLosesNothing_data()
+{
+    QTest::addColumn<QString>("how");    // "full" or "readonly"
+    QTest::addColumn<int>("diskKiB");
+    QTest::addColumn<int>("oldCount");
+    QTest::addColumn<int>("newCount");
+    // A record is 3463 bytes, a tmpfs page 4096.
+    QTest::newRow("16 KiB disk mostly taken by the old file") << "full" << 16 << 3 << 4;
+    QTest::newRow("64 KiB disk, the new list one page too large") << "full" << 64 << 2 << 17;
+    QTest::newRow("1 MiB disk full within the first block") << "full" << 1024 << 2 << 1000;
+    QTest::newRow("4 MiB disk full in the fourth block") << "full" << 4096 << 2 << 2000;
+    QTest::newRow("read-only bind mount of the folder") << "readonly" << 0 << 2 << 5;
+}
+
+void TestFaultSave::failedSaveLosesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, diskKiB);
+    QFETCH(int, oldCount);
+    QFETCH(int, newCount);
+    const QString folder = dir_->filePath("disk");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/book.ckz";
+    std::unique_ptr<FaultMount> mount;
+    if (how == QLatin1String("full"))
+        mount = FaultMount::tmpfs(folder, diskKiB);
+    else if (::geteuid() == 0)
+        QVERIFY(writeRecipes(path, {"Old 1", "Old 2"}));
+    if (mount && !mount->why().isEmpty())
+        QSKIP(qPrintable(mount->why()));
+    if (how == QLatin1String("full")) {
+        QStringList names;
+        for (int i = 0; i < oldCount; ++i)
+            names << QStringLiteral("Old %1").arg(i);
+        QVERIFY(writeRecipes(path, names));
+    } else {
+        mount = FaultMount::readOnlyBind(folder);
+        if (!mount->why().isEmpty())
+            QSKIP(qPrintable(mount->why()));
+    }
+    const QByteArray before = contents(path);
+    QCOMPARE(before.size(), oldCount * static_cast<int>(kRecordSize));
+
+    startWithRecipes(newCount);
+    RecipeState& s = RecipeForm->state();
+    save(path);
+    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
+    QVERIFY(s.Modified);
+    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QCOMPARE(s.RecipeList.count(), newCount);
+    QCOMPARE(contents(path), before);
+    QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
+
+    // With room to spare the same list saves whole.
+    QVERIFY(how == QLatin1String("full") ? mount->grow(64 * 1024) : mount->makeWritable());
+    save(path);
+    QCOMPARE(seam_->messageTexts(), QStringList());
+    QVERIFY(!s.Modified);
+    QCOMPARE(contents(path), listBytes(s.RecipeList));
+    QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
+}
+
+void TestFaultSave::saveThroughLink_data()
+{
+    QTest::addColumn<QString>("target"); // what the link points to
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a file in another folder") << "file" << true;
+    QTest::newRow("a file that does not exist yet") << "dangling" << true;
+    QTest::newRow("a file on a full disk") << "full" << false;
+    QTest::newRow("a directory") << "directory" << false;
+}
+
+void TestFaultSave::saveThroughLink()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, saved);
+    QVERIFY(QDir().mkpath(dir_->filePath("here")));
+    QVERIFY(QDir().mkpath(dir_->filePath("there")));
+    const QString link = dir_->filePath("here/book.ckz");
+    QString real = dir_->filePath("there/real.ckz");
+    std::unique_ptr<FaultMount> mount;
+    if (target == QLatin1String("full")) {
+        mount = FaultMount::tmpfs(dir_->filePath("there"), 16);
+        if (!mount->why().isEmpty())
+            QSKIP(qPrintable(mount->why()));
+    }
+    if (target == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(real));
+    else if (target != QLatin1String("dangling"))
+        QVERIFY(writeRecipes(real, {"Old 1", "Old 2", "Old 3"}));
+    QVERIFY(QFile::link(real, link));
+    const QByteArray before = contents(real);
+
+    startWithRecipes(saved ? 4 : 30);
+    RecipeState& s = RecipeForm->state();
+    save(link);
+    const QFileInfo after(link);
+    QVERIFY(after.isSymLink());
+    QCOMPARE(after.symLinkTarget(), real);
+    if (saved) {
+        QCOMPARE(seam_->messageTexts(), QStringList());
+        QVERIFY(!s.Modified);
+        QCOMPARE(contents(real), listBytes(s.RecipeList));
+    } else {
+        QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+        QVERIFY(s.Modified);
+        QCOMPARE(contents(real), before);
+    }
+    QCOMPARE(filesIn(dir_->filePath("here")), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(dir_->filePath("there")), QStringList{"real.ckz"});
+}
+
+QTEST_MAIN(TestFaultSave)
+#include "tst_fault_save.moc"
