@@ -11,22 +11,22 @@
 
 namespace {
 
-struct SizeSpec {
+struct IconSize {
     int size = 0;
     int drawn = 0;
 };
 
-SizeSpec parseSize(const QString& text)
+IconSize parseSize(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('@'));
     bool sizeOk = false;
     bool drawnOk = true;
-    SizeSpec spec;
-    spec.size = parts.value(0).toInt(&sizeOk);
-    spec.drawn = parts.size() == 2 ? parts[1].toInt(&drawnOk) : spec.size;
-    if (!sizeOk || !drawnOk || parts.size() > 2 || spec.size <= 0 || spec.drawn < spec.size)
+    IconSize icon;
+    icon.size = parts.value(0).toInt(&sizeOk);
+    icon.drawn = parts.size() == 2 ? parts[1].toInt(&drawnOk) : icon.size;
+    if (!sizeOk || !drawnOk || parts.size() > 2 || icon.size <= 0 || icon.drawn < icon.size)
         return {};
-    return spec;
+    return icon;
 }
 
 } // namespace
@@ -45,21 +45,21 @@ int main(int argc, char* argv[])
     }
     const QDir out(QString::fromLocal8Bit(argv[3]));
     for (int i = 4; i < argc; ++i) {
-        const SizeSpec spec = parseSize(QString::fromLocal8Bit(argv[i]));
-        if (spec.size == 0) {
+        const IconSize icon = parseSize(QString::fromLocal8Bit(argv[i]));
+        if (icon.size == 0) {
             std::fprintf(stderr, "%s: bad size %s\n", argv[0], argv[i]);
             return 2;
         }
-        QImage drawn(spec.drawn, spec.drawn, QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(icon.drawn, icon.drawn, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         {
             QPainter painter(&drawn);
             painter.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&painter, QRectF(0, 0, spec.drawn, spec.drawn));
+            renderer.render(&painter, QRectF(0, 0, icon.drawn, icon.drawn));
         }
-        const int margin = (spec.drawn - spec.size) / 2;
-        const QImage image = drawn.copy(margin, margin, spec.size, spec.size);
-        const QString dir = QStringLiteral("%1x%1/apps").arg(spec.size);
+        const int margin = (icon.drawn - icon.size) / 2;
+        const QImage image = drawn.copy(margin, margin, icon.size, icon.size);
+        const QString dir = QStringLiteral("%1x%1/apps").arg(icon.size);
         const QString file = out.filePath(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         if (!out.mkpath(dir) || !image.save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));

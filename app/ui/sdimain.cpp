@@ -749,39 +749,39 @@ void TRecipeForm::DisplayAllRecipesClick()
 
 namespace {
 
-FileDialogSpec openDialog(const QString& fileName)
+FileDialogOptions openDialog(const QString& fileName)
 {
-    FileDialogSpec spec;
-    spec.save = false;
-    spec.title = QStringLiteral("Open a Recipe File");
-    spec.filter = QStringLiteral("Recipe File (*.ckz)");
-    spec.defaultSuffix = QStringLiteral("ckz");
-    spec.fileName = fileName;
-    spec.helpContext = 400;
-    spec.promptCreate = true;
-    spec.promptReplace = false;
-    return spec;
+    FileDialogOptions options;
+    options.save = false;
+    options.title = QStringLiteral("Open a Recipe File");
+    options.filter = QStringLiteral("Recipe File (*.ckz)");
+    options.defaultSuffix = QStringLiteral("ckz");
+    options.fileName = fileName;
+    options.helpContext = 400;
+    options.promptCreate = true;
+    options.promptReplace = false;
+    return options;
 }
 
-FileDialogSpec saveDialog(const QString& fileName)
+FileDialogOptions saveDialog(const QString& fileName)
 {
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.title = QStringLiteral("Save a Recipe File");
-    spec.filter = QStringLiteral("Recipe Files (*.ckz)");
-    spec.defaultSuffix = QStringLiteral("ckz");
-    spec.fileName = fileName;
-    spec.helpContext = 500;
-    spec.promptCreate = true;
-    spec.promptReplace = true;
-    return spec;
+    FileDialogOptions options;
+    options.save = true;
+    options.title = QStringLiteral("Save a Recipe File");
+    options.filter = QStringLiteral("Recipe Files (*.ckz)");
+    options.defaultSuffix = QStringLiteral("ckz");
+    options.fileName = fileName;
+    options.helpContext = 500;
+    options.promptCreate = true;
+    options.promptReplace = true;
+    return options;
 }
 
 // The name chosen in a file dialog; nothing when it was cancelled. File
 // names are used whole, however long.
-std::optional<QString> chooseFile(const FileDialogSpec& spec)
+std::optional<QString> chooseFile(const FileDialogOptions& options)
 {
-    std::optional<QString> name = seam().fileDialog(spec);
+    std::optional<QString> name = seam().fileDialog(options);
     if (name && name->isEmpty())
         return std::nullopt;
     return name;

@@ -19,7 +19,7 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
 
 // The standard file dialogs (Qt's own, not the native ones).
-struct FileDialogSpec {
+struct FileDialogOptions {
     bool save = false;
     QString title;
     QString filter;          // one entry, e.g. "Recipe File (*.ckz)"
@@ -47,7 +47,7 @@ public:
     virtual std::optional<QString> inputBox(const QString& title, const QString& prompt) = 0;
 
     // A file dialog; nothing when cancelled.
-    virtual std::optional<QString> fileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> fileDialog(const FileDialogOptions& options) = 0;
 
     // One of the program's own modal dialogs; returns its result
     // (QDialog::Accepted, Rejected, or a dialog's own code).

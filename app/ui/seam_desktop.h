@@ -12,7 +12,7 @@ public:
     MsgResult message(MsgKind kind, const QString& text, MsgButtons buttons) override;
     void errorBox(const QString& caption, const QString& text) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt) override;
-    std::optional<QString> fileDialog(const FileDialogSpec& spec) override;
+    std::optional<QString> fileDialog(const FileDialogOptions& options) override;
     int exec(QDialog* dialog) override;
     bool printDialog(QPrinter* printer, int helpContext) override;
     bool printerSetup(QPrinter* printer) override;

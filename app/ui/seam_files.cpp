@@ -18,26 +18,26 @@ namespace {
 // question, and (when saving) an existing one after the replace question.
 class RecipeFileDialog final : public QFileDialog {
 public:
-    explicit RecipeFileDialog(const FileDialogSpec& spec)
-        : QFileDialog(QApplication::activeWindow(), spec.title), spec_(spec)
+    explicit RecipeFileDialog(const FileDialogOptions& options)
+        : QFileDialog(QApplication::activeWindow(), options.title), options_(options)
     {
         setObjectName(QStringLiteral("RecipeFileDialog"));
         setOption(QFileDialog::DontUseNativeDialog, true);
         // The program asks its own replace question below.
         setOption(QFileDialog::DontConfirmOverwrite, true);
-        setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::AnyFile);
-        setNameFilter(spec.filter);
-        setDefaultSuffix(spec.defaultSuffix);
-        if (!spec.fileName.isEmpty())
-            selectFile(spec.fileName);
-        if (spec.helpContext) {
-            setHelpContext(this, spec.helpContext);
+        setNameFilter(options.filter);
+        setDefaultSuffix(options.defaultSuffix);
+        if (!options.fileName.isEmpty())
+            selectFile(options.fileName);
+        if (options.helpContext) {
+            setHelpContext(this, options.helpContext);
             if (auto* box = findChild<QDialogButtonBox*>()) {
                 QPushButton* help = box->addButton(QDialogButtonBox::Help);
                 help->setText(QStringLiteral("&Help"));
                 help->setObjectName(QStringLiteral("HelpButton"));
-                const int context = spec.helpContext;
+                const int context = options.helpContext;
                 connect(box, &QDialogButtonBox::helpRequested, this,
                         [context] { HelpRequest(HelpContext, static_cast<long>(context)); });
             }
@@ -62,11 +62,11 @@ public:
                 false);
             return;
         }
-        if (!info.exists() && spec_.promptCreate
+        if (!info.exists() && options_.promptCreate
             && !ask(QMessageBox::Question,
                     QStringLiteral("%1\nThis file does not exist.\nCreate the file?").arg(info.fileName()), true))
             return;
-        if (info.exists() && spec_.promptReplace
+        if (info.exists() && options_.promptReplace
             && !ask(QMessageBox::Warning,
                     QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()), true))
             return;
@@ -90,14 +90,14 @@ private:
         return box.clickedButton() == yes;
     }
 
-    FileDialogSpec spec_;
+    FileDialogOptions options_;
 };
 
 } // namespace
 
-std::optional<QString> DesktopSeam::fileDialog(const FileDialogSpec& spec)
+std::optional<QString> DesktopSeam::fileDialog(const FileDialogOptions& options)
 {
-    RecipeFileDialog dialog(spec);
+    RecipeFileDialog dialog(options);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

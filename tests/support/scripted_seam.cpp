@@ -65,13 +65,13 @@ std::optional<QString> ScriptedSeam::inputBox(const QString& title, const QStrin
     return r;
 }
 
-std::optional<QString> ScriptedSeam::fileDialog(const FileDialogSpec& spec)
+std::optional<QString> ScriptedSeam::fileDialog(const FileDialogOptions& options)
 {
     Shown s(Shown::What::FileDialog);
-    s.caption = spec.title;
-    s.text = spec.fileName;
-    s.file = spec;
-    s.helpContext = spec.helpContext;
+    s.caption = options.title;
+    s.text = options.fileName;
+    s.file = options;
+    s.helpContext = options.helpContext;
     shown_ << s;
     if (files_.empty()) {
         ++unanswered_;

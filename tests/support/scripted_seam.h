@@ -22,7 +22,7 @@ struct Shown {
     MsgButtons buttons = MsgButtons::Ok;
     QString caption;   // error box caption, input box title, file dialog title, dialog class name
     QString text;      // message text, input prompt, file name shown
-    FileDialogSpec file;
+    FileDialogOptions file;
     int helpContext = 0;
 };
 
@@ -55,7 +55,7 @@ public:
     MsgResult message(MsgKind kind, const QString& text, MsgButtons buttons) override;
     void errorBox(const QString& caption, const QString& text) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt) override;
-    std::optional<QString> fileDialog(const FileDialogSpec& spec) override;
+    std::optional<QString> fileDialog(const FileDialogOptions& options) override;
     int exec(QDialog* dialog) override;
     bool printDialog(QPrinter* printer, int helpContext) override;
     bool printerSetup(QPrinter* printer) override;

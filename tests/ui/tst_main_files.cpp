@@ -589,15 +589,15 @@ void TestMainFiles::fileDialogs()
     seam_->answerFile(std::nullopt);
     RecipeForm->findChild<QAction*>(command)->trigger();
     QCOMPARE(seam_->shown().size(), 1);
-    const FileDialogSpec& spec = seam_->shown().constFirst().file;
-    QCOMPARE(spec.save, save);
-    QCOMPARE(spec.title, title);
-    QCOMPARE(spec.filter, filter);
-    QCOMPARE(spec.defaultSuffix, QStringLiteral("ckz"));
-    QCOMPARE(spec.fileName, QStringLiteral("recipes.ckz"));
-    QCOMPARE(spec.helpContext, help);
-    QVERIFY(spec.promptCreate);
-    QCOMPARE(spec.promptReplace, replace);
+    const FileDialogOptions& options = seam_->shown().constFirst().file;
+    QCOMPARE(options.save, save);
+    QCOMPARE(options.title, title);
+    QCOMPARE(options.filter, filter);
+    QCOMPARE(options.defaultSuffix, QStringLiteral("ckz"));
+    QCOMPARE(options.fileName, QStringLiteral("recipes.ckz"));
+    QCOMPARE(options.helpContext, help);
+    QVERIFY(options.promptCreate);
+    QCOMPARE(options.promptReplace, replace);
 }
 
 void TestMainFiles::desktopFileDialog()
@@ -605,12 +605,12 @@ void TestMainFiles::desktopFileDialog()
     // The desktop's own dialog: Help button, suffix, the folder check and the
     // create question, answered from timers as a user would.
     seam_.reset(); // the desktop's seam
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Open a Recipe File");
-    spec.filter = QStringLiteral("Recipe File (*.ckz)");
-    spec.defaultSuffix = QStringLiteral("ckz");
-    spec.fileName = dir_->filePath("recipes.ckz");
-    spec.helpContext = 400;
+    FileDialogOptions options;
+    options.title = QStringLiteral("Open a Recipe File");
+    options.filter = QStringLiteral("Recipe File (*.ckz)");
+    options.defaultSuffix = QStringLiteral("ckz");
+    options.fileName = dir_->filePath("recipes.ckz");
+    options.helpContext = 400;
     QStringList boxes;
     bool sawDialog = false;
     std::function<void()> drive = [&] {
@@ -634,9 +634,9 @@ void TestMainFiles::desktopFileDialog()
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!sawDialog) {
             sawDialog = true;
-            QCOMPARE(dialog->windowTitle(), spec.title);
+            QCOMPARE(dialog->windowTitle(), options.title);
             QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-            QCOMPARE(dialog->nameFilters(), QStringList{spec.filter});
+            QCOMPARE(dialog->nameFilters(), QStringList{options.filter});
             QCOMPARE(edit->text(), QStringLiteral("recipes.ckz"));
             auto* help = dialog->findChild<QPushButton*>(QStringLiteral("HelpButton"));
             QVERIFY(help);
@@ -656,7 +656,7 @@ void TestMainFiles::desktopFileDialog()
         }
     };
     QTimer::singleShot(0, drive);
-    const std::optional<QString> name = seam().fileDialog(spec);
+    const std::optional<QString> name = seam().fileDialog(options);
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(sawDialog);
     QCOMPARE(boxes.size(), 2);

@@ -27,7 +27,7 @@ const QString kNoName = QStringLiteral("That recipe does not exist");
 const QString kNotFound = QStringLiteral("There were not recipes found.");
 const char* const kForty = "1234567890123456789012345678901234567890";
 
-struct Spec {
+struct RecipeRow {
     const char* name;
     std::initializer_list<const char*> ingredients = {};
     const char* group = "diner";
@@ -35,7 +35,7 @@ struct Spec {
     const char* total = "00:30";
 };
 
-RecordPtr make(const Spec& s)
+RecordPtr make(const RecipeRow& s)
 {
     auto r = newRecord();
     r->Name.assign(s.name);
@@ -126,7 +126,7 @@ private slots:
     void everyWayIn();
 
 private:
-    void fill(std::initializer_list<Spec> recipes);
+    void fill(std::initializer_list<RecipeRow> recipes);
     void displayAll();
     std::unique_ptr<ScriptedSeam> seam_;
 };
@@ -147,9 +147,9 @@ void TestSearches::cleanup()
     seam_.reset();
 }
 
-void TestSearches::fill(std::initializer_list<Spec> recipes)
+void TestSearches::fill(std::initializer_list<RecipeRow> recipes)
 {
-    for (const Spec& s : recipes)
+    for (const RecipeRow& s : recipes)
         state().RecipeList.append(make(s));
     form().setRecipeListCommands(true);
 }
