@@ -1,6 +1,7 @@
 // The printed text of a recipe.
 #include "data/recipe_list.h"
 #include "output/print_layout.h"
+#include "numbered_recipe.h"
 
 #include <QTest>
 
@@ -10,23 +11,7 @@ namespace {
 
 RecordPtr pie(int ingredients, int directions)
 {
-    auto r = newRecord();
-    r->Name.assign("Apple Pie");
-    r->Group.assign("fruit");
-    r->Course.assign("dessert");
-    r->Cuisine.assign("American");
-    r->Effort.assign("easy");
-    r->Temp.assign("warm");
-    r->Total.assign("01:30");
-    r->Serves.assign("4");
-    r->Comment.assign("Grandma's");
-    for (int i = 0; i < ingredients; ++i)
-        r->Ingredients[i].assign("ingredient " + std::to_string(i + 1));
-    for (int i = 0; i < directions; ++i)
-        r->Directions[i].assign("direction " + std::to_string(i + 1));
-    r->IngredientCount.set(static_cast<std::int16_t>(ingredients));
-    r->DirectionCount.set(static_cast<std::int16_t>(directions));
-    return r;
+    return test::numberedRecipe("Apple Pie", ingredients, directions, "Grandma's");
 }
 
 const QStringList kHead = {

@@ -1,6 +1,7 @@
 // Printing and the clipboard from the main window's commands.
 #include "data/ansi_text.h"
 #include "data/recipe_list.h"
+#include "numbered_recipe.h"
 #include "scripted_seam.h"
 #include "ui/R_add.h"
 #include "ui/help_access.h"
@@ -33,23 +34,7 @@ namespace {
 
 RecordPtr recipe(const char* name, int ingredients = 1, int directions = 1)
 {
-    auto r = newRecord();
-    r->Name.assign(name);
-    r->Group.assign("fruit");
-    r->Course.assign("dessert");
-    r->Cuisine.assign("American");
-    r->Effort.assign("easy");
-    r->Temp.assign("warm");
-    r->Total.assign("01:30");
-    r->Serves.assign("4");
-    r->Comment.assign("");
-    for (int i = 0; i < ingredients; ++i)
-        r->Ingredients[i].assign("ingredient " + std::to_string(i + 1));
-    for (int i = 0; i < directions; ++i)
-        r->Directions[i].assign("direction " + std::to_string(i + 1));
-    r->IngredientCount.set(static_cast<std::int16_t>(ingredients));
-    r->DirectionCount.set(static_cast<std::int16_t>(directions));
-    return r;
+    return test::numberedRecipe(name, ingredients, directions);
 }
 
 QList<Shown::What> kinds(const ScriptedSeam& seam)
