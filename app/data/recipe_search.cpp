@@ -136,7 +136,18 @@ void CollectByIngredient(const RecipeList& list, std::string_view query, SearchL
         return;
     const IngredientQuery prepared(query);
     const int n = list.count();
+    // The records lie apart in memory; asking early for the head of the
+    // ingredient block of a record a few places ahead (five cache lines, the
+    // count and about eight lines) hides most of the wait for it.
+    constexpr int kAhead = 8;
     for (int i = 0; i < n; ++i) {
+#if defined(__GNUC__)
+        if (i + kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(&list.at(i + kAhead)->IngredientCount);
+            for (int k = 0; k < 5; ++k)
+                __builtin_prefetch(next + 64 * k);
+        }
+#endif
         RecipeRecord* r = list.at(i);
         if (prepared.matches(*r))
             out.push_back(r);
