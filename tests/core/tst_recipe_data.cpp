@@ -1,12 +1,15 @@
 // The recipe record, the recipe file and the recipe lists.
 #include "data/recipe_file.h"
 #include "data/recipe_list.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace cko;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 namespace {
 
@@ -24,13 +27,6 @@ QStringList names(const RecipeList& list)
     for (int i = 0; i < list.count(); ++i)
         out << QString::fromLatin1(list.at(i)->Name.view().data(), list.at(i)->Name.size());
     return out;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 } // namespace

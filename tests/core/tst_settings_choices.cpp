@@ -1,29 +1,15 @@
 // The user's words: what the start-up loads from the settings file and what
 // adding a word writes.
 #include "settings/choice_lists.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace cko;
-
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 class TestSettingsChoices : public QObject {
     Q_OBJECT

@@ -1,31 +1,15 @@
 // The settings file's INI layer: reading, writing in place, keeping the
 // rest of the file, and damaged or unwritable files.
 #include "settings/settings_file.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace cko;
-
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-} // namespace
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 class TestSettingsFile : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 
 #include "install_core.h"
 #include "scratch_mount.h"
+#include "setup_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 
 using namespace setup;
 using setup::test::ScratchMount;
+using setup::test::readFile;
+using setup::test::writeFile;
 
 namespace {
 
@@ -30,21 +33,6 @@ QByteArray sampleBytes(int size)
         bytes[i] = char(x & 0xff);
     }
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
 }
 
 QString errorOf(const std::function<void()>& f)

@@ -4,6 +4,7 @@
 #include "Installf.h"
 #include "install_core.h"
 #include "scratch_mount.h"
+#include "setup_files.h"
 #include "scripted_setup_seam.h"
 
 #include <QDir>
@@ -20,25 +21,12 @@
 
 using namespace setup;
 using setup::test::ScratchMount;
+using setup::test::readFile;
+using setup::test::writeFile;
 using setup::test::ScriptedSetupSeam;
 using setup::test::Shown;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 // Every file below `dir` with its contents, for "nothing changed".
 QMap<QString, QByteArray> snapshot(const QString& dir)

@@ -4,6 +4,7 @@
 // as it was (keys written before the failing one stay written), and once
 // the disk has room the same command works. (A settings file marked
 // read-only is in tst_edit_commands.)
+#include "file_bytes.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
 #include "settings/settings_file.h"
@@ -20,19 +21,6 @@ using namespace cko;
 using namespace cko::test;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A settings file of exactly `size` bytes: a comment line of padding, then
 // `tail`.
