@@ -1,0 +1,51 @@
+#pragma once
+// The readers of the outside formats: bytes in, recipes out. Each reader
+// takes the whole input already decoded to Unicode and never stops at the
+// first bad recipe: what it cannot read is reported with its line and
+// skipped, the rest is read.
+
+#include "source_recipe.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace cko::convert {
+
+enum class Format {
+    RecipeFile,   // .ckz, the program's own records
+    MealMaster,   // .mmf .mm (and .txt holding "MMMMM" / "-----" framings)
+    MasterCook,   // .mxp text export
+    JsonLd,       // .json: a Recipe, a list, or an @graph
+    HtmlJsonLd,   // .html/.htm page holding <script type="application/ld+json">
+    Clipboard,    // the program's "copy all" labelled text
+    Csv,          // RFC 4180, a header row, one row per recipe
+    HtmlCookbook, // output only
+};
+
+enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
+
+// Auto: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped),
+// else Windows-1252.
+QString decodeInput(QByteArrayView bytes, Encoding encoding);
+
+// The format of an input, by its content first and the file name's
+// extension second; nothing when neither tells.
+std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName);
+
+// The format named on the command line ("mmf", "json", ...) or by an
+// output file's extension.
+std::optional<Format> formatFromName(const QString& nameOrExtension);
+
+ReadResult readMealMaster(const QString& text, const QString& fileName);
+ReadResult readMasterCook(const QString& text, const QString& fileName);
+ReadResult readJsonLd(const QString& text, const QString& fileName);   // also HtmlJsonLd
+ReadResult readClipboard(const QString& text, const QString& fileName);
+ReadResult readCsv(const QString& text, const QString& fileName);
+
+// Dispatches on `format` (not RecipeFile or HtmlCookbook, which are records
+// already and go through the core's recipe file).
+ReadResult readText(Format format, const QString& text, const QString& fileName);
+
+} // namespace cko::convert
