@@ -22,12 +22,17 @@ QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
 
 bool addChoiceWord(const SettingsFile& file, const QString& section, const QString& word, QString* error)
 {
-    QStringList words;
-    for (const auto& entry : file.sectionValues(section))
-        words << entry.second;
-    words << word;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!file.writeValue(section, section + QString::number(i + 1), words.at(i), error))
+    std::vector<std::pair<QString, QString>> values;
+    for (auto& entry : file.sectionValues(section))
+        values.emplace_back(section + QString::number(values.size() + 1), std::move(entry.second));
+    values.emplace_back(section + QString::number(values.size() + 1), word);
+    // All keys in one write. When that fails (a full disk, a read-only
+    // file), the keys go one by one, so that those that fit stay written
+    // and the error is the one of the key that does not.
+    if (file.writeValues(section, values, error))
+        return true;
+    for (const auto& [key, value] : values) {
+        if (!file.writeValue(section, key, value, error))
             return false;
     }
     return true;
