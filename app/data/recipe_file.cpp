@@ -44,13 +44,16 @@ bool ReadRecipeFile(const QString& fileName, RecipeList& list)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    // Closed however the read ends, std::bad_alloc included.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // A recipe file is a regular file: a pipe or a device (a link named
     // *.ckz to /dev/zero) would never end, or fill memory.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    }
     const qint64 total = static_cast<qint64>(st.st_size);
     if (total > 0)
         list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
@@ -103,7 +106,6 @@ bool ReadRecipeFile(const QString& fileName, RecipeList& list)
         if (got < want)
             break;
     }
-    ::close(fd);
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <unordered_map>
 #include <QStringDecoder>
 
 namespace cko::help {
@@ -186,8 +187,10 @@ std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
                         .arg(QLatin1String(kMagic)));
 
     HelpFile file;
-    QHash<int, int> numbers;
-    QHash<QString, int> ids;
+    // (std::unordered_map rather than QHash: QHash's insertion cannot pass
+    // on std::bad_alloc and ends the program.)
+    std::unordered_map<int, int> numbers;
+    std::unordered_map<QString, int> ids;
     HelpTopic* current = nullptr;
     for (int i = 1; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
@@ -213,19 +216,23 @@ std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
             }
             if (topic.number == 0 && topic.id.isEmpty())
                 return fail(lineError(lineNo, QStringLiteral("a topic needs a help number or an identifier")));
-            topic.title = parts.mid(2).join(QLatin1Char(' ')).trimmed();
+            // The rest of the line behind the second blank. (Not QList::mid,
+            // whose copy does not survive a failed allocation in this Qt.)
+            const QString rest = line.mid(7);
+            const qsizetype second = rest.indexOf(QLatin1Char(' '), rest.indexOf(QLatin1Char(' ')) + 1);
+            topic.title = rest.mid(second + 1).trimmed();
             if (topic.title.isEmpty())
                 return fail(lineError(lineNo, QStringLiteral("a topic needs a title")));
-            if (topic.number && numbers.contains(topic.number))
+            if (topic.number && numbers.count(topic.number))
                 return fail(lineError(lineNo, QStringLiteral("help number %1 is already used on line %2")
-                                                  .arg(topic.number).arg(numbers.value(topic.number))));
-            if (!topic.id.isEmpty() && ids.contains(topic.id))
+                                                  .arg(topic.number).arg(numbers.at(topic.number))));
+            if (!topic.id.isEmpty() && ids.count(topic.id))
                 return fail(lineError(lineNo, QStringLiteral("identifier %1 is already used on line %2")
-                                                  .arg(topic.id).arg(ids.value(topic.id))));
+                                                  .arg(topic.id).arg(ids.at(topic.id))));
             if (topic.number)
-                numbers.insert(topic.number, lineNo);
+                numbers.emplace(topic.number, lineNo);
             if (!topic.id.isEmpty())
-                ids.insert(topic.id, lineNo);
+                ids.emplace(topic.id, lineNo);
             file.topics_.append(topic);
             current = &file.topics_.last();
             continue;

@@ -1,21 +1,22 @@
 #include "settings/choice_lists.h"
 
-#include <QHash>
+#include <unordered_map>
 
 namespace cko {
 
 QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
 {
-    QHash<QString, QString> entries; // by case-folded key name
+    std::unordered_map<QString, QString> entries; // by case-folded key name
     for (const auto& [name, value] : file.sectionValues(section)) {
         if (!value.isEmpty())
-            entries.insert(name.toCaseFolded(), value);
+            entries.insert_or_assign(name.toCaseFolded(), value);
     }
     QStringList words;
-    const qsizetype n = entries.size();
+    const qsizetype n = static_cast<qsizetype>(entries.size());
+    words.reserve(n);
     for (qsizetype i = 1; i <= n; ++i) {
-        const QString key = (section + QString::number(i)).toCaseFolded();
-        words << entries.value(key).left(kChoiceWordLength);
+        const auto it = entries.find((section + QString::number(i)).toCaseFolded());
+        words << (it == entries.end() ? QString() : it->second.left(kChoiceWordLength));
     }
     return words;
 }

@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
+
+#include <unordered_map>
 
 namespace cko {
 namespace {
@@ -186,15 +187,14 @@ std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QStri
         return entries;
     // A name that stands twice reads as its first occurrence, as readValue
     // gives it.
-    QHash<QString, QString> firstValue;
+    // (std::unordered_map rather than QHash: QHash's insertion cannot pass
+    // on std::bad_alloc and ends the program.)
+    std::unordered_map<QString, QString> firstValue;
     for (std::size_t i = first; i < last; ++i) {
         if (lines[i].kind != IniLine::Key)
             continue;
-        const QString folded = lines[i].name.toCaseFolded();
-        auto it = firstValue.constFind(folded);
-        if (it == firstValue.constEnd())
-            it = firstValue.insert(folded, lines[i].value);
-        entries.emplace_back(lines[i].name, it.value());
+        const auto it = firstValue.try_emplace(lines[i].name.toCaseFolded(), lines[i].value).first;
+        entries.emplace_back(lines[i].name, it->second);
     }
     return entries;
 }
@@ -237,23 +237,18 @@ QByteArray withValues(const QByteArray& bytes, const QString& section,
     }
 
     // The section's keys by name, the first of each name counting.
-    QHash<QString, std::size_t> keyAt;
+    std::unordered_map<QString, std::size_t> keyAt;
     for (std::size_t i = first; i < last; ++i)
-        if (lines[i].kind == IniLine::Key) {
-            const QString folded = lines[i].name.toCaseFolded();
-            if (!keyAt.contains(folded))
-                keyAt.insert(folded, i);
-        }
-    QHash<std::size_t, QString> replaced; // line -> its new value
+        if (lines[i].kind == IniLine::Key)
+            keyAt.try_emplace(lines[i].name.toCaseFolded(), i);
+    std::unordered_map<std::size_t, QString> replaced; // line -> its new value
     QByteArray added;
     for (const auto& [key, value] : values) {
-        const auto it = keyAt.constFind(key.toCaseFolded());
-        if (it == keyAt.constEnd()) {
-            added += keyLine(key, value) + eol;
-            keyAt.insert(key.toCaseFolded(), lines.size()); // added, not a line of the file
-        } else if (it.value() < lines.size()) {
-            replaced.insert(it.value(), value);
-        }
+        const auto [it, isNew] = keyAt.try_emplace(key.toCaseFolded(), lines.size());
+        if (isNew)
+            added += keyLine(key, value) + eol; // lines.size(): added, not a line of the file
+        else if (it->second < lines.size())
+            replaced.insert_or_assign(it->second, value);
     }
     // A value written twice for an added key keeps the first spelling; the
     // keys of one call are distinct, so that does not happen.
@@ -272,15 +267,15 @@ QByteArray withValues(const QByteArray& bytes, const QString& section,
         copied = to;
     };
     for (std::size_t i = first; i < last; ++i) {
-        const auto r = replaced.constFind(i);
+        const auto r = replaced.find(i);
         if (i == after && !added.isEmpty()) {
             copyTo(at);
             out += added;
         }
-        if (r == replaced.constEnd() || lines[i].value == r.value())
+        if (r == replaced.end() || lines[i].value == r->second)
             continue;
         copyTo(lines[i].valueBegin);
-        out += encodedValue(r.value());
+        out += encodedValue(r->second);
         copied = lines[i].contentEnd;
     }
     if (after == last && !added.isEmpty()) {
