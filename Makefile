@@ -5,6 +5,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS  ?= 4
 VALGRIND_LABELS ?= core
@@ -18,9 +19,9 @@ PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-libera
            desktop-file-utils shared-mime-info \
            libbenchmark-dev libsqlite3-dev sqlite3 \
            dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
-           clang libclang-rt-14-dev valgrind
+           clang libclang-rt-14-dev valgrind gcovr
 
-.PHONY: all deps build run test test-e2e test-asan screenshots fuzz test-valgrind install package bench clean
+.PHONY: all deps build run test test-e2e test-asan screenshots fuzz test-valgrind coverage install package bench clean
 
 all: build
 
@@ -65,6 +66,19 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The whole suite on a build with coverage counters, then the line and
+# branch coverage of app/ and installer/ (gcovr); the report by file is in
+# $(COVERAGE_BUILD)/coverage.txt. Branches that only exceptions take are
+# left out of the count.
+coverage: deps
+	cmake -S . -B $(COVERAGE_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_COVERAGE=ON
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	cd $(COVERAGE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'app/' --filter 'installer/' \
+	  --exclude-throw-branches --exclude-unreachable-branches -j $(JOBS) \
+	  --txt $(COVERAGE_BUILD)/coverage.txt --print-summary
+
 # Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -96,6 +110,7 @@ bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
+	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

@@ -1,23 +1,87 @@
 #include "settings/choice_lists.h"
 
-#include <unordered_map>
+#include <unordered_set>
 
 namespace cko {
 
-QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
+namespace {
+
+// The number i when `name` is the section's name followed by i in decimal
+// (as QString::number writes it, no sign or leading zero), names matching
+// without regard to case; 0 otherwise.
+qsizetype keyNumber(const QString& name, const QString& section)
 {
-    std::unordered_map<QString, QString> entries; // by case-folded key name
-    for (const auto& [name, value] : file.sectionValues(section)) {
-        if (!value.isEmpty())
-            entries.insert_or_assign(name.toCaseFolded(), value);
+    const qsizetype n = section.size();
+    if (name.size() <= n || name.size() > n + 18
+        || QStringView(name).left(n).compare(section, Qt::CaseInsensitive) != 0)
+        return 0;
+    const QStringView digits = QStringView(name).mid(n);
+    if (digits.front() == QLatin1Char('0'))
+        return 0;
+    qsizetype value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+QStringList wordsOf(const std::vector<std::pair<QString, QString>>& values, const QString& section)
+{
+    // The entries are the keys with a value, a name written twice counting
+    // once; with n of them, the words are the values of the keys numbered
+    // 1 to n. Each name's first value counts (sectionValues gives every
+    // occurrence that one), so the numbered keys are found by their number
+    // alone, without a table of names.
+    std::unordered_set<QString> seen;        // folded names of the other entries
+    std::unordered_set<qsizetype> farNumbers; // numbers beyond any word's
+    seen.reserve(values.size());
+    std::vector<const QString*> byNumber(values.size() + 1, nullptr);
+    qsizetype n = 0;
+    for (const auto& [name, value] : values) {
+        if (value.isEmpty())
+            continue;
+        const qsizetype number = keyNumber(name, section);
+        // A name of the numbered form is the same name as any other
+        // spelling of that number, so its slot tells whether it was seen.
+        if (number > 0 && number <= qsizetype(values.size())) {
+            if (!byNumber[std::size_t(number)]) {
+                byNumber[std::size_t(number)] = &value;
+                ++n;
+            }
+        } else if (number > 0) {
+            if (farNumbers.insert(number).second)
+                ++n;
+        } else if (seen.insert(name.toCaseFolded()).second) {
+            ++n;
+        }
     }
     QStringList words;
-    const qsizetype n = static_cast<qsizetype>(entries.size());
     words.reserve(n);
     for (qsizetype i = 1; i <= n; ++i) {
-        const auto it = entries.find((section + QString::number(i)).toCaseFolded());
-        words << (it == entries.end() ? QString() : it->second.left(kChoiceWordLength));
+        const QString* word = i < qsizetype(byNumber.size()) ? byNumber[std::size_t(i)] : nullptr;
+        words << (word ? word->left(kChoiceWordLength) : QString());
     }
+    return words;
+}
+
+} // namespace
+
+QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
+{
+    return wordsOf(file.sectionValues(section), section);
+}
+
+std::array<QStringList, 5> loadAllChoiceWords(const SettingsFile& file)
+{
+    QStringList sections;
+    for (const QString& s : choiceSections())
+        sections << s;
+    const auto values = file.sectionValues(sections);
+    std::array<QStringList, 5> words;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        words[k] = wordsOf(values[k], choiceSections()[k]);
     return words;
 }
 

@@ -177,26 +177,46 @@ QString SettingsFile::readValue(const QString& section, const QString& key) cons
     return QString();
 }
 
-std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QString& section) const
+namespace {
+
+std::vector<std::pair<QString, QString>> valuesOf(const std::vector<IniLine>& lines, const QString& section)
 {
-    QByteArray bytes;
-    const std::vector<IniLine> lines = readLines(fileName_, bytes);
     std::vector<std::pair<QString, QString>> entries;
     std::size_t first = 0, last = 0;
     if (!findSection(lines, section, first, last))
         return entries;
     // A name that stands twice reads as its first occurrence, as readValue
-    // gives it.
-    // (std::unordered_map rather than QHash: QHash's insertion cannot pass
-    // on std::bad_alloc and ends the program.)
-    std::unordered_map<QString, QString> firstValue;
+    // gives it. (std::unordered_map rather than QHash: QHash's insertion
+    // cannot pass on std::bad_alloc and ends the program.)
+    std::unordered_map<QString, std::size_t> firstAt;
+    firstAt.reserve(last - first);
+    entries.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
         if (lines[i].kind != IniLine::Key)
             continue;
-        const auto it = firstValue.try_emplace(lines[i].name.toCaseFolded(), lines[i].value).first;
-        entries.emplace_back(lines[i].name, it->second);
+        const auto [it, isNew] = firstAt.try_emplace(lines[i].name.toCaseFolded(), i);
+        entries.emplace_back(lines[i].name, isNew ? lines[i].value : lines[it->second].value);
     }
     return entries;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QString& section) const
+{
+    QByteArray bytes;
+    return valuesOf(readLines(fileName_, bytes), section);
+}
+
+std::vector<std::vector<std::pair<QString, QString>>> SettingsFile::sectionValues(const QStringList& sections) const
+{
+    QByteArray bytes;
+    const std::vector<IniLine> lines = readLines(fileName_, bytes);
+    std::vector<std::vector<std::pair<QString, QString>>> all;
+    all.reserve(static_cast<std::size_t>(sections.size()));
+    for (const QString& section : sections)
+        all.push_back(valuesOf(lines, section));
+    return all;
 }
 
 namespace {

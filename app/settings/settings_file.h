@@ -49,6 +49,8 @@ public:
     // Every key of a section with its value, in file order, from one reading
     // of the file; each value is what readValue gives for that name.
     std::vector<std::pair<QString, QString>> sectionValues(const QString& section) const;
+    // The same for several sections, from one reading of the file.
+    std::vector<std::vector<std::pair<QString, QString>>> sectionValues(const QStringList& sections) const;
 
     // Writes one value. False when the file could not be written (or could
     // not be read, so that writing would lose it); `error` then gets the

@@ -7,6 +7,7 @@
 #include "settings/choice_lists.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,8 @@ private slots:
     void oneWriteEqualsKeyByKey_data();
     void oneWriteEqualsKeyByKey();
     void manyWords();
+    void wordsByTheRule_data();
+    void wordsByTheRule();
 };
 
 void TestSettingsHostile::notARegularFile_data()
@@ -176,6 +179,42 @@ void TestSettingsHostile::manyWords()
     QCOMPARE(words.constLast(), QStringLiteral("word%1").arg(n));
     QVERIFY(addChoiceWord(file, "Cuisine", "last"));
     QCOMPARE(readBytes(path), text + "Cuisine" + QByteArray::number(n + 1) + "=last\n");
+}
+
+void TestSettingsHostile::wordsByTheRule_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("gap and a far number") << QByteArray("Cuisine1=a\nCuisine3=c\nCuisine99999999999=z\n");
+    QTest::newRow("names in other cases, twice") << QByteArray("CUISINE2=b\ncuisine1=a\nCuisine2=x\ncuisine1=\n");
+    QTest::newRow("empty values and other names") << QByteArray("Cuisine1=\nCuisine2=b\nfoo=f\nFOO=g\nbar=\n");
+    QTest::newRow("leading zero and sign") << QByteArray("Cuisine01=a\nCuisine+1=b\nCuisine1=c\nCuisine-2=d\n");
+    QTest::newRow("the section's name alone and longer words")
+        << QByteArray("Cuisine=a\nCuisines1=b\nCuisine1=123456789012345678901234\n");
+    QTest::newRow("a number standing for itself") << QByteArray("Cuisine2=b\nCuisine2=c\nCuisine1=a\n");
+}
+
+// The words are those of the rule: n entries (keys with a value, a name
+// written twice counting once), then the values of Cuisine1 .. Cuisinen, as
+// a table of the names gives them.
+void TestSettingsHostile::wordsByTheRule()
+{
+    QFETCH(QByteArray, section);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Cookorum.ini");
+    writeBytes(path, "[Temp]\nTemp1=t\n[Cuisine]\n" + section + "[Course]\nCourse1=c\n");
+    const SettingsFile file(path);
+    QHash<QString, QString> entries;
+    for (const auto& [name, value] : file.sectionValues("Cuisine"))
+        if (!value.isEmpty())
+            entries.insert(name.toCaseFolded(), value);
+    QStringList expected;
+    for (qsizetype i = 1; i <= entries.size(); ++i)
+        expected << entries.value(QStringLiteral("cuisine%1").arg(i)).left(kChoiceWordLength);
+    QCOMPARE(loadChoiceWords(file, "Cuisine"), expected);
+    const auto all = loadAllChoiceWords(file);
+    for (std::size_t k = 0; k < all.size(); ++k)
+        QCOMPARE(all[k], loadChoiceWords(file, choiceSections()[k]));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsHostile)
