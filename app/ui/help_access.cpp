@@ -20,8 +20,10 @@ QString g_helpFile;
 HelpHandler g_handler = nullptr;
 
 // F1 without Shift, Ctrl or Alt: the help topic of the highlighted menu
-// item, or of the control that has the focus. A key with no number found
-// goes on to the control as usual.
+// item, or of the control that has the focus. F1 in an open menu, or on the
+// menu bar with an item highlighted, belongs to the menu: with no number in
+// the item's tree it does nothing (it does not go on to the window behind).
+// In a control, a key with no number found goes on to the control as usual.
 class HelpKeyFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -40,14 +42,18 @@ protected:
         if (!widget)
             return false;
         int number = 0;
-        if (auto* menu = qobject_cast<QMenu*>(widget))
+        bool inMenu = false;
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            inMenu = true;
             number = resolveMenuHelpContext(menu->activeAction());
-        else if (auto* bar = qobject_cast<QMenuBar*>(widget))
+        } else if (auto* bar = qobject_cast<QMenuBar*>(widget); bar && bar->activeAction()) {
+            inMenu = true;
             number = resolveMenuHelpContext(bar->activeAction());
-        else
+        } else {
             number = resolveHelpContext(widget);
+        }
         if (number == 0)
-            return false;
+            return inMenu;
         if (!key->isAutoRepeat())
             HelpRequest(HelpContext, number);
         return true;
