@@ -1,7 +1,5 @@
 #include "ui/help_access.h"
 
-#include "ui/helpviewer.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,11 +60,6 @@ protected:
 
 QPointer<HelpKeyFilter> g_filter;
 
-bool viewerHandler(int command, long number, const QString& macro)
-{
-    return HelpViewer::request(command, number, macro);
-}
-
 } // namespace
 
 void setHelpFile(const QString& path) { g_helpFile = path; }
@@ -74,10 +67,10 @@ QString helpFile() { return g_helpFile; }
 
 void setHelpHandler(HelpHandler handler) { g_handler = handler; }
 
-void installHelpKeys()
+void installHelpKeys(HelpHandler standard)
 {
     if (!g_handler)
-        g_handler = viewerHandler;
+        g_handler = standard;
     if (!g_filter && qApp) {
         g_filter = new HelpKeyFilter(qApp);
         qApp->installEventFilter(g_filter);

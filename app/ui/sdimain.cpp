@@ -13,6 +13,7 @@
 #include "ui/Worldcp.h"
 #include "ui/accessibility.h"
 #include "ui/help_access.h"
+#include "ui/helpviewer.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
 #include "ui/progress.h"
@@ -921,15 +922,16 @@ void createWindows()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    installHelpKeys();
+    installHelpKeys(&HelpViewer::request);
     RecipeForm = new TRecipeForm;
+    HelpViewer::setMainWindow(RecipeForm);
     AboutBox = new TAboutBox(RecipeForm);
     AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
     overwt = new Toverwt(RecipeForm);
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
-    nameWindowControls();
+    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
 }
 
 void destroyWindows()
