@@ -73,7 +73,7 @@ void addRecipes(const QStringList& names)
     opened();
 }
 
-// What Part of the main window a command leaves, as one comparable row.
+// The command groups a command leaves enabled, as one comparable row.
 struct Groups {
     bool save, output, recipeList;
     bool operator==(const Groups&) const = default;
