@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -96,6 +97,8 @@ private slots:
     void servesNumberCheck();
     void typingLimits();
     void charactersWithoutAByte();
+    void memoLineKeys_data();
+    void memoLineKeys();
     void changedByUserFlags();
     void mustFillInName();
     void escapeRunsNoCheck();
@@ -523,6 +526,62 @@ void TestEntryDialogs::charactersWithoutAByte()
     add_->DirectionMemo->paste();
     QVERIFY(add_->DirectionMemo->toPlainText().isEmpty());
     QCOMPARE(beeps(*seam_), 4);
+}
+
+void TestEntryDialogs::memoLineKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("closes");
+    const QStringList twoLines = {"a", "b"};
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << twoLines << false;
+    QTest::newRow("Shift+Return gives a new line") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << twoLines << false;
+    QTest::newRow("Shift+keypad Enter gives a new line") << int(Qt::Key_Enter) << int(keypad | Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("Shift+Enter gives a new line") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("Ctrl+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Ctrl+Shift+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Alt+Return types nothing") << int(Qt::Key_Return) << int(Qt::AltModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Ctrl+keypad Enter presses OK") << int(Qt::Key_Enter) << int(keypad | Qt::ControlModifier) << QStringList{"ab"} << true;
+}
+
+// Every key that breaks a memo's line gives a line of its own, as Return
+// does: no character without a recipe byte gets into the memo that way.
+void TestEntryDialogs::memoLineKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, closes);
+    add_->NameEdit->setText(QStringLiteral("Pie"));
+    bool closed = false;
+    QString text;
+    seam_->answerDialog([&](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        Memo* memo = add_->IngredientMemo;
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(memo, "a");
+        QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (d->isVisible())
+            QTest::keyClicks(memo, "b");
+        else
+            memo->insertPlainText(QStringLiteral("b"));
+        closed = !d->isVisible();
+        text.clear();
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            text += b.text() + QLatin1Char('|');
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    });
+    seam().exec(add_);
+    QCOMPARE(closed, closes);
+    QCOMPARE(add_->IngredientMemo->lines(), lines);
+    QCOMPARE(text, lines.join(QLatin1Char('|')) + QLatin1Char('|'));
+    QCOMPARE(add_->IngredientMemo->used(), lines.size() == 2 ? 4 : 2);
+    QCOMPARE(beeps(*seam_), 0);
 }
 
 void TestEntryDialogs::changedByUserFlags()
