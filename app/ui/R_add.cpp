@@ -1,6 +1,7 @@
 #include "ui/R_add.h"
 
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
@@ -18,12 +19,12 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
 {
     setWindowTitle(QStringLiteral("Add a Recipe"));
     setClientSize(667, 436);
-    setHelpContext(this, 100);
+    setHelpContext(this, help::AddDialog);
 
     NameEdit = makeEntryEdit(20, QString());
     NameLabel = makeLabel(QStringLiteral("&Name of Recipe"), NameEdit);
     setHint(NameEdit, QStringLiteral("Enter the name of the recipe here"));
-    setHelpContext(NameEdit, 2100);
+    setHelpContext(NameEdit, help::NameField);
 
     placeLabel(NameLabel, 16, 8);
     NameEdit->setGeometry(160, 8, 145, 24);
@@ -50,7 +51,7 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     AddOKBtn->setGeometry(144, 360, 89, 33);
     AddCancelBitBtn->setGeometry(272, 360, 89, 33);
     AddHelpBitBtn->setGeometry(400, 360, 89, 33);
-    setHelpContext(AddHelpBitBtn, 100);
+    setHelpContext(AddHelpBitBtn, help::AddDialog);
 
     QWidget* order[] = {NameEdit, CourseComboBox, EffortComboBox, ServesEdit, TotalEdit, GroupComboBox,
                         CuisineComboBox, TempComboBox, CommentEdit, IngredientMemo, DirectionMemo,

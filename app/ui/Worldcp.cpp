@@ -1,5 +1,6 @@
 #include "ui/Worldcp.h"
 
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/pictures.h"
 #include "ui/seam.h"
@@ -44,7 +45,7 @@ TWorldCup::TWorldCup(QWidget* parent)
     setObjectName(QStringLiteral("WorldCup"));
     setWindowTitle(QStringLiteral("WorldCup"));
     setFixedSize(604, 504);
-    setFont(QFont(QStringLiteral("System")));
+    setFont(ui::systemFont());
 
     Label1 = new QLabel(QStringLiteral("Can you guess what all these countries "), this);
     Label1->move(160, 8);

@@ -2,7 +2,9 @@
 
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
@@ -22,10 +24,6 @@
 namespace cko {
 namespace {
 
-const QString kCharacterMessage =
-    QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
-const QString kTimeMessage =
-    QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
 const QString kNumberMessage = QStringLiteral("The number entered was not valid");
 
 // What the user may type or paste into a one-line field: text that
@@ -47,37 +45,6 @@ public:
 private:
     int maxLength_;
 };
-
-// The character a key press types, as the old key filters saw it: backspace
-// is 8, Ctrl with a letter its control code. Keys that type nothing (moving,
-// Delete, Enter, Escape, Tab, Alt with a letter) give nothing.
-std::optional<QChar> typedCharacter(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return std::nullopt;
-    case Qt::Key_Backspace:
-        return QChar(8);
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (mods & Qt::AltModifier)
-        return std::nullopt;
-    if (mods & Qt::ControlModifier) {
-        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            return QChar(char16_t(e->key() - Qt::Key_A + 1));
-        return std::nullopt;
-    }
-    const QString text = e->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
-        return std::nullopt;
-    return text.at(0);
-}
 
 // The focus left a field because the user moved it (not because the
 // program did, or the window lost the focus to a message box).
@@ -120,17 +87,9 @@ private:
     bool done_ = false;
 };
 
-QFont dialogFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setBold(bold);
-    return font;
-}
-
 void fieldLook(QWidget* field)
 {
-    field->setFont(dialogFont(false));
+    field->setFont(ui::sansSerif());
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     field->setPalette(pal);
@@ -154,7 +113,7 @@ QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& t
 TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(dialogFont(true));
+    setFont(ui::sansSerif(13, true));
 
     CourseComboBox = makeCombo(this, {"appetizer", "dessert", "hors d'oeuve", "main", "side"}, "main");
     EffortComboBox = makeCombo(this, {"average", "easy", "hard", "very hard"}, "average");
@@ -205,23 +164,18 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     setHint(IngredientLabel, QStringLiteral("Enter the ingredients here"), true);
     setHint(DirectionLabel, QStringLiteral("Enter the directions here"), false);
 
-    setHelpContext(CourseComboBox, 2300);
-    setHelpContext(EffortComboBox, 2500);
-    setHelpContext(ServesEdit, 2800);
-    setHelpContext(TotalEdit, 2700);
-    setHelpContext(GroupComboBox, 2200);
-    setHelpContext(CuisineComboBox, 2400);
-    setHelpContext(TempComboBox, 2600);
-    setHelpContext(CommentEdit, 2900);
-    setHelpContext(IngredientMemo, 3000);
-    setHelpContext(DirectionMemo, 3100);
+    setHelpContext(CourseComboBox, help::CourseField);
+    setHelpContext(EffortComboBox, help::EffortField);
+    setHelpContext(ServesEdit, help::ServesField);
+    setHelpContext(TotalEdit, help::TimeField);
+    setHelpContext(GroupComboBox, help::GroupField);
+    setHelpContext(CuisineComboBox, help::CuisineField);
+    setHelpContext(TempComboBox, help::TempField);
+    setHelpContext(CommentEdit, help::CommentField);
+    setHelpContext(IngredientMemo, help::IngredientMemo);
+    setHelpContext(DirectionMemo, help::DirectionMemo);
 
-    const QFont buttonFont = [] {
-        QFont f(QStringLiteral("System"));
-        f.setPixelSize(16);
-        f.setBold(true);
-        return f;
-    }();
+    const QFont buttonFont = ui::systemFont(16, true);
     AddOKBtn = new QPushButton(QStringLiteral("&OK"), this);
     AddCancelBitBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     AddHelpBitBtn = new QPushButton(QStringLiteral("&Help"), this);
@@ -290,11 +244,8 @@ void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
 
 void TRecipeEntryDlg::TotalEditKeyPress(QChar& key)
 {
-    const char16_t c = key.unicode();
-    if (c == 8 || c == 16 || (c >= u'0' && c <= u':'))
-        return;
-    showMessage(MsgKind::Error, kCharacterMessage);
-    key = QChar(0);
+    if (!ui::acceptTimeCharacter(key.unicode()))
+        key = QChar(0);
 }
 
 void TRecipeEntryDlg::ServesEditKeyPress(QChar& key)
@@ -308,11 +259,7 @@ void TRecipeEntryDlg::ServesEditKeyPress(QChar& key)
 
 void TRecipeEntryDlg::TotalEditExit()
 {
-    if (IsValidTime(TotalEdit->text()))
-        return;
-    showMessage(MsgKind::Error, kTimeMessage);
-    TotalEdit->setText(QStringLiteral("00:00"));
-    TotalEdit->setFocus(Qt::OtherFocusReason);
+    ui::checkTimeOnExit(TotalEdit);
 }
 
 void TRecipeEntryDlg::ServesEditChange()
@@ -339,7 +286,7 @@ bool TRecipeEntryDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
 
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
+        const std::optional<QChar> typed = ui::typedCharacter(static_cast<QKeyEvent*>(event), ui::kEntryFieldTyping);
         if (!typed)
             return false;
         QChar key = *typed;

@@ -5,6 +5,7 @@
 #include "output/copy_layout.h"
 #include "output/paste_parser.h"
 #include "ui/R_add.h"
+#include "ui/help_numbers.h"
 #include "ui/memo.h"
 #include "ui/print_canvas.h"
 #include "ui/seam.h"
@@ -19,8 +20,6 @@
 
 namespace cko {
 namespace {
-
-constexpr int kPrintDialogHelp = 1000;
 
 // Only plain text is offered; it replaces whatever the clipboard held.
 void placeOnClipboard(const QList<QByteArray>& lines)
@@ -73,7 +72,7 @@ void TRecipeForm::PrintClick()
     if (!started() || state().SearchList.empty())
         return;
     QPrinter* p = printer();
-    if (!seam().printDialog(p, kPrintDialogHelp))
+    if (!seam().printDialog(p, help::PrintDialog))
         return;
     // Each recipe is printed once, whatever number of copies was entered.
     p->setCopyCount(1);
