@@ -1,5 +1,7 @@
 #include "ui/R_add.h"
 
+#include "data/field_text.h"
+#include "output/paste_parser.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
 #include "ui/hints.h"
@@ -60,6 +62,39 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(AddOKBtn, &QPushButton::clicked, this, &TAddRecipeDlg::AddOKBtnClick);
+}
+
+void TAddRecipeDlg::fill(const PastedRecipe& p)
+{
+    if (p.name)
+        setProgramText(NameEdit, *p.name);
+    setProgramText(CourseComboBox, p.course);
+    setProgramText(EffortComboBox, p.effort);
+    setProgramText(GroupComboBox, p.group);
+    setProgramText(CuisineComboBox, p.cuisine);
+    setProgramText(TempComboBox, p.temp);
+    setProgramText(ServesEdit, p.serves);
+    setProgramText(TotalEdit, p.total);
+    setProgramText(CommentEdit, p.comment);
+    fillMemos(p.ingredients, p.directions);
+}
+
+void TAddRecipeDlg::storeInto(RecipeRecord& r, StoreFields which) const
+{
+    storeText(r.Name, NameEdit->text());
+    TRecipeEntryDlg::storeInto(r, which);
+}
+
+void TAddRecipeDlg::resetForNextAdd()
+{
+    for (const Choice list : {Choice::Course, Choice::Cuisine, Choice::Group, Choice::Effort, Choice::Temp})
+        choiceBox(list)->setEditText(afterAddText(list));
+    NameEdit->clear();
+    TotalEdit->setText(QStringLiteral("0:00")); // sic: kept as the program shows it
+    ServesEdit->setText(QStringLiteral("4"));
+    CommentEdit->clear();
+    IngredientMemo->clearLines();
+    DirectionMemo->clearLines();
 }
 
 void TAddRecipeDlg::FormActivate()

@@ -6,6 +6,8 @@
 
 namespace cko {
 
+struct PastedRecipe;
+
 class TAddRecipeDlg : public TRecipeEntryDlg {
     Q_OBJECT
 public:
@@ -13,6 +15,15 @@ public:
 
     QLabel* NameLabel = nullptr;
     QLineEdit* NameEdit = nullptr;
+
+    using TRecipeEntryDlg::fill;
+    // The fields from a pasted recipe (the name only when the paste has
+    // one); see TRecipeEntryDlg::fill.
+    void fill(const PastedRecipe& p);
+    // Includes the name.
+    void storeInto(RecipeRecord& r, StoreFields which) const override;
+    // After a confirmed Add: the texts the next Add starts from.
+    void resetForNextAdd();
 
     void FormActivate() override;
     void AddOKBtnClick();

@@ -2,6 +2,7 @@
 
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
+#include "settings/choice_lists.h"
 #include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
@@ -148,30 +149,15 @@ void TSpecialSearchDlg::buildDialog()
     ServesCheckBox = checkBox(this, {8, 176, 129, 17}, QStringLiteral("Amo&unt Served"), help::ServesField);
     TotalCheckBox = checkBox(this, {328, 56, 121, 17}, QStringLiteral("C&ooking Time"), help::TimeField);
 
-    GroupComboBox = comboBox(this, {144, 56, 145, 24},
-                             {QStringLiteral("condiment"), QStringLiteral("fruit"), QStringLiteral("hors d'horvors"),
-                              QStringLiteral("vegitable"), QStringLiteral("vegitarian")},
-                             QStringLiteral("diner"), help::GroupField);
-    CourseComboBox = comboBox(this, {144, 80, 145, 24},
-                              {QStringLiteral("appetizer"), QStringLiteral("dessert"), QStringLiteral("hors d'oeuve"),
-                               QStringLiteral("main"), QStringLiteral("side")},
-                              QStringLiteral("main"), help::CourseField);
-    const QStringList cuisines = {
-        "American", "Arabic", "Brazilian", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
-        "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian", "Indian",
-        "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian",
-        "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian", "Polish",
-        "Portagese", "Russian", "South American", "Southern", "SouthWestern", "Spanish", "Swedish", "Swiss",
-        "Thai", "Ukranian", "Vietmanese"};
-    CuisineComboBox = comboBox(this, {144, 104, 145, 24}, cuisines, QStringLiteral("American"), help::CuisineField);
-    EffortComboBox = comboBox(this, {144, 128, 145, 24},
-                              {QStringLiteral("average"), QStringLiteral("easy"), QStringLiteral("hard"),
-                               QStringLiteral("very hard")},
-                              QStringLiteral("average"), help::EffortField);
-    TempComboBox = comboBox(this, {144, 152, 145, 24},
-                            {QStringLiteral("cold"), QStringLiteral("hot"), QStringLiteral("room"),
-                             QStringLiteral("warm")},
-                            QStringLiteral("warm"), help::TempField);
+    auto choiceCombo = [this](const QRect& place, Choice list, int help) {
+        const ChoiceList& c = searchChoices(list);
+        return comboBox(this, place, c.items, c.defaultText, help);
+    };
+    GroupComboBox = choiceCombo({144, 56, 145, 24}, Choice::Group, help::GroupField);
+    CourseComboBox = choiceCombo({144, 80, 145, 24}, Choice::Course, help::CourseField);
+    CuisineComboBox = choiceCombo({144, 104, 145, 24}, Choice::Cuisine, help::CuisineField);
+    EffortComboBox = choiceCombo({144, 128, 145, 24}, Choice::Effort, help::EffortField);
+    TempComboBox = choiceCombo({144, 152, 145, 24}, Choice::Temp, help::TempField);
     ServesEdit = lineEdit(this, {144, 176, 57, 24}, QStringLiteral("4"), help::ServesField);
     ServesEdit->setMaxLength(4);
 

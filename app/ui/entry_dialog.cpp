@@ -2,6 +2,7 @@
 
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
+#include "data/field_text.h"
 #include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
@@ -115,21 +116,17 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
 {
     setFont(ui::sansSerif(13, true));
 
-    CourseComboBox = makeCombo(this, {"appetizer", "dessert", "hors d'oeuve", "main", "side"}, "main");
-    EffortComboBox = makeCombo(this, {"average", "easy", "hard", "very hard"}, "average");
+    auto choiceCombo = [this](Choice list) {
+        const ChoiceList& c = entryChoices(list);
+        return makeCombo(this, c.items, c.defaultText);
+    };
+    CourseComboBox = choiceCombo(Choice::Course);
+    EffortComboBox = choiceCombo(Choice::Effort);
     ServesEdit = makeEntryEdit(4, QStringLiteral("4"));
     TotalEdit = makeEntryEdit(0, QStringLiteral("00:00"));
-    GroupComboBox = makeCombo(this, {"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"},
-                              "hors d'horvors");
-    CuisineComboBox = makeCombo(this,
-        {"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
-         "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian",
-         "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest",
-         "Mongolian", "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest",
-         "Pakistanian", "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
-         "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"},
-        "American");
-    TempComboBox = makeCombo(this, {"cold", "hot", "room", "warm"}, "warm");
+    GroupComboBox = choiceCombo(Choice::Group);
+    CuisineComboBox = choiceCombo(Choice::Cuisine);
+    TempComboBox = choiceCombo(Choice::Temp);
     CommentEdit = makeEntryEdit(40, QString());
     IngredientMemo = new Memo(this);
     DirectionMemo = new Memo(this);
@@ -221,6 +218,77 @@ QLineEdit* TRecipeEntryDlg::makeEntryEdit(int maxLength, const QString& text)
             seam().beep();
     });
     return edit;
+}
+
+void TRecipeEntryDlg::setProgramText(QLineEdit* edit, const QString& text)
+{
+    const QValidator* typing = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(typing);
+}
+
+void TRecipeEntryDlg::setProgramText(QComboBox* box, const QString& text)
+{
+    if (QLineEdit* edit = box->lineEdit())
+        setProgramText(edit, text);
+    else
+        box->setCurrentText(text);
+}
+
+void TRecipeEntryDlg::fillMemos(const QStringList& ingredients, const QStringList& directions)
+{
+    IngredientMemo->clearLines();
+    DirectionMemo->clearLines();
+    for (const QString& line : ingredients)
+        IngredientMemo->appendLine(line);
+    for (const QString& line : directions)
+        DirectionMemo->appendLine(line);
+}
+
+void TRecipeEntryDlg::fill(const RecipeRecord& r)
+{
+    setProgramText(GroupComboBox, textOf(r.Group));
+    setProgramText(CourseComboBox, textOf(r.Course));
+    setProgramText(CuisineComboBox, textOf(r.Cuisine));
+    setProgramText(EffortComboBox, textOf(r.Effort));
+    setProgramText(TempComboBox, textOf(r.Temp));
+    setProgramText(TotalEdit, textOf(r.Total));
+    setProgramText(ServesEdit, textOf(r.Serves));
+    setProgramText(CommentEdit, textOf(r.Comment));
+    fillMemos(linesOf(r.ingredientLines(), r.Ingredients), linesOf(r.directionLines(), r.Directions));
+}
+
+void TRecipeEntryDlg::storeInto(RecipeRecord& r, StoreFields which) const
+{
+    const bool all = which == StoreFields::All;
+    storeText(r.Group, GroupComboBox->currentText());
+    storeText(r.Course, CourseComboBox->currentText());
+    storeText(r.Cuisine, CuisineComboBox->currentText());
+    storeText(r.Effort, EffortComboBox->currentText());
+    storeText(r.Temp, TempComboBox->currentText());
+    if (all || TotalEdit->isModified())
+        storeText(r.Total, TotalEdit->text());
+    if (all || ServesEdit->isModified())
+        storeText(r.Serves, ServesEdit->text());
+    if (all || CommentEdit->isModified())
+        storeText(r.Comment, CommentEdit->text());
+    if (all || IngredientMemo->userModified())
+        storeLines(IngredientMemo->lines(), r.IngredientCount, r.Ingredients);
+    if (all || DirectionMemo->userModified())
+        storeLines(DirectionMemo->lines(), r.DirectionCount, r.Directions);
+}
+
+QComboBox* TRecipeEntryDlg::choiceBox(Choice list) const
+{
+    switch (list) {
+    case Choice::Course: return CourseComboBox;
+    case Choice::Effort: return EffortComboBox;
+    case Choice::Group: return GroupComboBox;
+    case Choice::Cuisine: return CuisineComboBox;
+    case Choice::Temp: break;
+    }
+    return TempComboBox;
 }
 
 void TRecipeEntryDlg::placeLabel(QLabel* label, int left, int top)
