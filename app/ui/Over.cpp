@@ -17,7 +17,7 @@ Toverwt* overwt = nullptr;
 
 Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Override ?"));
+    setWindowTitle(QStringLiteral("Override ?")); // sic: kept as the program shows it
     // A fixed frame with a title but no system menu and no title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(394, 159);
@@ -31,7 +31,8 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
         return l;
     };
     Label1 = text(QStringLiteral("This recipe exists already."), 80, 16);
-    Label2 = text(QStringLiteral("Do you want to replace the old recipe or add "), 24, 48);
+    Label2 = text(QStringLiteral("Do you want to replace the old recipe or add "), // sic: kept as the program shows it
+                  24, 48);
     Label3 = text(QStringLiteral("a second copy with the same name"), 56, 64);
 
     auto button = [this](const QString& caption, int left, int width, QStyle::StandardPixmap icon) {

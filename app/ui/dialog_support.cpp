@@ -46,8 +46,8 @@ std::optional<QChar> typedCharacter(const QKeyEvent* e, TypingRule rule)
 
 const QString& timeCharacterMessage()
 {
-    static const QString text = QStringLiteral(
-        "That character is not valid\rUse only the chracters \":\" and \"0..9\". "); // sic: kept as the program shows it
+    static const QString text =
+        QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". "); // sic: kept as the program shows it
     return text;
 }
 

@@ -151,7 +151,7 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     IngredientLabel = makeLabel(QStringLiteral("&Ingredients"), IngredientMemo);
     DirectionLabel = makeLabel(QStringLiteral("&Directions"), DirectionMemo);
 
-    setHint(CourseComboBox, QStringLiteral("Enter the course type here "));
+    setHint(CourseComboBox, QStringLiteral("Enter the course type here ")); // sic: kept as the program shows it
     setHint(EffortComboBox,
             QStringLiteral("Enter the estimated amount of effort the recipe takes to prepare here"));
     setHint(ServesEdit, QStringLiteral("Enter the amount that the recipe will serve here"));

@@ -65,7 +65,8 @@ void TRecipeForm::EditRecipeItemClick()
     const QByteArray key = nameKey(*name);
     const int at = FindRecipe(s.RecipeList, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
     if (at < 0) {
-        showMessage(MsgKind::Information, QStringLiteral("That Recipe does not Exist."));
+        showMessage(MsgKind::Information,
+                    QStringLiteral("That Recipe does not Exist.")); // sic: kept as the program shows it
         return;
     }
     RecipeRecord* r = s.RecipeList.at(at);
