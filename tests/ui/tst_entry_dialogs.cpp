@@ -1,6 +1,7 @@
 // The two recipe entry dialogs: their controls as the user meets them, the
 // key filters, the checks on leaving a field, and the name check of OK.
 #include "ui/Edit_rec.h"
+#include "ui/dialog_support.h"
 #include "ui/R_add.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,6 +139,8 @@ private slots:
     void focusAtEveryShowing();
     void accessKeys();
 
+    void typingRules_data();
+    void typingRules();
     void timeKeys_data();
     void timeKeys();
     void timeExit_data();
@@ -400,6 +404,43 @@ void TestEntryDialogs::accessKeys()
     QTest::keyClick(add_, Qt::Key_N, Qt::AltModifier);
     QVERIFY(add_->NameEdit->hasFocus());
     QVERIFY(seam_->messageTexts().isEmpty());
+}
+
+void TestEntryDialogs::typingRules_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("inEntryFields"); // the typed code, -1 for none
+    QTest::addColumn<int>("inTimeEdits");
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << int('a') << int('a');
+    QTest::newRow("backspace is 8") << int(Qt::Key_Backspace) << 0 << "\b" << 8 << 8;
+    QTest::newRow("Ctrl+P is 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << "\x10" << 16 << 16;
+    QTest::newRow("Ctrl with a digit types nothing") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << -1 << -1;
+    QTest::newRow("Alt with a letter types nothing") << int(Qt::Key_A) << int(Qt::AltModifier) << "a" << -1 << -1;
+    QTest::newRow("Delete types nothing") << int(Qt::Key_Delete) << 0 << "\x7f" << -1 << -1;
+    QTest::newRow("Return types nothing") << int(Qt::Key_Return) << 0 << "\r" << -1 << -1;
+    QTest::newRow("Tab types nothing") << int(Qt::Key_Tab) << 0 << "\t" << -1 << -1;
+    QTest::newRow("a moving key types nothing") << int(Qt::Key_Left) << 0 << "" << -1 << -1;
+    // Where the two have always differed:
+    QTest::newRow("Meta with a letter") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a') << -1;
+    QTest::newRow("a control code as text") << int(Qt::Key_unknown) << 0 << "\x01" << -1 << 1;
+}
+
+void TestEntryDialogs::typingRules()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, inEntryFields);
+    QFETCH(int, inTimeEdits);
+    const QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    auto code = [&](ui::TypingRule rule) {
+        const std::optional<QChar> c = ui::typedCharacter(&e, rule);
+        return c ? int(c->unicode()) : -1;
+    };
+    QCOMPARE(code(ui::kEntryFieldTyping), inEntryFields);
+    QCOMPARE(code(ui::kTimeEditTyping), inTimeEdits);
 }
 
 void TestEntryDialogs::timeKeys_data()
