@@ -1,6 +1,6 @@
 #pragma once
-// The Add a Recipe dialog. The Add command and the paste fill it through its
-// named controls and read them back after OK.
+// The Add a Recipe dialog. The paste fills it, the Add command stores it
+// into the new recipe after OK and resets it for the next Add.
 
 #include "ui/entry_dialog.h"
 
