@@ -625,8 +625,8 @@ void TRecipeForm::FormActivate()
     } else {
         state_->CurrentFileName = commandLine_;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, state_->CurrentFileName).run([&] {
-                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList); })) {
+        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
@@ -810,8 +810,8 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, s.CurrentFileName).run([&] {
-                return ReadRecipeFile(s.CurrentFileName, s.RecipeList); })) {
+        if (!ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }
@@ -836,8 +836,8 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (ProgressScope(this, s.CurrentFileName).run([&] {
-                return WriteRecipeFile(s.CurrentFileName, s.RecipeList); })) {
+        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
             s.Modified = false;
             setSaveControls(false);
         } else {

@@ -41,7 +41,7 @@ inline bool writeRecipes(const QString& path, const QStringList& names)
     RecipeList list;
     for (const QString& n : names)
         list.append(makeRecipe(n));
-    return WriteRecipeFile(path, list);
+    return WriteRecipeFile(path, list).ok();
 }
 
 // Creates the windows, shows the main window with `commandLine` and waits
