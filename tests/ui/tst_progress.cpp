@@ -3,6 +3,7 @@
 // gone when the work ends, whatever its outcome.
 #include "data/recipe_file.h"
 #include "ui/progress.h"
+#include "window_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@ class TestProgress : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { cko::test::expectNoWindowsLeft(); }
     void quickWorkShowsNothing();
     void longWorkShowsTheFileAndABar_data();
     void longWorkShowsTheFileAndABar();
