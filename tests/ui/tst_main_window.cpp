@@ -666,7 +666,7 @@ void TestMainWindow::memoCapacity()
     QFETCH(bool, full);
     QStringList ingredients;
     for (int i = 0; i < lines; ++i)
-        ingredients << QString(40, QLatin1Char('a' + i % 26));
+        ingredients << QString(40, QLatin1Char(char('a' + i % 26)));
     displayAll({});
     RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
     RecipeForm->state().RecipeList.append(makeRecipe("Small"));
