@@ -614,6 +614,7 @@ void TestMainFiles::desktopFileDialog()
     options.helpContext = 400;
     QStringList boxes;
     bool sawDialog = false;
+    int waits = 0;
     std::function<void()> drive = [&] {
         // Closes the dialog when a check fails; each hand-over to the next
         // timer dismisses it.
@@ -654,6 +655,10 @@ void TestMainFiles::desktopFileDialog()
             edit->setText(dir_->filePath("nowhere/x"));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             next(50);
+            return;
+        }
+        if (boxes.isEmpty() && ++waits < 250) {
+            next(20); // the folder warning has not shown yet
             return;
         }
         if (boxes.size() == 1) {
