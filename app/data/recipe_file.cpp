@@ -47,6 +47,8 @@ private:
 // the bytes of a record not yet whole wait in the first slot.
 class RecordSink {
 public:
+    // Records per read: about 900 KB a system call, so that a large file
+    // takes few calls.
     static constexpr int kBatch = 256;
 
     explicit RecordSink(RecipeList& list) : list_(list) {}
@@ -152,9 +154,12 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
     if (!S_ISREG(st.st_mode))
         return failure(FileResult::Status::NotAFile);
     const qint64 total = static_cast<qint64>(st.st_size);
+    // Room for every record at once, so that the list never grows by copying.
     if (total > 0)
         list.reserve(list.records().size() + static_cast<std::size_t>(total) / kRecordSize);
 
+    // The plain rule of parseRecords(), with the bytes read straight into
+    // the records (see RecordSink::lend).
     RecordSink sink(list);
     ProgressReport report(progress, total);
     iovec iov[RecordSink::kBatch];
