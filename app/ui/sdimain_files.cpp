@@ -76,8 +76,8 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, s.CurrentFileName).run([&] {
-                return ReadRecipeFile(s.CurrentFileName, s.RecipeList); })) {
+        if (!ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }
@@ -102,8 +102,8 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (ProgressScope(this, s.CurrentFileName).run([&] {
-                return WriteRecipeFile(s.CurrentFileName, s.RecipeList); })) {
+        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
             s.Modified = false;
             setSaveControls(false);
         } else {

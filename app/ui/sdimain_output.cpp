@@ -68,10 +68,10 @@ void TRecipeForm::CopyalltoClipboardClick()
 
 void TRecipeForm::CopyrecipefromClipboard1Click()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText() || !AddRecipeDlg)
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText() || !AddRecipeDlg)
         return;
-    const PastedRecipe pasted = parsePaste(data->text());
+    const PastedRecipe pasted = parsePaste(mime->text());
     // A memo that is full throws "Unable to insert a line" and ends the
     // command here, before the Add dialog is shown.
     AddRecipeDlg->fill(pasted);

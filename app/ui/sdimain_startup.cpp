@@ -81,8 +81,8 @@ void TRecipeForm::FormActivate()
     } else {
         state_->CurrentFileName = commandLine_;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, state_->CurrentFileName).run([&] {
-                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList); })) {
+        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();

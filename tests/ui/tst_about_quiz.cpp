@@ -71,7 +71,11 @@ void tst_AboutQuiz::init()
     installHelpKeys();
 }
 
-void tst_AboutQuiz::cleanup() { setHelpHandler(nullptr); }
+void tst_AboutQuiz::cleanup()
+{
+    setHelpHandler(nullptr);
+    cko::test::expectNoWindowsLeft();
+}
 
 void tst_AboutQuiz::aboutBoxLayout()
 {

@@ -163,12 +163,13 @@ void TestEditCommands::init()
 
 void TestEditCommands::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    QVERIFY(!seam_->pending());
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     QFile::setPermissions(defaultSettingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(defaultSettingsPath());
+    QCOMPARE(ended.unanswered, 0);
+    QVERIFY(!ended.pending);
 }
 
 void TestEditCommands::restart()

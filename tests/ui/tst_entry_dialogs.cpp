@@ -176,9 +176,10 @@ void TestEntryDialogs::init()
 
 void TestEntryDialogs::cleanup()
 {
+    cko::test::endSeam(seam_);
     delete add_;
     delete edit_;
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 TRecipeEntryDlg* TestEntryDialogs::shown(TRecipeEntryDlg* d)

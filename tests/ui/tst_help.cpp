@@ -100,6 +100,7 @@ void tst_Help::cleanup()
     destroyWindows();
     delete HelpViewer::current();
     setHelpHandler(nullptr);
+    cko::test::expectNoWindowsLeft();
 }
 
 // A dialog built like ours: a numbered dialog, fields with and without

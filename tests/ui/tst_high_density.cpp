@@ -76,9 +76,10 @@ void TestHighDensity::init()
 
 void TestHighDensity::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestHighDensity::windows_data()

@@ -106,9 +106,10 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestMainWindow::windowAtFirstShowing()
@@ -727,7 +728,7 @@ void TestMainWindow::memoCapacity()
     QFETCH(bool, full);
     QStringList ingredients;
     for (int i = 0; i < lines; ++i)
-        ingredients << QString(40, QLatin1Char('a' + i % 26));
+        ingredients << QString(40, QLatin1Char(char('a' + i % 26)));
     displayAll({});
     RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
     RecipeForm->state().RecipeList.append(makeRecipe("Small"));

@@ -143,8 +143,9 @@ void TestSearches::init()
 
 void TestSearches::cleanup()
 {
+    cko::test::endSeam(seam_);
     destroyWindows();
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 void TestSearches::fill(std::initializer_list<RecipeRow> recipes)
