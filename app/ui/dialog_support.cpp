@@ -3,10 +3,8 @@
 #include "data/entry_checks.h"
 #include "ui/seam.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace cko::ui {
 
@@ -74,31 +72,6 @@ bool checkTimeOnExit(QLineEdit* edit)
     edit->setText(QStringLiteral("00:00"));
     edit->setFocus(Qt::OtherFocusReason);
     return false;
-}
-
-QWidget* boxParent()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
-}
-
-bool runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo, QWidget* parent)
-{
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
-    if (!yesNo) {
-        QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-        box.exec();
-        return true;
-    }
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
 }
 
 } // namespace cko::ui

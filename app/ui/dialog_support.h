@@ -3,7 +3,6 @@
 // the rules every dialog applies the same way.
 
 #include <QFont>
-#include <QMessageBox>
 #include <QString>
 
 #include <optional>
@@ -77,16 +76,5 @@ bool acceptTimeCharacter(char16_t c);
 // reported, replaced by "00:00", and the focus is put back. True when the
 // text passed.
 bool checkTimeOnExit(QLineEdit* edit);
-
-// ------------------------------------------------------------ boxes
-
-// The window a message box or the program's own dialog belongs to: the
-// modal dialog that is up, otherwise the active window.
-QWidget* boxParent();
-
-// A message box of the program's look: "&OK" (default, and Escape), or
-// "&Yes" (default) and "&No" (Escape). True for OK and for Yes.
-bool runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo,
-            QWidget* parent = boxParent());
 
 } // namespace cko::ui

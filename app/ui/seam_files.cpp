@@ -1,6 +1,6 @@
 #include "ui/seam_desktop.h"
 
-#include "ui/dialog_support.h"
+#include "ui/message_box.h"
 #include "ui/help_access.h"
 
 #include <QApplication>

@@ -30,7 +30,7 @@ using namespace cko::test;
 
 namespace {
 
-const QString kModifiedQuestion = QStringLiteral("The recipe list has been modified.\rSave before existing?");
+const QString kModifiedQuestion = QStringLiteral("The recipe list has been modified.\rSave before existing?"); // sic: kept as the program shows it
 
 // The three command groups as three flags: Save controls, output commands,
 // recipe-list commands (each group checked to be all of one state).

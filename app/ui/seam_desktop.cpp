@@ -1,7 +1,7 @@
 #include "ui/seam_desktop.h"
 
 #include "data/errors.h"
-#include "ui/dialog_support.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDialog>
