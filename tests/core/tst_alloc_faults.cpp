@@ -12,6 +12,7 @@
 #include "output/copy_layout.h"
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,8 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace cko;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 namespace {
 
@@ -126,19 +129,6 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
 }
 
 int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()); }
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 RecordPtr recipe(int i)
 {
@@ -207,7 +197,7 @@ private slots:
         writeBytes(path, bytes);
         const int fds = openDescriptors();
         RecipeList list;
-        forEveryAllocation([&] { list.releaseAll(); }, [&] { return ReadRecipeFile(path, list); },
+        forEveryAllocation([&] { list.releaseAll(); }, [&] { return ReadRecipeFile(path, list).ok(); },
             [&](long, Outcome o) {
                 QVERIFY(o != Outcome::Failed);
                 if (o == Outcome::Whole)
@@ -228,7 +218,7 @@ private slots:
             list.append(recipe(i));
         const QByteArray bytes = listBytes(list);
         const int fds = openDescriptors();
-        forEveryAllocation([&] { writeBytes(path, old); }, [&] { return WriteRecipeFile(path, list); },
+        forEveryAllocation([&] { writeBytes(path, old); }, [&] { return WriteRecipeFile(path, list).ok(); },
             [&](long, Outcome o) {
                 QCOMPARE(readBytes(path), o == Outcome::Whole ? bytes : old);
                 QCOMPARE(listBytes(list), bytes);

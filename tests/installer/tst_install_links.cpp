@@ -5,7 +5,7 @@
 // to is untouched. The settings file the installer creates is never made
 // through a link either.
 #include "install_core.h"
-#include "setup_files.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 using namespace setup;
-using setup::test::readFile;
-using setup::test::writeFile;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 namespace {
 
@@ -53,7 +53,7 @@ private slots:
         victim_ = dir_->filePath(QStringLiteral("victim"));
         QVERIFY(QDir().mkpath(src_));
         QVERIFY(QDir().mkpath(dst_));
-        writeFile(victim_, "precious");
+        writeBytes(victim_, "precious");
         QVERIFY(QFile::setPermissions(victim_, QFile::ReadOwner | QFile::WriteOwner));
     }
     void cleanup()
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QString, when);
         const QString from = src_ + QLatin1Char('/') + name;
         const QString to = dst_ + QLatin1Char('/') + name;
-        writeFile(from, "the new " + name.toUtf8());
+        writeBytes(from, "the new " + name.toUtf8());
         QVERIFY(QFile::setPermissions(from, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         auto plant = [&] {
             if (what == QLatin1String("link"))
@@ -103,8 +103,8 @@ private slots:
 
         QCOMPARE(errorOf([&] { CopyInstallFile(from, dst_); }), QString());
         QVERIFY(isRegularFile(to));
-        QCOMPARE(readFile(to), "the new " + name.toUtf8());
-        QCOMPARE(readFile(victim_), QByteArray("precious"));
+        QCOMPARE(readBytes(to), "the new " + name.toUtf8());
+        QCOMPARE(readBytes(victim_), QByteArray("precious"));
         QCOMPARE(QFile::permissions(victim_) & 0x7000, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(!QFileInfo::exists(dir_->filePath("nowhere")));
         QCOMPARE(QDir(dst_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
@@ -116,7 +116,7 @@ private slots:
     void aFolderThereFails()
     {
         const QString from = src_ + QStringLiteral("/ckohelp.hlp");
-        writeFile(from, "help");
+        writeBytes(from, "help");
         QVERIFY(QDir().mkpath(dst_ + QStringLiteral("/ckohelp.hlp/inner")));
         QCOMPARE(errorOf([&] { CopyInstallFile(from, dst_); }),
                  QStringLiteral("Cannot create file %1/ckohelp.hlp").arg(dst_));
@@ -146,7 +146,7 @@ private slots:
         else
             QVERIFY(QFile::link(nowhere, path));
         QCOMPARE(createSettingsFile(path), exists);
-        QCOMPARE(readFile(victim_), QByteArray("precious"));
+        QCOMPARE(readBytes(victim_), QByteArray("precious"));
         QVERIFY(!QFileInfo::exists(nowhere));
         QVERIFY(QFileInfo(path).isSymLink());
     }
