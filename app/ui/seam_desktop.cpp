@@ -60,6 +60,7 @@ std::optional<QString> DesktopSeam::inputBox(const QString& title, const QString
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(&dialog);
     edit->setMaxLength(255);
     label->setBuddy(edit);
