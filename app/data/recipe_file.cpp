@@ -154,6 +154,10 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
     if (!S_ISREG(st.st_mode))
         return failure(FileResult::Status::NotAFile);
     const qint64 total = static_cast<qint64>(st.st_size);
+    // A size that is no whole number of records is damage; it says so
+    // before a byte is read (a 4 GiB file would take seconds and gigabytes).
+    if (static_cast<std::size_t>(total) % kRecordSize != 0)
+        return failure(FileResult::Status::PartialRecord);
     // Room for every record at once, so that the list never grows by copying.
     if (total > 0)
         list.reserve(list.records().size() + static_cast<std::size_t>(total) / kRecordSize);
