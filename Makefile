@@ -19,7 +19,8 @@ PREFIX     ?= /usr/local
 BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
 PACKAGE_PACKAGES = dpkg-dev file
 TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
-                   desktop-file-utils shared-mime-info gtk-update-icon-cache lintian appstream man-db \
+                   desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
+                   lintian appstream man-db \
                    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
