@@ -29,6 +29,8 @@ QPalette programPalette()
         const auto group = static_cast<QPalette::ColorGroup>(g);
         for (int r = 0; r < QPalette::NColorRoles; ++r) {
             const auto role = static_cast<QPalette::ColorRole>(r);
+            if (role == QPalette::NoRole)
+                continue;
             palette.setBrush(group, role, derived.brush(group, role));
         }
     }
