@@ -1,6 +1,7 @@
 // The main window: layout, hints, resizing, command states, start-up, the
 // file commands and browsing.
 #include "ui/sdimain.h"
+#include "ui/program_look.h"
 
 #include "data/ansi_text.h"
 #include "data/errors.h"
@@ -922,6 +923,7 @@ void createWindows()
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     installHelpKeys();
+    useProgramLook();
     RecipeForm = new TRecipeForm;
     AboutBox = new TAboutBox(RecipeForm);
     AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
