@@ -2,6 +2,7 @@
 // file commands and browsing.
 #include "ui/sdimain.h"
 #include "ui/program_look.h"
+#include "help/help_location.h"
 
 #include "data/ansi_text.h"
 #include "data/errors.h"
@@ -606,8 +607,9 @@ QString TRecipeForm::helpFileFor(const QString& directory)
 
 void TRecipeForm::FormActivate()
 {
-    // 1. The help file, in the directory current now.
-    setHelpFile(helpFileFor(QDir::currentPath()));
+    // 1. The help file: in the directory current now, else beside the
+    // program, else in the installation's data folder.
+    setHelpFile(help::locateHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath()));
     // 2. The settings file and the user's words.
     LoadChoiceLists();
     // 3.
