@@ -1,5 +1,8 @@
 #include "ui/assistive_links.h"
 
+#include "ui/Sspecial.h"
+#include "ui/sdimain.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -69,6 +72,55 @@ void labelField(QWidget* field, QWidget* caption)
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
     label->hide();
+}
+
+void linkWindowCaptions()
+{
+    struct Link {
+        QWidget* window;
+        const char* caption;
+        const char* field;
+    };
+    const Link links[] = {
+        // The main window: each shown value beside (or memo under) its caption.
+        {RecipeForm, "NameLabel", "NameEdit"}, {RecipeForm, "CuisineLabel", "CuisineEdit"},
+        {RecipeForm, "EffortLabel", "EffortEdit"}, {RecipeForm, "TotalLabel", "TotalEdit"},
+        {RecipeForm, "ServesLabel", "ServesEdit"}, {RecipeForm, "CourseLabel", "CourseEdit"},
+        {RecipeForm, "GroupLabel", "GroupEdit"}, {RecipeForm, "TempLabel", "TempEdit"},
+        {RecipeForm, "CommentLabel", "CommentEdit"}, {RecipeForm, "Ingredients", "IngredientMemo"},
+        {RecipeForm, "Directions", "DirectionMemo"}, {RecipeForm, "Label1", "NumberEdit"},
+        // The specialized search: each field by the box that makes it count,
+        // each time field by its way of comparing.
+        {SpecialSearchDlg, "GroupCheckBox", "GroupComboBox"}, {SpecialSearchDlg, "CourseCheckBox", "CourseComboBox"},
+        {SpecialSearchDlg, "CuisineCheckBox", "CuisineComboBox"}, {SpecialSearchDlg, "EffortCheckBox", "EffortComboBox"},
+        {SpecialSearchDlg, "TempCheckBox", "TempComboBox"}, {SpecialSearchDlg, "ServesCheckBox", "ServesEdit"},
+        {SpecialSearchDlg, "ExactButton", "ExactEdit"}, {SpecialSearchDlg, "BetweenButton", "BetweenEdit1"},
+        {SpecialSearchDlg, "Label1", "BetweenEdit2"}, {SpecialSearchDlg, "LessButton", "LessEdit"},
+        {SpecialSearchDlg, "GreaterButton", "GreaterEdit"},
+    };
+    for (const Link& link : links) {
+        if (!link.window)
+            continue;
+        auto* caption = link.window->findChild<QWidget*>(QLatin1String(link.caption));
+        auto* field = link.window->findChild<QWidget*>(QLatin1String(link.field));
+        if (caption && field)
+            labelField(field, caption);
+    }
+
+    if (RecipeForm) {
+        if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("SpeedPanel")))
+            setAccessibleRole(bar, QAccessible::ToolBar, QStringLiteral("Tool bar"));
+        if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("StatusBar")))
+            setAccessibleRole(bar, QAccessible::StatusBar, QStringLiteral("Status bar"));
+    }
+    if (SpecialSearchDlg) {
+        // The second time of "between" is the latest one; the group of the
+        // time fields is named by the box that makes the time count.
+        if (auto* latest = SpecialSearchDlg->findChild<QWidget*>(QStringLiteral("BetweenEdit2")))
+            latest->setAccessibleName(QStringLiteral("Cooking time, latest"));
+        if (auto* group = SpecialSearchDlg->findChild<QWidget*>(QStringLiteral("GroupBox")))
+            group->setAccessibleName(QStringLiteral("Cooking Time"));
+    }
 }
 
 } // namespace cko

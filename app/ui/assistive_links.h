@@ -19,4 +19,9 @@ void setAccessibleRole(QWidget* container, QAccessible::Role role, const QString
 // field through a hidden label of its own text beside it.
 void labelField(QWidget* field, QWidget* caption);
 
+// The roles, names and label links of the program's windows, found by their
+// controls' names; createWindows() calls it once the windows exist and their
+// controls are named.
+void linkWindowCaptions();
+
 } // namespace cko

@@ -2,6 +2,7 @@
 // file commands and browsing.
 #include "ui/sdimain.h"
 #include "ui/program_look.h"
+#include "ui/assistive_links.h"
 #include "help/help_location.h"
 
 #include "data/ansi_text.h"
@@ -934,6 +935,7 @@ void createWindows()
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
     nameWindowControls();
+    linkWindowCaptions();
 }
 
 void destroyWindows()
