@@ -502,7 +502,10 @@ class Session:
         head = heads[0]
         row = [e for e in tree if e["role"] == "label" and "x" in e and e["y"] == head["y"] and e["x"] > head["x"]]
         check(row, f'nothing right of "{caption}"')
-        return min(row, key=lambda e: e["x"])["name"]
+        # A value with no text is named by the caption that labels it, as a
+        # screen reader says an empty field.
+        name = min(row, key=lambda e: e["x"])["name"]
+        return "" if name == caption else name
 
     @staticmethod
     def text_below(tree, caption):
