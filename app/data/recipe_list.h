@@ -17,6 +17,13 @@ using RecordPtr = std::unique_ptr<RecipeRecord>;
 // A new record with every byte zero.
 RecordPtr newRecord();
 
+// Room for up to `wanted` records (at least one) standing back to back in
+// memory, for a reader that fills many with one read; `got` says how many.
+// Their bytes are not set. Each is then a record of its own: the caller
+// wraps every one in a RecordPtr (or deletes it), and a released record's
+// place is reused by the next new record.
+RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
+
 class RecipeList {
 public:
     RecipeList() = default;
