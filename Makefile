@@ -16,7 +16,7 @@ PREFIX     ?= /usr/local
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
            desktop-file-utils shared-mime-info \
-           libbenchmark-dev libsqlite3-dev sqlite3 \
+           libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev \
            dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
            clang libclang-rt-14-dev valgrind
 

@@ -3,7 +3,10 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <latch>
+#include <mutex>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -30,6 +33,13 @@ int walkParts(std::size_t items, std::size_t minPerPart)
     if (byItems < 2)
         return 1;
     return static_cast<int>(std::min<std::size_t>(byItems, static_cast<std::size_t>(usableProcessors())));
+}
+
+int readerThreads(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kPerThread = 8u << 20;
+    const std::uint64_t byBytes = std::max<std::uint64_t>(1, bytes / kPerThread);
+    return static_cast<int>(std::min<std::uint64_t>({byBytes, static_cast<std::uint64_t>(usableProcessors()), 8}));
 }
 
 namespace {
@@ -76,6 +86,39 @@ void runParts(std::size_t items, int parts,
         throw;
     }
     done.wait();
+}
+
+void runTogether(int threads, const std::function<void()>& task, const std::function<void()>& waiting, int waitMs)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    int running = std::max(0, threads - 1);
+    QThreadPool& pool = workers();
+    for (int k = 1; k < threads; ++k)
+        pool.start([&] {
+            task();
+            std::lock_guard lock(m);
+            if (--running == 0)
+                cv.notify_one();
+        });
+    auto waitForOthers = [&] {
+        std::unique_lock lock(m);
+        while (running > 0) {
+            if (cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return running == 0; }))
+                break;
+            lock.unlock();
+            if (waiting)
+                waiting();
+            lock.lock();
+        }
+    };
+    try {
+        task();
+    } catch (...) {
+        waitForOthers();
+        throw;
+    }
+    waitForOthers();
 }
 
 } // namespace cko

@@ -1,5 +1,6 @@
 #include "data/recipe_file.h"
 
+#include "data/record_reader.h"
 #include "data/safe_save.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ void setFileProgress(FileProgress progress)
 
 #ifdef Q_OS_UNIX
 
-// Reads straight into records created one by one, many per system call.
+// Reads in large blocks straight into the records (record_reader.h).
 bool ReadRecipeFile(const QString& fileName, RecipeList& list)
 {
     const QByteArray path = QFile::encodeName(fileName);
@@ -51,58 +52,8 @@ bool ReadRecipeFile(const QString& fileName, RecipeList& list)
         ::close(fd);
         return false;
     }
-    const qint64 total = static_cast<qint64>(st.st_size);
-    if (total > 0)
-        list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
-
-    constexpr int kBatch = 256;
-    RecordPtr batch[kBatch];
-    iovec iov[kBatch];
-    qint64 done = 0, nextReport = kProgressStep;
-    bool ok = true;
-    for (;;) {
-        for (int k = 0; k < kBatch; ++k) {
-            if (!batch[k])
-                batch[k] = std::make_unique_for_overwrite<RecipeRecord>();
-            iov[k].iov_base = batch[k].get();
-            iov[k].iov_len = kRecordSize;
-        }
-        // Fill the whole batch, or reach the end of the file.
-        std::size_t got = 0;
-        const std::size_t want = kRecordSize * kBatch;
-        while (got < want) {
-            int first = static_cast<int>(got / kRecordSize);
-            const std::size_t offset = got % kRecordSize;
-            iovec saved = iov[first];
-            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + offset;
-            iov[first].iov_len -= offset;
-            const ssize_t n = ::readv(fd, iov + first, kBatch - first);
-            iov[first] = saved;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        const int whole = static_cast<int>(got / kRecordSize);
-        for (int k = 0; k < whole; ++k)
-            list.append(std::move(batch[k]));
-        done += static_cast<qint64>(got);
-        if (done >= nextReport) {
-            report(done, total);
-            nextReport = done + kProgressStep;
-        }
-        if (!ok || got % kRecordSize != 0) {
-            ok = false; // a read error, or a trailing partial record
-            break;
-        }
-        if (got < want)
-            break;
-    }
+    const bool ok = readRecordBlocks(fd, static_cast<std::uint64_t>(st.st_size), list,
+                                     [](std::int64_t done, std::int64_t total) { report(done, total); });
     ::close(fd);
     return ok;
 }

@@ -99,6 +99,12 @@ BlockHead* newBlock()
     if (end > aligned + kBlockBytes)
         ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - (aligned + kBlockBytes));
     void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    // Large pages where the system offers them: a walk over the records then
+    // misses the address cache far less often, and a load takes far fewer
+    // page faults. A hint; without it the block works the same.
+    ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
 #else
     void* block = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
 #endif
@@ -241,6 +247,16 @@ void RecipeList::append(RecordPtr record)
         sorted_ = false;
     records_.push_back(record.get());
     record.release();
+}
+
+void RecipeList::appendRun(RecipeRecord* first, std::size_t count, bool inOrder)
+{
+    if (count == 0)
+        return;
+    if (sorted_ && (!inOrder || (!records_.empty() && compareNames(records_.back()->Name.view(), first->Name.view()) > 0)))
+        sorted_ = false;
+    for (std::size_t i = 0; i < count; ++i)
+        records_.push_back(first + i);
 }
 
 void RecipeList::insertAt(int i, RecordPtr record)

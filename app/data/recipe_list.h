@@ -41,6 +41,10 @@ public:
 
     void reserve(std::size_t n) { records_.reserve(n); }
     void append(RecordPtr record);
+    // Appends `count` records that stand back to back from `first` (as
+    // allocateRecords gave them) and takes each as its own; `inOrder` says
+    // whether they stand in name order among themselves.
+    void appendRun(RecipeRecord* first, std::size_t count, bool inOrder);
     void insertAt(int i, RecordPtr record);
     // Puts `record` at i and releases the record that stood there.
     void replaceAt(int i, RecordPtr record);

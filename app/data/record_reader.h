@@ -1,0 +1,22 @@
+#pragma once
+// The fast path of a recipe file load: the records read in large blocks,
+// straight into memory that holds many records at once, by several threads
+// where the machine has them.
+
+#include "data/recipe_list.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace cko {
+
+// Reads the `size` bytes of the open regular file `fd` (its size when it was
+// opened) into records appended to `list`, in file order. Fails when a read
+// fails, when the file ends in a partial record, or when the file's size
+// changes while it is read; the whole records read before the failure are
+// appended and the caller drops them. `progress` (may be empty) is called on
+// the calling thread now and then with the bytes done and `size`.
+bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
+                      const std::function<void(std::int64_t done, std::int64_t total)>& progress);
+
+} // namespace cko
