@@ -5,100 +5,136 @@
 
 #include <QFile>
 
-#ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
-#endif
 
 namespace cko {
 namespace {
 
-FileProgress g_progress;
+constexpr qint64 kProgressStep = 8ll << 20;
 
-void report(qint64 done, qint64 total)
+FileResult failure(FileResult::Status status, int error = 0)
 {
-    if (g_progress)
-        g_progress(done, total);
+    return {status, error ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
 }
 
-constexpr qint64 kProgressStep = 8ll << 20;
+// Calls `progress` about every kProgressStep bytes.
+class ProgressReport {
+public:
+    ProgressReport(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
+    void advance(qint64 bytes)
+    {
+        done_ += bytes;
+        if (done_ >= next_) {
+            if (progress_)
+                progress_(done_, total_);
+            next_ = done_ + kProgressStep;
+        }
+    }
+
+private:
+    const FileProgress& progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    qint64 next_ = kProgressStep;
+};
+
+// Cuts bytes into records: every whole record goes to the list, in order;
+// the bytes of a record not yet whole wait in `pending_`.
+class RecordSink {
+public:
+    explicit RecordSink(RecipeList& list) : list_(list) {}
+
+    void take(const char* data, std::size_t size)
+    {
+        while (size > 0) {
+            if (!pending_)
+                pending_ = std::make_unique_for_overwrite<RecipeRecord>();
+            const std::size_t n = std::min(size, kRecordSize - fill_);
+            std::memcpy(reinterpret_cast<char*>(pending_.get()) + fill_, data, n);
+            data += n;
+            size -= n;
+            fill_ += n;
+            if (fill_ == kRecordSize) {
+                list_.append(std::move(pending_));
+                fill_ = 0;
+            }
+        }
+    }
+
+    bool partial() const { return fill_ != 0; }
+
+private:
+    RecipeList& list_;
+    RecordPtr pending_;
+    std::size_t fill_ = 0; // bytes of pending_ already filled
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
-void setFileProgress(FileProgress progress)
+FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
-    g_progress = std::move(progress);
+    list.reserve(list.records().size() + static_cast<std::size_t>(bytes.size()) / kRecordSize);
+    RecordSink sink(list);
+    sink.take(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
 }
 
-#ifdef Q_OS_UNIX
-
 // Reads in large blocks straight into the records (record_reader.h).
-bool ReadRecipeFile(const QString& fileName, RecipeList& list)
+FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress)
 {
     const QByteArray path = QFile::encodeName(fileName);
     if (path.isEmpty())
-        return false;
+        return failure(FileResult::Status::OpenFailed);
     // Non-blocking, so that a pipe without a writer cannot hang the open.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return failure(FileResult::Status::OpenFailed, errno);
     // A recipe file is a regular file: a pipe or a device (a link named
     // *.ckz to /dev/zero) would never end, or fill memory.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const bool ok = readRecordBlocks(fd, static_cast<std::uint64_t>(st.st_size), list,
-                                     [](std::int64_t done, std::int64_t total) { report(done, total); });
-    ::close(fd);
-    return ok;
+    if (::fstat(fd.get(), &st) != 0)
+        return failure(FileResult::Status::OpenFailed, errno);
+    if (!S_ISREG(st.st_mode))
+        return failure(FileResult::Status::NotAFile);
+    return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
 }
 
-#else
-
-bool ReadRecipeFile(const QString& fileName, RecipeList& list)
-{
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 total = file.size();
-    list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
-    qint64 done = 0;
-    while (!file.atEnd()) {
-        auto record = std::make_unique_for_overwrite<RecipeRecord>();
-        if (file.read(reinterpret_cast<char*>(record.get()), kRecordSize) != static_cast<qint64>(kRecordSize))
-            return false;
-        list.append(std::move(record));
-        done += kRecordSize;
-        if (done % kProgressStep < static_cast<qint64>(kRecordSize))
-            report(done, total);
-    }
-    return true;
-}
-
-#endif
-
-bool WriteRecipeFile(const QString& fileName, const RecipeList& list)
+FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
 {
     const qint64 total = static_cast<qint64>(list.count()) * static_cast<qint64>(kRecordSize);
+    ProgressReport report(progress, total);
     const SaveResult result = safeSave(fileName, [&](SaveSink& sink) {
-        qint64 done = 0, nextReport = kProgressStep;
-        for (int i = 0; i < list.count(); ++i) {
-            if (!sink.write(reinterpret_cast<const char*>(list.at(i)), kRecordSize))
+        for (const RecipeRecord* r : list.records()) {
+            if (!sink.write(reinterpret_cast<const char*>(r), kRecordSize))
                 return false;
-            done += static_cast<qint64>(kRecordSize);
-            if (done >= nextReport) {
-                report(done, total);
-                nextReport = done + kProgressStep;
-            }
+            report.advance(static_cast<qint64>(kRecordSize));
         }
         return true;
     });
-    return result.ok;
+    if (!result.ok)
+        return {FileResult::Status::WriteFailed, result.error};
+    return {};
 }
 
 } // namespace cko

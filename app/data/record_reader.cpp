@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
@@ -25,18 +26,27 @@ struct Run {
     bool inOrder = true;
 };
 
-bool readFully(int fd, char* to, std::size_t size, std::uint64_t at)
+// 0 when all `size` bytes were read, else the system's error (-1 when the
+// file became shorter).
+int readFully(int fd, char* to, std::size_t size, std::uint64_t at)
 {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(at + got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false; // an error, or the file became shorter
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return -1;
         got += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
+}
+
+FileResult readFailure(int error)
+{
+    return {FileResult::Status::ReadFailed, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
 }
 
 bool runInOrder(const Run& r)
@@ -58,8 +68,7 @@ void releaseRuns(std::vector<Run>& runs, std::size_t from)
 
 } // namespace
 
-bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
-                      const std::function<void(std::int64_t, std::int64_t)>& progress)
+FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const FileProgress& progress)
 {
     const std::uint64_t whole = size / kRecordSize;
     // The room for every record first; if memory runs out, nothing is kept.
@@ -84,10 +93,18 @@ bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
     std::atomic<std::size_t> next{0};
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> failed{false};
-    const auto total = static_cast<std::int64_t>(size);
+    std::atomic<int> error{0};
+    const auto total = static_cast<qint64>(size);
+    // As the other file routines do: a report about every 8 MB, the first
+    // after the first 8 MB.
+    constexpr qint64 kProgressStep = 8ll << 20;
+    qint64 nextReport = kProgressStep;
     auto report = [&] {
-        if (progress)
-            progress(static_cast<std::int64_t>(done.load(std::memory_order_relaxed)), total);
+        const auto now = static_cast<qint64>(done.load(std::memory_order_relaxed));
+        if (!progress || now < nextReport)
+            return;
+        nextReport = now + kProgressStep;
+        progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
     auto task = [&] {
@@ -96,7 +113,9 @@ bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
             if (k >= runs.size() || failed.load(std::memory_order_relaxed))
                 return;
             Run& r = runs[k];
-            if (!readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+                int none = 0;
+                error.compare_exchange_strong(none, e);
                 failed = true;
                 return;
             }
@@ -115,7 +134,8 @@ bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
         // One thread: the calling one, reporting after every run.
         for (std::size_t k = 0; k < runs.size() && !failed; ++k) {
             Run& r = runs[k];
-            if (!readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+                error = e;
                 failed = true;
                 break;
             }
@@ -135,22 +155,26 @@ bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
     const bool allRead = kept == runs.size();
     releaseRuns(runs, kept);
     if (!allRead)
-        return false;
+        return readFailure(error);
     report();
 
     // The file must still be the size it had: nothing behind the last whole
     // record but the partial one the size already tells of.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != size)
-        return false;
+    if (::fstat(fd, &st) != 0)
+        return readFailure(errno);
+    if (static_cast<std::uint64_t>(st.st_size) != size)
+        return readFailure(-1);
     char probe = 0;
     ssize_t more;
     do
         more = ::pread(fd, &probe, 1, static_cast<off_t>(size));
     while (more < 0 && errno == EINTR);
     if (more != 0)
-        return false;
-    return size % kRecordSize == 0;
+        return readFailure(more < 0 ? errno : -1);
+    if (size % kRecordSize != 0)
+        return {FileResult::Status::PartialRecord, QString()};
+    return {};
 }
 
 } // namespace cko

@@ -3,20 +3,18 @@
 // straight into memory that holds many records at once, by several threads
 // where the machine has them.
 
-#include "data/recipe_list.h"
+#include "data/recipe_file.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace cko {
 
 // Reads the `size` bytes of the open regular file `fd` (its size when it was
-// opened) into records appended to `list`, in file order. Fails when a read
-// fails, when the file ends in a partial record, or when the file's size
-// changes while it is read; the whole records read before the failure are
-// appended and the caller drops them. `progress` (may be empty) is called on
-// the calling thread now and then with the bytes done and `size`.
-bool readRecordBlocks(int fd, std::uint64_t size, RecipeList& list,
-                      const std::function<void(std::int64_t done, std::int64_t total)>& progress);
+// opened) into records appended to `list`, in file order. ReadFailed when a
+// read fails or the file's size changes while it is read, PartialRecord when
+// the file ends inside a record; the whole records read before the failure
+// are appended and the caller drops them. `progress` (may be empty) is
+// called on the calling thread now and then with the bytes done and `size`.
+FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const FileProgress& progress);
 
 } // namespace cko

@@ -91,7 +91,7 @@ void TestBlockReader::fileSizes()
     const QString path = dir_.filePath(QStringLiteral("sizes.ckz"));
     test::writeBytes(path, whole + QByteArray(extraBytes, 'x'));
     RecipeList list;
-    QCOMPARE(ReadRecipeFile(path, list), ok);
+    QCOMPARE(ReadRecipeFile(path, list).ok(), ok);
     QCOMPARE(list.count(), records);
     QVERIFY(listBytes(list) == whole);
     QCOMPARE(list.knownSorted(), swapped < 0);
@@ -114,15 +114,13 @@ void TestBlockReader::sizeChangesDuringTheRead()
     const QString path = dir_.filePath(QStringLiteral("changing.ckz"));
     test::writeBytes(path, recordBytes(kBlock * 4));
     bool changed = false;
-    setFileProgress([&](qint64, qint64) {
+    RecipeList list;
+    const FileResult read = ReadRecipeFile(path, list, [&](qint64, qint64) {
         if (!changed)
             changed = QFile::resize(path, newSize);
     });
-    RecipeList list;
-    const bool ok = ReadRecipeFile(path, list);
-    setFileProgress({});
     QVERIFY(changed);
-    QVERIFY(!ok);
+    QCOMPARE(read.status, FileResult::Status::ReadFailed);
 }
 
 // A record released from a loaded list gives its place to the next new
