@@ -80,7 +80,8 @@ void TestBlockReader::fileSizes_data()
 }
 
 // Every whole record arrives byte for byte in file order, whatever the
-// split into blocks; the list knows whether it is in name order.
+// split into blocks; the list knows whether it is in name order. A file
+// with a partial record is refused by its size, unread.
 void TestBlockReader::fileSizes()
 {
     QFETCH(int, records);
@@ -92,9 +93,10 @@ void TestBlockReader::fileSizes()
     test::writeBytes(path, whole + QByteArray(extraBytes, 'x'));
     RecipeList list;
     QCOMPARE(ReadRecipeFile(path, list).ok(), ok);
-    QCOMPARE(list.count(), records);
-    QVERIFY(listBytes(list) == whole);
-    QCOMPARE(list.knownSorted(), swapped < 0);
+    QCOMPARE(list.count(), ok ? records : 0);
+    QVERIFY(listBytes(list) == (ok ? whole : QByteArray()));
+    if (ok)
+        QCOMPARE(list.knownSorted(), swapped < 0);
 }
 
 void TestBlockReader::sizeChangesDuringTheRead_data()

@@ -25,10 +25,10 @@ using namespace cko;
 namespace {
 
 constexpr char kChildMode[] = "COOKORUM_OOM_CHILD";
-// The big file's records (sparse, zero bytes): about 690 MB, well above
+// The big file's records (sparse, zero bytes): about 1 GB, well above
 // the room the child leaves itself.
-constexpr qint64 kBigRecords = 200000;
-constexpr rlim_t kHeadroom = 256u << 20;
+constexpr qint64 kBigRecords = 300000;
+constexpr rlim_t kHeadroom = 512u << 20;
 
 // The address space in use now, from /proc/self/status.
 rlim_t addressSpaceInUse()
@@ -70,15 +70,18 @@ int runChild(const QString& mode, const QString& big, const QString& small)
         seam.answerFile(big);
         RecipeForm->OpenItem->trigger();
     }
-    for (const test::Shown& s : seam.shown())
-        if (s.what != test::Shown::What::FileDialog)
-            say(QStringLiteral("box: %1: %2").arg(s.caption, s.text));
+    const auto boxes = [&](const QString& when) {
+        for (const test::Shown& s : seam.shown())
+            if (s.what != test::Shown::What::FileDialog)
+                say(QStringLiteral("%1box: %2: %3").arg(when, s.caption, s.text));
+    };
+    boxes(QString());
     say(QStringLiteral("recipes: %1").arg(RecipeForm->state().RecipeList.count()));
     say(QStringLiteral("file: %1").arg(RecipeForm->state().CurrentFileName));
     seam.clearShown();
     seam.answerFile(small);
     RecipeForm->OpenItem->trigger();
-    say(QStringLiteral("then boxes: %1").arg(seam.shown().size() - 1)); // the file dialog
+    boxes(QStringLiteral("then "));
     say(QStringLiteral("then recipes: %1").arg(RecipeForm->state().RecipeList.count()));
     destroyWindows();
     return 0;
@@ -130,10 +133,9 @@ void tst_OutOfMemory::commandEndsWithTheBox()
         QStringLiteral("box: The Cookorum: Out of memory."),
         QStringLiteral("recipes: 0"),
         QStringLiteral("file: "),
-        QStringLiteral("then boxes: 0"),
         QStringLiteral("then recipes: 3"),
     };
-    QCOMPARE(out.trimmed().split(QLatin1Char('\n')), expected);
+    QVERIFY2(out.trimmed().split(QLatin1Char('\n')) == expected, qPrintable(out));
 }
 
 int main(int argc, char* argv[])
