@@ -148,15 +148,18 @@ BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
 
+# The build folder is configured again: one made before the benchmark
+# libraries were installed finds them now.
 bench: deps-bench $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
 
-# The whole suite as an ordinary user (run as root): a clone of this
-# working tree, with its changes, in the home folder of TEST_USER (created
-# when missing), then `make test` there as that user.
+# The whole suite as an ordinary user (run as root): a clone of the
+# committed tree in the home folder of TEST_USER (created when missing),
+# then `make test` there as that user.
 TEST_USER ?= tester
 test-as-user: deps-test
 	tests/as_user.sh "$(TEST_USER)" test
