@@ -102,7 +102,7 @@ void TestDeb::initTestCase()
     QVERIFY2(unpack.started && unpack.exitCode == 0, qPrintable(unpack.output));
 
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty(),
-        "update-mime-database is missing: make deps installs shared-mime-info");
+        "update-mime-database is missing: make deps-test installs shared-mime-info");
     const RunResult mime = run(QStringLiteral("update-mime-database"), {root_ + QStringLiteral("/usr/share/mime")});
     QVERIFY2(mime.started && mime.exitCode == 0, qPrintable(mime.output));
 
@@ -178,7 +178,7 @@ void TestDeb::iconAtThemeSize()
 void TestDeb::desktopEntryValidates()
 {
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: make deps installs desktop-file-utils");
+    QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: make deps-test installs desktop-file-utils");
     const RunResult result = run(validator, {root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")});
     QVERIFY(result.started);
     QCOMPARE(result.output, QString()); // no errors, warnings or hints
