@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -238,6 +239,22 @@ void TestDeb::metainfoValidates()
     QVERIFY(xml.contains("<launchable type=\"desktop-id\">cookorum.desktop</launchable>"));
     QVERIFY(QFileInfo::exists(root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")));
     QVERIFY(xml.contains("<mediatype>" + listValue(entry_.value(QStringLiteral("MimeType"))).value(0).toUtf8() + "</mediatype>"));
+
+    // The readme's pictures, each with its caption, by their addresses on
+    // the project's pages.
+    QFile readme(QStringLiteral(COOKORUM_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression picture(QStringLiteral("!\\[([^\\]]+)\\]\\((docs/screenshot-[a-z]+\\.png)\\)"));
+    int pictures = 0;
+    for (auto it = picture.globalMatch(QString::fromUtf8(readme.readAll())); it.hasNext(); ++pictures) {
+        const QRegularExpressionMatch m = it.next();
+        QVERIFY2(QFileInfo::exists(QStringLiteral(COOKORUM_SOURCE_DIR "/") + m.captured(2)), qPrintable(m.captured(2)));
+        const QByteArray shot = "<caption>" + m.captured(1).toUtf8() + "</caption>\n      <image>" COOKORUM_WEB_ADDRESS
+            + m.captured(2).toUtf8() + "</image>";
+        QVERIFY2(xml.contains(shot), shot.constData());
+    }
+    QVERIFY(pictures >= 3);
+    QCOMPARE(xml.count("<screenshot"), pictures + 1); // and <screenshots>
 }
 
 void TestDeb::recipeFileOpensInProgram_data()
