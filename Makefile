@@ -27,7 +27,7 @@ TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick popp
                    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
-BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev
+BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb
 COVERAGE_PACKAGES = gcovr
 
 # Installs the packages named in $(1) that are missing: as root through
