@@ -189,6 +189,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -199,6 +200,7 @@ private:
     QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();
+    void startAfterPaint();
     // The Exit question; false when the program must keep running.
     bool askSaveBeforeExit();
 
@@ -207,6 +209,7 @@ private:
     QObject* hintTracker_ = nullptr;
     bool lastSaveFailed_ = false;
     bool activated_ = false;
+    bool watchingExpose_ = false;
     bool exiting_ = false;
     QString commandLine_;
     std::unique_ptr<RecipeState> state_;
@@ -218,7 +221,12 @@ private:
 extern TRecipeForm* RecipeForm;
 
 // Creates all windows in their order (tests call it too) and destroys them.
+// The program itself creates the main window first and the others right
+// after its first paint, before the start-up and so before any command can
+// run (createLaterWindows, which does nothing when they exist).
 void createWindows();
+void createMainWindow();
+void createLaterWindows();
 void destroyWindows();
 
 // Program start: title, windows, the main window shown, the event loop.
