@@ -128,6 +128,10 @@ public:
     // Enabling also enables the Save controls; disabling leaves them.
     void setRecipeListCommands(bool enabled);
     void updateNumberEdit();
+    // Shows `count` in NumberEdit: at its place for up to five digits, the
+    // field and its caption moved to the left for more, so that every digit
+    // shows within the status bar.
+    void showRecipeCount(qsizetype count);
 
     // The printer chosen for this run (Print Setup), created on first use.
     QPrinter* printer();
@@ -201,6 +205,8 @@ private:
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();
     void startAfterPaint();
+    // Lays out Label1, NumberEdit and the hint line for the count shown.
+    void placeRecipeCount();
     // The Exit question; false when the program must keep running.
     bool askSaveBeforeExit();
 
