@@ -95,6 +95,9 @@ BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
 
 bench: deps $(BUILD)/build.ninja
+	@# Configure again, so that a build folder made before deps installed the
+	@# benchmark libraries finds them now.
+	cmake $(BUILD) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
