@@ -4,6 +4,7 @@
 #include "ui/sdimain.h"
 
 #include "data/recipe_file.h"
+#include "help/help_location.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
 #include "ui/Over.h"
@@ -11,12 +12,15 @@
 #include "ui/Sspecial.h"
 #include "ui/Worldcp.h"
 #include "ui/accessibility.h"
+#include "ui/assistive_links.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "ui/program_look.h"
 #include "ui/progress.h"
 #include "ui/seam.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
@@ -90,8 +94,9 @@ QString TRecipeForm::helpFileFor(const QString& directory)
 
 void TRecipeForm::FormActivate()
 {
-    // The help file, in the directory current now.
-    setHelpFile(helpFileFor(QDir::currentPath()));
+    // The help file: in the directory current now, else beside the
+    // program, else in the installation's data folder.
+    setHelpFile(help::locateHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath()));
     // The settings file and the user's words.
     LoadChoiceLists();
     // Nothing to browse yet.
@@ -136,6 +141,7 @@ void createMainWindow()
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     installHelpKeys(&HelpViewer::request);
+    useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
 }
@@ -151,6 +157,7 @@ void createLaterWindows()
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
     cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions();
 }
 
 void createWindows()
