@@ -69,15 +69,15 @@ bool isQuantityChar(QChar c)
 
 bool isUnit(QStringView u)
 {
-    static const char16_t* const units[] = {
+    static constexpr QStringView units[] = {
         u"x", u"sm", u"md", u"lg", u"cn", u"pk", u"pn", u"dr", u"ds", u"ct", u"bn", u"sl", u"ea",
         u"t", u"ts", u"T", u"tb", u"fl", u"c", u"pt", u"qt", u"ga", u"oz", u"lb", u"ml", u"cb",
         u"cl", u"dl", u"l", u"dg", u"cg", u"mg", u"g", u"kg"};
     if (u[0] == u' ')
         return u[1] == u' ';
     const QStringView t = u.trimmed();
-    for (const char16_t* k : units)
-        if (t == QStringView(k))
+    for (QStringView k : units)
+        if (t == k)
             return true;
     return false;
 }
@@ -110,13 +110,21 @@ std::optional<Ingredient> ingredientAt(QStringView s)
             return std::nullopt;
         digit = digit || c.isDigit();
     }
-    const char16_t unit[2] = {at(s, 8).unicode(), at(s, 9).unicode()};
-    if (at(s, 7) != u' ' || at(s, 10) != u' ' || !isUnit(QStringView(unit, 2)))
+    if (at(s, 7) != u' ')
         return std::nullopt;
     Ingredient ing;
     ing.quantity = s.first(std::min<qsizetype>(7, s.size())).trimmed();
     if (!ing.quantity.isEmpty() && !digit)
         return std::nullopt;
+    const char16_t unit[2] = {at(s, 8).unicode(), at(s, 9).unicode()};
+    if (at(s, 10) != u' ' || !isUnit(QStringView(unit, 2))) {
+        // A hand-typed unit that is not one of the codes ("pkg"): with a
+        // quantity in its columns the line is still an ingredient.
+        if (ing.quantity.isEmpty() || isBlank(s.sliced(8)))
+            return std::nullopt;
+        ing.text = s.sliced(8).trimmed();
+        return ing;
+    }
     ing.unit = s.size() > 8 ? s.sliced(8, std::min<qsizetype>(2, s.size() - 8)).trimmed() : QStringView();
     ing.text = s.size() > 11 ? s.sliced(11).trimmed() : QStringView();
     if (ing.quantity.isEmpty() && ing.unit.isEmpty() && ing.text.isEmpty())

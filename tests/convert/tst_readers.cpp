@@ -159,6 +159,15 @@ void TestReaders::recipes_data()
                                         "1 lg Apple, cored and diced", "3 tb Oil", "DRESSING:", "1 ts Honey"},
                         .directions = {"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
                                        "dressing, pour over and scatter the walnuts on top."}};
+    const QString hand = QStringLiteral("mm_hand_typed.mmf");
+    QTest::newRow("meal-master: a unit that is no code still makes an ingredient")
+        << hand << 0
+        << SourceRecipe{.place = {hand, 1},
+                        .title = "Hand Typed",
+                        .categories = {"Breads"},
+                        .yield = "1 loaf",
+                        .ingredients = {"1 pkg Dry yeast", "3 c Flour"},
+                        .directions = {"Mix, knead and bake."}};
     const QString mxp = QStringLiteral("mastercook.mxp");
     QTest::newRow("mastercook: categories on two lines, time, notes")
         << mxp << 0
@@ -327,6 +336,10 @@ void TestReaders::fileResults_data()
         << "mm_unterminated.mmf" << QStringList{"Plain Rice"} << QStringList{"1: Lost Pudding", "24: Cut Off"};
     QTest::newRow("mastercook: two recipes") << "mastercook.mxp" << QStringList{"Country Loaf", "Quick Pickles"}
                                              << QStringList{};
+    QTest::newRow("mastercook: a recipe without its ingredient table is reported, the next read")
+        << "mastercook_broken.mxp" << QStringList{"Clear Broth"} << QStringList{"1: Torn Page"};
+    QTest::newRow("clipboard text cut short by the size limit: the whole recipe read, the cut one reported")
+        << "clipboard_cut.txt" << QStringList{"Whole"} << QStringList{"18: Cut Short"};
     QTest::newRow("html: a broken block is reported, the good one read")
         << "page.html" << QStringList{"Herb Butter"} << QStringList{"13: "};
     QTest::newRow("json that does not parse: reported at its line")
