@@ -184,6 +184,13 @@ public:
     }
 
     bool finish() { return current_.isEmpty() || flush(); }
+    bool emptyLine()
+    {
+        if (lines_.size() >= max_)
+            return false;
+        lines_ << QString();
+        return true;
+    }
     QStringList lines() const { return lines_; }
     bool full() const { return lines_.size() >= max_; }
     QString pendingRest_;
@@ -203,14 +210,22 @@ private:
     QStringList lines_;
 };
 
-bool wrap(const std::vector<QStringList>& paragraphs, bool ownLines, int width, int maxLines,
+enum class Breaks { RunOn, OwnLine, EmptyLine };
+
+bool wrap(const std::vector<QStringList>& paragraphs, Breaks breaks, int width, int maxLines,
           QStringList* lines, QString* overflow)
 {
     LineFiller filler(width, maxLines);
     QStringList rest;
     bool ok = true;
     for (std::size_t p = 0; p < paragraphs.size() && ok; ++p) {
-        if (ownLines && !filler.newParagraph()) {
+        if (breaks == Breaks::EmptyLine && p > 0 && !(filler.newParagraph() && filler.emptyLine())) {
+            ok = false;
+            for (std::size_t q = p; q < paragraphs.size(); ++q)
+                rest << paragraphs[q];
+            break;
+        }
+        if (breaks == Breaks::OwnLine && !filler.newParagraph()) {
             ok = false;
             for (std::size_t q = p; q < paragraphs.size(); ++q)
                 rest << paragraphs[q];
@@ -254,12 +269,14 @@ QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLine
     }
     QStringList lines;
     QString rest;
-    if (wrap(words, true, width, maxLines, &lines, &rest)) {
-        if (overflow)
-            overflow->clear();
-        return lines;
+    for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine}) {
+        if (wrap(words, breaks, width, maxLines, &lines, &rest)) {
+            if (overflow)
+                overflow->clear();
+            return lines;
+        }
     }
-    wrap(words, false, width, maxLines, &lines, overflow);
+    wrap(words, Breaks::RunOn, width, maxLines, &lines, overflow);
     return lines;
 }
 

@@ -46,8 +46,9 @@ Fitted fitRecipe(const SourceRecipe& source, const WordLists& lists);
 
 // Directions as record lines: words joined by single blanks and wrapped at
 // word boundaries into lines of at most `width` characters, a word longer
-// than a line split. Each paragraph starts a line of its own when all of
-// them then fit into `maxLines`; otherwise the paragraphs run on. Produces
+// than a line split. Paragraphs are set apart by an empty line when all of
+// them then fit into `maxLines`, else each starts a line of its own when
+// that fits, else they run on. Produces
 // at most maxLines lines; *overflow gets the text that did not fit.
 QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, QString* overflow);
 

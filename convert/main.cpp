@@ -101,21 +101,6 @@ std::optional<Format> outputFormat(const QString& nameOrExtension)
     return f;
 }
 
-QString formatName(Format f)
-{
-    switch (f) {
-    case Format::RecipeFile: return QStringLiteral("recipe file");
-    case Format::MealMaster: return QStringLiteral("Meal-Master");
-    case Format::MasterCook: return QStringLiteral("MasterCook");
-    case Format::JsonLd: return QStringLiteral("JSON-LD");
-    case Format::HtmlJsonLd: return QStringLiteral("HTML with JSON-LD");
-    case Format::Clipboard: return QStringLiteral("clipboard text");
-    case Format::Csv: return QStringLiteral("CSV");
-    case Format::HtmlCookbook: return QStringLiteral("HTML cookbook");
-    }
-    return {};
-}
-
 // The whole of a file or of standard input, refused beyond `limit` bytes.
 bool readBytes(const QString& name, qint64 limit, QByteArray* bytes, QString* error)
 {

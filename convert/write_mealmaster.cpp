@@ -47,12 +47,10 @@ bool writeMealMaster(const Records& recipes, SaveSink& sink)
         block += "\r\n";
         for (int i = 0; i < r->directionLines(); ++i)
             block += "  " + bytes(r->Directions[i].view()) + "\r\n";
-        if (!r->Total.empty() || !r->Comment.empty())
-            block += "\r\n";
         if (!r->Total.empty())
-            block += "  Total time: " + bytes(r->Total.view()) + "\r\n";
+            block += "\r\n  Total time: " + bytes(r->Total.view()) + "\r\n";
         if (!r->Comment.empty())
-            block += "  Comment: " + bytes(r->Comment.view()) + "\r\n";
+            block += "\r\n  Comment: " + bytes(r->Comment.view()) + "\r\n";
         block += "\r\nMMMMM\r\n\r\n";
         if (!out.put(block))
             return false;

@@ -246,8 +246,10 @@ void tst_fit::wrap_data()
         << QStringList{"Preheat the oven to 350 F. Mix the dry", "ingredients and fold in the butter."} << "";
     QTest::newRow("blanks and line breaks count as one")
         << QStringList{"Stir\n   well,\tthen   serve."} << 40 << QStringList{"Stir well, then serve."} << "";
-    QTest::newRow("paragraphs start their own line when all fit")
-        << QStringList{"Mix.", "", "Bake."} << 40 << QStringList{"Mix.", "Bake."} << "";
+    QTest::newRow("paragraphs set apart by an empty line when all fit")
+        << QStringList{"Mix.", "", "Bake."} << 40 << QStringList{"Mix.", "", "Bake."} << "";
+    QTest::newRow("paragraphs start their own line when empty lines would not fit")
+        << QStringList{"Mix.", "Bake.", "Serve."} << 3 << QStringList{"Mix.", "Bake.", "Serve."} << "";
     QTest::newRow("paragraphs run on when they would not fit")
         << QStringList{"Mix.", "Bake.", "Serve."} << 2 << QStringList{"Mix. Bake. Serve."} << "";
     QTest::newRow("a word longer than a line is split")
