@@ -19,6 +19,10 @@ inline const std::array<QString, 5>& choiceSections()
     return sections;
 }
 
+// The built-in items of a section's combo boxes in the entry dialogs, spelled
+// exactly as the dialogs hold them; empty for an unknown section.
+QStringList builtInChoiceWords(const QString& section);
+
 // Words longer than this are cut when loaded or added.
 constexpr int kChoiceWordLength = 20;
 

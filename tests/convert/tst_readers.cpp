@@ -11,6 +11,10 @@
 
 #include <QTest>
 
+// The expected recipes name only the fields they set; the others keep their
+// defaults, which is what designated initializers are for.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace cko;
 using namespace cko::convert;
 

@@ -1,0 +1,422 @@
+#include "fit.h"
+
+#include "data/ansi_text.h"
+#include "settings/choice_lists.h"
+#include "settings/settings_file.h"
+
+#include <QRegularExpression>
+
+namespace cko::convert {
+namespace {
+
+const std::array<const char*, 5> kSections = {"Group", "Course", "Cuisine", "Effort", "Temp"};
+
+// The left-out part of a text, short enough for one message line.
+QString shown(const QString& text)
+{
+    constexpr int kShown = 40;
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (t.size() > kShown)
+        return QLatin1Char('"') + t.left(kShown) + QStringLiteral("\"...");
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+class Fitter {
+public:
+    Fitter(const SourceRecipe& source, std::vector<Cut>& cuts) : source_(source), cuts_(cuts) {}
+
+    void cut(const QString& text) { cuts_.push_back({source_.place, source_.title, text}); }
+
+    // The text in Windows-1252; a character without a byte becomes the
+    // letter it is built on when that has one, else '?', with a message.
+    QByteArray ansi(const QString& text, const QString& what)
+    {
+        bool all = true;
+        QByteArray bytes = ansi::fromUnicode(text, '?', &all);
+        if (all)
+            return bytes;
+        bytes.clear();
+        bytes.reserve(text.size());
+        QString missing;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text.at(i);
+            int b = ansi::fromChar(ch.unicode());
+            if (b >= 0) {
+                bytes.append(static_cast<char>(b));
+                continue;
+            }
+            QString whole(ch);
+            if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                whole += text.at(++i);
+            QByteArray written;
+            const QString plain = whole.normalized(QString::NormalizationForm_KD);
+            for (QChar p : plain) {
+                const int pb = ansi::fromChar(p.unicode());
+                if (pb >= 0 && p.category() != QChar::Mark_NonSpacing)
+                    written.append(static_cast<char>(pb));
+            }
+            if (written.isEmpty() || written.size() > 3)
+                written = "?";
+            bytes.append(written);
+            if (missing.size() < 200)
+                missing += QStringLiteral(" \"%1\" (U+%2) as \"%3\",")
+                               .arg(whole)
+                               .arg(whole.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+                               .arg(ansi::toUnicode(written));
+        }
+        missing.chop(1);
+        cut(QStringLiteral("%1: no Windows-1252 character for%2").arg(what, missing));
+        return bytes;
+    }
+
+    template <int N>
+    void put(CountedString<N>& field, const QString& text, const QString& what)
+    {
+        const QByteArray bytes = ansi(text, what);
+        if (bytes.size() > N)
+            cut(QStringLiteral("%1 cut to %2 characters, %3 left out")
+                    .arg(what)
+                    .arg(N)
+                    .arg(shown(ansi::toUnicode(bytes.mid(N)))));
+        field.assign(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+
+private:
+    const SourceRecipe& source_;
+    std::vector<Cut>& cuts_;
+};
+
+bool wordEquals(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The yield's whole number: leading blanks, then digits. A yield that says
+// more than "N", "N servings" or the like is reported.
+QString servesFrom(const QString& yield, Fitter& fitter)
+{
+    const QString y = yield.trimmed();
+    if (y.isEmpty())
+        return {};
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    static const QRegularExpression plain(
+        QStringLiteral("^(\\d+)(\\s*(servings?|serves|portions?|people|persons?))?\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = plain.match(y);
+    if (m.hasMatch())
+        return m.captured(1);
+    static const QRegularExpression leading(QStringLiteral("^\\d+"));
+    auto n = leading.match(y);
+    if (!n.hasMatch())
+        n = number.match(y);
+    if (!n.hasMatch()) {
+        fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y));
+        return {};
+    }
+    fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, n.captured(0)));
+    return n.captured(0);
+}
+
+} // namespace
+
+WordLists WordLists::standard(const SettingsFile* userWords)
+{
+    WordLists lists;
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const QString section = QString::fromLatin1(kSections[i]);
+        lists.words[i] = builtInChoiceWords(section);
+        if (userWords)
+            for (const QString& w : loadChoiceWords(*userWords, section))
+                if (!w.isEmpty())
+                    lists.words[i] << w;
+    }
+    return lists;
+}
+
+QString minutesAsTotal(int minutes)
+{
+    if (minutes < 0 || minutes >= 100 * 60)
+        return {};
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Lays words into lines of at most `width` characters, at most maxLines
+// lines; returns false with the rest in *overflow when they do not fit.
+class LineFiller {
+public:
+    LineFiller(int width, int maxLines) : width_(width), max_(maxLines) {}
+
+    bool newParagraph()
+    {
+        if (!current_.isEmpty())
+            return flush();
+        return true;
+    }
+
+    // False once the lines are full; `word` is then not placed.
+    bool addWord(QString word)
+    {
+        for (;;) {
+            const qsizetype need = current_.isEmpty() ? word.size() : current_.size() + 1 + word.size();
+            if (need <= width_) {
+                if (!current_.isEmpty())
+                    current_ += QLatin1Char(' ');
+                current_ += word;
+                return true;
+            }
+            if (!current_.isEmpty()) {
+                if (!flush())
+                    return false;
+                continue;
+            }
+            // A word longer than a line: its first `width` characters fill one.
+            if (lines_.size() >= max_)
+                return false;
+            lines_ << word.left(width_);
+            word = word.mid(width_);
+            if (word.isEmpty())
+                return true;
+            pendingRest_ = word;
+        }
+    }
+
+    bool finish() { return current_.isEmpty() || flush(); }
+    bool emptyLine()
+    {
+        if (lines_.size() >= max_)
+            return false;
+        lines_ << QString();
+        return true;
+    }
+    QStringList lines() const { return lines_; }
+    bool full() const { return lines_.size() >= max_; }
+    QString pendingRest_;
+    QString current_;
+
+private:
+    bool flush()
+    {
+        if (lines_.size() >= max_)
+            return false;
+        lines_ << current_;
+        current_.clear();
+        return true;
+    }
+
+    int width_, max_;
+    QStringList lines_;
+};
+
+enum class Breaks { RunOn, OwnLine, EmptyLine };
+
+bool wrap(const std::vector<QStringList>& paragraphs, Breaks breaks, int width, int maxLines,
+          QStringList* lines, QString* overflow)
+{
+    LineFiller filler(width, maxLines);
+    QStringList rest;
+    bool ok = true;
+    for (std::size_t p = 0; p < paragraphs.size() && ok; ++p) {
+        if (breaks == Breaks::EmptyLine && p > 0 && !(filler.newParagraph() && filler.emptyLine())) {
+            ok = false;
+            for (std::size_t q = p; q < paragraphs.size(); ++q)
+                rest << paragraphs[q];
+            break;
+        }
+        if (breaks == Breaks::OwnLine && !filler.newParagraph()) {
+            ok = false;
+            for (std::size_t q = p; q < paragraphs.size(); ++q)
+                rest << paragraphs[q];
+            rest.prepend(filler.current_);
+            break;
+        }
+        const QStringList& words = paragraphs[p];
+        for (qsizetype w = 0; w < words.size(); ++w) {
+            filler.pendingRest_.clear();
+            if (!filler.addWord(words[w])) {
+                ok = false;
+                if (!filler.current_.isEmpty())
+                    rest << filler.current_;
+                rest << (filler.pendingRest_.isEmpty() ? words[w] : filler.pendingRest_);
+                rest << words.mid(w + 1);
+                for (std::size_t q = p + 1; q < paragraphs.size(); ++q)
+                    rest << paragraphs[q];
+                break;
+            }
+        }
+    }
+    if (ok && !filler.finish()) {
+        ok = false;
+        rest << filler.current_;
+    }
+    *lines = filler.lines();
+    if (overflow)
+        *overflow = rest.join(QLatin1Char(' '));
+    return ok;
+}
+
+} // namespace
+
+QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, QString* overflow)
+{
+    std::vector<QStringList> words;
+    for (const QString& p : paragraphs) {
+        QStringList w = p.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (!w.isEmpty())
+            words.push_back(std::move(w));
+    }
+    QStringList lines;
+    QString rest;
+    for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine}) {
+        if (wrap(words, breaks, width, maxLines, &lines, &rest)) {
+            if (overflow)
+                overflow->clear();
+            return lines;
+        }
+    }
+    wrap(words, Breaks::RunOn, width, maxLines, &lines, overflow);
+    return lines;
+}
+
+Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
+{
+    Fitted out;
+    out.record = newRecord();
+    RecipeRecord& r = *out.record;
+    Fitter f(s, out.cuts);
+
+    f.put(r.Name, s.title, QStringLiteral("name"));
+
+    QStringList directions = s.directions;
+    QString comment = s.comment;
+    std::optional<QString> total = s.total;
+    // What our own Meal-Master writer puts behind the directions, for the
+    // fields that format has no place for.
+    if (!s.directionsAreLines) {
+        static const QRegularExpression totalLine(QStringLiteral("^\\s*Total time:\\s*(\\d\\d:\\d\\d)\\s*$"));
+        static const QRegularExpression commentLine(QStringLiteral("^\\s*Comment:\\s?(.*)$"));
+        while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
+            directions.removeLast();
+        for (int k = 0; k < 2 && !directions.isEmpty(); ++k) {
+            const QString last = directions.last();
+            if (const auto m = totalLine.match(last); m.hasMatch() && !total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes) {
+                total = m.captured(1);
+                directions.removeLast();
+            } else if (const auto c = commentLine.match(last); c.hasMatch() && comment.isEmpty()) {
+                comment = c.captured(1);
+                directions.removeLast();
+            } else {
+                break;
+            }
+            while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
+                directions.removeLast();
+        }
+    }
+
+    // The five attributes: the record's own fields when the input carries
+    // them, else the categories that a word list holds.
+    std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
+    const std::array<const std::optional<QString>*, 5> direct = {&s.group, &s.course, &s.cuisine, &s.effort, &s.temp};
+    const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](auto* d) { return d->has_value(); });
+    QStringList leftOver;
+    if (haveDirect) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (direct[i]->has_value())
+                f.put(*fields[i], **direct[i], QString::fromLatin1(kSections[i]).toLower());
+    } else {
+        std::array<bool, 5> taken{};
+        for (const QString& raw : s.categories) {
+            const QString category = raw.trimmed();
+            if (category.isEmpty())
+                continue;
+            bool placed = false;
+            for (std::size_t i = 0; i < fields.size() && !placed; ++i) {
+                if (taken[i])
+                    continue;
+                for (const QString& word : lists.words[i]) {
+                    if (wordEquals(word, category)) {
+                        f.put(*fields[i], word, QString::fromLatin1(kSections[i]).toLower());
+                        taken[i] = placed = true;
+                        break;
+                    }
+                }
+            }
+            if (!placed)
+                leftOver << category;
+        }
+    }
+
+    // The comment, then the categories without a place while there is room.
+    QByteArray commentBytes = f.ansi(comment, QStringLiteral("comment"));
+    if (commentBytes.size() > Line40::capacity)
+        f.cut(QStringLiteral("comment cut to 40 characters, %1 left out")
+                  .arg(shown(ansi::toUnicode(commentBytes.mid(Line40::capacity)))));
+    commentBytes.truncate(Line40::capacity);
+    bool anyCategory = false;
+    for (const QString& category : leftOver) {
+        const QByteArray c = f.ansi(category, QStringLiteral("category"));
+        const char* separator = commentBytes.isEmpty() ? "" : (anyCategory ? ", " : "; ");
+        const QByteArray joined = commentBytes + separator + c;
+        if (joined.size() <= Line40::capacity) {
+            commentBytes = joined;
+            anyCategory = true;
+            continue;
+        }
+        f.cut(QStringLiteral("category \"%1\" has no place").arg(category));
+    }
+    r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
+
+    if (s.serves)
+        f.put(r.Serves, *s.serves, QStringLiteral("serves"));
+    else
+        f.put(r.Serves, servesFrom(s.yield, f), QStringLiteral("serves"));
+
+    if (total) {
+        f.put(r.Total, *total, QStringLiteral("total time"));
+    } else {
+        std::optional<int> minutes = s.totalMinutes;
+        if (!minutes && (s.prepMinutes || s.cookMinutes))
+            minutes = s.prepMinutes.value_or(0) + s.cookMinutes.value_or(0);
+        if (minutes) {
+            const QString t = minutesAsTotal(*minutes);
+            if (t.isEmpty() && *minutes >= 0)
+                f.cut(QStringLiteral("total time %1:%2 is 100 hours or more, left out")
+                          .arg(*minutes / 60)
+                          .arg(*minutes % 60, 2, 10, QLatin1Char('0')));
+            f.put(r.Total, t, QStringLiteral("total time"));
+        }
+    }
+
+    const int ingredients = static_cast<int>(std::min<qsizetype>(s.ingredients.size(), kMaxLines));
+    for (int i = 0; i < ingredients; ++i)
+        f.put(r.Ingredients[i], s.ingredients[i], QStringLiteral("ingredient line %1").arg(i + 1));
+    r.IngredientCount.set(static_cast<std::int16_t>(ingredients));
+    if (s.ingredients.size() > kMaxLines)
+        f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
+                  .arg(s.ingredients.size() - kMaxLines)
+                  .arg(shown(s.ingredients[kMaxLines])));
+
+    QStringList lines;
+    if (s.directionsAreLines) {
+        lines = directions.mid(0, kMaxLines);
+        if (directions.size() > kMaxLines)
+            f.cut(QStringLiteral("%1 direction lines beyond 40 left out, from %2")
+                      .arg(directions.size() - kMaxLines)
+                      .arg(shown(directions[kMaxLines])));
+    } else {
+        QString overflow;
+        lines = wrapDirections(directions, Line40::capacity, kMaxLines, &overflow);
+        if (!overflow.isEmpty())
+            f.cut(QStringLiteral("directions beyond 40 lines left out: %1 characters from %2")
+                      .arg(overflow.size())
+                      .arg(shown(overflow)));
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        f.put(r.Directions[i], lines[i], QStringLiteral("direction line %1").arg(i + 1));
+    r.DirectionCount.set(static_cast<std::int16_t>(lines.size()));
+    return out;
+}
+
+} // namespace cko::convert
