@@ -30,6 +30,15 @@ enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
 // else Windows-1252.
 QString decodeInput(QByteArrayView bytes, Encoding encoding);
 
+// The encoding named on the command line: "auto", "utf-8", "cp1252"
+// ("windows-1252"), "cp437", "latin1"; case, "-" and "_" do not count.
+std::optional<Encoding> encodingFromName(const QString& name);
+
+// The largest input the readers are given: 256 MiB. A larger file is
+// refused before it is read (the readers hold the whole text, and a text
+// takes twice its bytes in memory).
+constexpr qint64 kInputLimit = 256LL * 1024 * 1024;
+
 // The format of an input, by its content first and the file name's
 // extension second; nothing when neither tells.
 std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName);
