@@ -10,6 +10,7 @@ namespace cko::convert {
 namespace {
 
 const std::array<const char*, 5> kSections = {"Group", "Course", "Cuisine", "Effort", "Temp"};
+const std::array<const char*, 5> kLabels = {"group", "course", "cuisine", "effort", "temp"};
 
 // The left-out part of a text, short enough for one message line.
 QString shown(const QString& text)
@@ -21,6 +22,18 @@ QString shown(const QString& text)
         return QLatin1Char('"') + t.left(kShown) + QStringLiteral("\"...");
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
+
+// What a message calls a field: "name", "ingredient line 3"; made only
+// when a message needs it.
+struct Label {
+    const char* name;
+    int number = 0;
+    QString text() const
+    {
+        const QString n = QString::fromLatin1(name);
+        return number ? n + QLatin1Char(' ') + QString::number(number) : n;
+    }
+};
 
 class Fitter {
 public:
@@ -70,16 +83,33 @@ public:
         return bytes;
     }
 
+    // Stores the text, or as much of it as fits, with a message for the
+    // rest. Plain text that fits is copied straight into the field.
     template <int N>
-    void put(CountedString<N>& field, const QString& text, const QString& what)
+    void put(CountedString<N>& field, QStringView text, const Label& what)
     {
-        const QByteArray bytes = ansi(text, what);
+        if (text.size() <= N) {
+            char bytes[N];
+            qsizetype i = 0;
+            for (; i < text.size(); ++i) {
+                const char16_t c = text[i].unicode();
+                const int b = c < 0x80 ? c : ansi::fromChar(c);
+                if (b < 0)
+                    break;
+                bytes[i] = static_cast<char>(b);
+            }
+            if (i == text.size()) {
+                field.assign(std::string_view(bytes, static_cast<std::size_t>(i)));
+                return;
+            }
+        }
+        const QByteArray bytes = ansi(text.toString(), what.text());
         if (bytes.size() > N)
             cut(QStringLiteral("%1 cut to %2 characters, %3 left out")
-                    .arg(what)
+                    .arg(what.text())
                     .arg(N)
                     .arg(shown(ansi::toUnicode(bytes.mid(N)))));
-        field.assign(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        field.assign(std::string_view(bytes.constData(), static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), N))));
     }
 
 private:
@@ -96,20 +126,28 @@ bool wordEquals(const QString& a, const QString& b)
 // more than "N", "N servings" or the like is reported.
 QString servesFrom(const QString& yield, Fitter& fitter)
 {
-    const QString y = yield.trimmed();
+    const QStringView y = QStringView(yield).trimmed();
     if (y.isEmpty())
         return {};
+    qsizetype digits = 0;
+    while (digits < y.size() && y[digits].isDigit() && y[digits].unicode() < 0x80)
+        ++digits;
+    if (digits > 0) {
+        QStringView rest = y.sliced(digits).trimmed();
+        if (rest.endsWith(u'.'))
+            rest.chop(1);
+        static const char16_t* const plain[] = {u"serving", u"servings", u"serves", u"portion", u"portions",
+                                                u"people", u"person", u"persons"};
+        bool isPlain = rest.isEmpty();
+        for (const char16_t* w : plain)
+            isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
+        const QString number = y.first(digits).toString();
+        if (!isPlain)
+            fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number));
+        return number;
+    }
     static const QRegularExpression number(QStringLiteral("\\d+"));
-    static const QRegularExpression plain(
-        QStringLiteral("^(\\d+)(\\s*(servings?|serves|portions?|people|persons?))?\\.?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = plain.match(y);
-    if (m.hasMatch())
-        return m.captured(1);
-    static const QRegularExpression leading(QStringLiteral("^\\d+"));
-    auto n = leading.match(y);
-    if (!n.hasMatch())
-        n = number.match(y);
+    const auto n = number.match(y);
     if (!n.hasMatch()) {
         fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y));
         return {};
@@ -143,139 +181,111 @@ QString minutesAsTotal(int minutes)
 
 namespace {
 
-// Lays words into lines of at most `width` characters, at most maxLines
-// lines; returns false with the rest in *overflow when they do not fit.
-class LineFiller {
-public:
-    LineFiller(int width, int maxLines) : width_(width), max_(maxLines) {}
+using Words = std::vector<QStringView>;
 
-    bool newParagraph()
-    {
-        if (!current_.isEmpty())
-            return flush();
-        return true;
+// The words of a text, split at every run of blanks and line breaks.
+Words wordsOf(QStringView text)
+{
+    Words out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace())
+            ++i;
+        if (i > start)
+            out.push_back(text.sliced(start, i - start));
     }
-
-    // False once the lines are full; `word` is then not placed.
-    bool addWord(QString word)
-    {
-        for (;;) {
-            const qsizetype need = current_.isEmpty() ? word.size() : current_.size() + 1 + word.size();
-            if (need <= width_) {
-                if (!current_.isEmpty())
-                    current_ += QLatin1Char(' ');
-                current_ += word;
-                return true;
-            }
-            if (!current_.isEmpty()) {
-                if (!flush())
-                    return false;
-                continue;
-            }
-            // A word longer than a line: its first `width` characters fill one.
-            if (lines_.size() >= max_)
-                return false;
-            lines_ << word.left(width_);
-            word = word.mid(width_);
-            if (word.isEmpty())
-                return true;
-            pendingRest_ = word;
-        }
-    }
-
-    bool finish() { return current_.isEmpty() || flush(); }
-    bool emptyLine()
-    {
-        if (lines_.size() >= max_)
-            return false;
-        lines_ << QString();
-        return true;
-    }
-    QStringList lines() const { return lines_; }
-    bool full() const { return lines_.size() >= max_; }
-    QString pendingRest_;
-    QString current_;
-
-private:
-    bool flush()
-    {
-        if (lines_.size() >= max_)
-            return false;
-        lines_ << current_;
-        current_.clear();
-        return true;
-    }
-
-    int width_, max_;
-    QStringList lines_;
-};
+    return out;
+}
 
 enum class Breaks { RunOn, OwnLine, EmptyLine };
 
-bool wrap(const std::vector<QStringList>& paragraphs, Breaks breaks, int width, int maxLines,
-          QStringList* lines, QString* overflow)
+// Lays the words into lines of at most `width` characters, at most maxLines
+// of them; false when they do not all fit, *overflow then gets the rest.
+bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int maxLines, QStringList* lines,
+          QString* overflow)
 {
-    LineFiller filler(width, maxLines);
-    QStringList rest;
-    bool ok = true;
-    for (std::size_t p = 0; p < paragraphs.size() && ok; ++p) {
-        if (breaks == Breaks::EmptyLine && p > 0 && !(filler.newParagraph() && filler.emptyLine())) {
-            ok = false;
-            for (std::size_t q = p; q < paragraphs.size(); ++q)
-                rest << paragraphs[q];
-            break;
+    lines->clear();
+    QString current;
+    auto flush = [&] {
+        if (current.isEmpty())
+            return true;
+        if (lines->size() >= maxLines)
+            return false;
+        *lines << current;
+        current.clear();
+        return true;
+    };
+    auto rest = [&](std::size_t p, std::size_t w, QStringView partOfWord) {
+        if (!overflow)
+            return false;
+        QStringList parts;
+        if (!current.isEmpty())
+            parts << current;
+        if (!partOfWord.isEmpty())
+            parts << partOfWord.toString();
+        for (; p < paragraphs.size(); ++p, w = 0)
+            for (; w < paragraphs[p].size(); ++w)
+                parts << paragraphs[p][w].toString();
+        *overflow = parts.join(QLatin1Char(' '));
+        return false;
+    };
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        if (breaks != Breaks::RunOn && !flush())
+            return rest(p, 0, {});
+        if (breaks == Breaks::EmptyLine && p > 0) {
+            if (lines->size() >= maxLines)
+                return rest(p, 0, {});
+            *lines << QString();
         }
-        if (breaks == Breaks::OwnLine && !filler.newParagraph()) {
-            ok = false;
-            for (std::size_t q = p; q < paragraphs.size(); ++q)
-                rest << paragraphs[q];
-            rest.prepend(filler.current_);
-            break;
-        }
-        const QStringList& words = paragraphs[p];
-        for (qsizetype w = 0; w < words.size(); ++w) {
-            filler.pendingRest_.clear();
-            if (!filler.addWord(words[w])) {
-                ok = false;
-                if (!filler.current_.isEmpty())
-                    rest << filler.current_;
-                rest << (filler.pendingRest_.isEmpty() ? words[w] : filler.pendingRest_);
-                rest << words.mid(w + 1);
-                for (std::size_t q = p + 1; q < paragraphs.size(); ++q)
-                    rest << paragraphs[q];
-                break;
+        const Words& words = paragraphs[p];
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            QStringView word = words[w];
+            if ((current.isEmpty() ? 0 : current.size() + 1) + word.size() <= width) {
+                if (!current.isEmpty())
+                    current += QLatin1Char(' ');
+                current += word;
+                continue;
             }
+            if (!flush())
+                return rest(p, w, {});
+            // A word longer than a line fills lines of its own.
+            while (word.size() > width) {
+                if (lines->size() >= maxLines)
+                    return rest(p, w + 1, word);
+                *lines << word.first(width).toString();
+                word = word.sliced(width);
+            }
+            current = word.toString();
         }
     }
-    if (ok && !filler.finish()) {
-        ok = false;
-        rest << filler.current_;
-    }
-    *lines = filler.lines();
+    if (!flush())
+        return rest(paragraphs.size(), 0, {});
     if (overflow)
-        *overflow = rest.join(QLatin1Char(' '));
-    return ok;
+        overflow->clear();
+    return true;
 }
 
 } // namespace
 
 QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, QString* overflow)
 {
-    std::vector<QStringList> words;
+    std::vector<Words> words;
     for (const QString& p : paragraphs) {
-        QStringList w = p.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (!w.isEmpty())
+        Words w = wordsOf(p);
+        if (!w.empty())
             words.push_back(std::move(w));
     }
     QStringList lines;
-    QString rest;
-    for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine}) {
-        if (wrap(words, breaks, width, maxLines, &lines, &rest)) {
+    for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine})
+        if (wrap(words, breaks, width, maxLines, &lines, nullptr)) {
             if (overflow)
                 overflow->clear();
             return lines;
         }
-    }
     wrap(words, Breaks::RunOn, width, maxLines, &lines, overflow);
     return lines;
 }
@@ -287,7 +297,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     RecipeRecord& r = *out.record;
     Fitter f(s, out.cuts);
 
-    f.put(r.Name, s.title, QStringLiteral("name"));
+    f.put(r.Name, s.title, Label{"name"});
 
     QStringList directions = s.directions;
     QString comment = s.comment;
@@ -301,6 +311,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             directions.removeLast();
         for (int k = 0; k < 2 && !directions.isEmpty(); ++k) {
             const QString last = directions.last();
+            if (!last.contains(u"Total time:") && !last.contains(u"Comment:"))
+                break;
             if (const auto m = totalLine.match(last); m.hasMatch() && !total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes) {
                 total = m.captured(1);
                 directions.removeLast();
@@ -324,7 +336,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     if (haveDirect) {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (direct[i]->has_value())
-                f.put(*fields[i], **direct[i], QString::fromLatin1(kSections[i]).toLower());
+                f.put(*fields[i], **direct[i], Label{kLabels[i]});
     } else {
         std::array<bool, 5> taken{};
         for (const QString& raw : s.categories) {
@@ -337,7 +349,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                     continue;
                 for (const QString& word : lists.words[i]) {
                     if (wordEquals(word, category)) {
-                        f.put(*fields[i], word, QString::fromLatin1(kSections[i]).toLower());
+                        f.put(*fields[i], word, Label{kLabels[i]});
                         taken[i] = placed = true;
                         break;
                     }
@@ -369,12 +381,12 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
 
     if (s.serves)
-        f.put(r.Serves, *s.serves, QStringLiteral("serves"));
+        f.put(r.Serves, *s.serves, Label{"serves"});
     else
-        f.put(r.Serves, servesFrom(s.yield, f), QStringLiteral("serves"));
+        f.put(r.Serves, servesFrom(s.yield, f), Label{"serves"});
 
     if (total) {
-        f.put(r.Total, *total, QStringLiteral("total time"));
+        f.put(r.Total, *total, Label{"total time"});
     } else {
         std::optional<int> minutes = s.totalMinutes;
         if (!minutes && (s.prepMinutes || s.cookMinutes))
@@ -385,13 +397,13 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                 f.cut(QStringLiteral("total time %1:%2 is 100 hours or more, left out")
                           .arg(*minutes / 60)
                           .arg(*minutes % 60, 2, 10, QLatin1Char('0')));
-            f.put(r.Total, t, QStringLiteral("total time"));
+            f.put(r.Total, t, Label{"total time"});
         }
     }
 
     const int ingredients = static_cast<int>(std::min<qsizetype>(s.ingredients.size(), kMaxLines));
     for (int i = 0; i < ingredients; ++i)
-        f.put(r.Ingredients[i], s.ingredients[i], QStringLiteral("ingredient line %1").arg(i + 1));
+        f.put(r.Ingredients[i], s.ingredients[i], Label{"ingredient line", i + 1});
     r.IngredientCount.set(static_cast<std::int16_t>(ingredients));
     if (s.ingredients.size() > kMaxLines)
         f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
@@ -414,7 +426,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                       .arg(shown(overflow)));
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
-        f.put(r.Directions[i], lines[i], QStringLiteral("direction line %1").arg(i + 1));
+        f.put(r.Directions[i], lines[i], Label{"direction line", int(i + 1)});
     r.DirectionCount.set(static_cast<std::int16_t>(lines.size()));
     return out;
 }

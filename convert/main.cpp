@@ -22,9 +22,9 @@
 namespace cko::convert {
 namespace {
 
-// A text input is decoded and read whole; beyond this size it is refused
-// instead of filling memory.
-constexpr qint64 kMaxTextInput = 512ll << 20;
+// A text input is decoded and read whole; beyond the readers' limit it is
+// refused instead of filling memory.
+constexpr qint64 kMaxTextInput = kInputLimit;
 
 enum Status { kWhole = 0, kSomethingCut = 1, kNothingWritten = 2 };
 
@@ -422,17 +422,11 @@ int main(int argc, char* argv[])
     else
         return usageError(QStringLiteral("--same-name: \"%1\" is not keep, replace or skip").arg(same));
     if (parser.isSet(encodingOpt)) {
-        const QString e = parser.value(encodingOpt).toLower();
-        if (e == QLatin1String("cp437"))
-            o.encoding = Encoding::Cp437;
-        else if (e == QLatin1String("cp1252") || e == QLatin1String("windows-1252"))
-            o.encoding = Encoding::Cp1252;
-        else if (e == QLatin1String("latin1") || e == QLatin1String("iso-8859-1"))
-            o.encoding = Encoding::Latin1;
-        else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
-            o.encoding = Encoding::Utf8;
-        else
+        const QString e = parser.value(encodingOpt);
+        const std::optional<Encoding> encoding = encodingFromName(e);
+        if (!encoding)
             return usageError(QStringLiteral("--encoding: \"%1\" is not cp437, cp1252, latin1 or utf-8").arg(e));
+        o.encoding = *encoding;
     }
     o.settings = parser.value(settingsOpt);
     if (o.output != QLatin1String("-") && QFileInfo(o.output).isDir())

@@ -183,6 +183,8 @@ private slots:
     void malformedRecipeIsSkipped();
     void inputsThatCannotBeRead_data();
     void inputsThatCannotBeRead();
+    void oversizedInputIsRefused();
+    void hugeRecipeIsCutCleanly();
     void sameName_data();
     void sameName();
     void mergeIntoDamagedFileLosesNothing();
@@ -348,6 +350,40 @@ void tst_cli::inputsThatCannotBeRead()
     const Run both = convert({input, path("good.csv"), "-o", path("out.ckz")});
     QCOMPARE(both.status, 1);
     QCOMPARE(meaning(test::readBytes(path("out.ckz"))).size(), 1);
+}
+
+void tst_cli::oversizedInputIsRefused()
+{
+    QFile big(path("big.mmf"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
+    big.close();
+    const Run r = convert({path("big.mmf"), "-o", path("out.ckz")});
+    QFile::remove(path("big.mmf"));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(path("big.mmf") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path("out.ckz")));
+}
+
+void tst_cli::hugeRecipeIsCutCleanly()
+{
+    QByteArray mmf = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Huge\n Categories: main\n\n";
+    for (int i = 0; i < 100000; ++i)
+        mmf += "      1 c  flour " + QByteArray::number(i) + "\n";
+    mmf += "\n  " + QByteArray(1 << 20, 'w') + "\nMMMMM\n";
+    test::writeBytes(path("huge.mmf"), mmf);
+    const Run r = convert({path("huge.mmf"), "-o", path("out.ckz")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(path("huge.mmf") + ":1: Huge: 99960 ingredient lines beyond 40 left out, from \"1 c flour 40\""), qPrintable(r.err));
+    QVERIFY2(r.err.contains(path("huge.mmf") + ":1: Huge: directions beyond 40 lines left out: 1046976 characters"), qPrintable(r.err));
+    QVERIFY2(lines(r.err).last().contains("1 recipe read, 1 written") && lines(r.err).last().contains("2 cut"), qPrintable(r.err));
+    const QByteArray out = test::readBytes(path("out.ckz"));
+    QCOMPARE(out.size(), qsizetype(kRecordSize));
+    RecipeRecord rec;
+    std::memcpy(&rec, out.constData(), kRecordSize);
+    QCOMPARE(rec.ingredientLines(), 40);
+    QCOMPARE(rec.directionLines(), 40);
+    QCOMPARE(QByteArray(rec.Directions[39].view().data(), rec.Directions[39].size()), QByteArray(40, 'w'));
 }
 
 void tst_cli::sameName_data()

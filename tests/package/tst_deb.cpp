@@ -118,6 +118,8 @@ void TestDeb::fileInPlace_data()
     QTest::addColumn<QString>("shippedAs");
 
     QTest::newRow("program on the PATH") << "usr/bin/cookorum" << true << "cookorum";
+    QTest::newRow("converter beside the program") << "usr/bin/cookorum-convert" << true << "cookorum-convert";
+    QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1" << false << "cookorum-convert.1";
     QTest::newRow("help file in the working directory") << "usr/share/cookorum/ckohelp.hlp" << false << "ckohelp.hlp";
     QTest::newRow("readme beside the help file") << "usr/share/cookorum/readme.txt" << false << "readme.txt";
     QTest::newRow("desktop entry") << "usr/share/applications/cookorum.desktop" << false << "";
@@ -235,7 +237,7 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "readme.txt", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }
