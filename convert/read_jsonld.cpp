@@ -258,9 +258,11 @@ bool isOwn(const QJsonObject& o)
 // Reads one JSON text that starts at `firstLine` of the file.
 void readDocument(QStringView json, int firstLine, const QString& fileName, ReadResult& result)
 {
-    const QByteArray utf8 = json.toUtf8();
+    QByteArray utf8 = json.toUtf8();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::NoError)
+        utf8 = QByteArray(); // the document holds its own copy; the peak is what counts
     if (error.error != QJsonParseError::NoError) {
         int line = firstLine;
         const qsizetype end = std::min<qsizetype>(error.offset, utf8.size());
