@@ -411,6 +411,8 @@ int main(int argc, char* argv[])
     o.merge = parser.isSet(mergeOpt);
     if (o.merge && *o.to != Format::RecipeFile)
         return usageError(QStringLiteral("--merge works on a recipe file (.ckz) only"));
+    if (o.merge && o.output == QLatin1String("-"))
+        return usageError(QStringLiteral("--merge needs a recipe file to merge into, not standard output"));
     o.strict = parser.isSet(strictOpt);
     const QString same = parser.value(sameOpt);
     if (same == QLatin1String("keep"))
