@@ -117,10 +117,6 @@ private:
     std::vector<Cut>& cuts_;
 };
 
-bool wordEquals(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // The yield's whole number: leading blanks, then digits. A yield that says
 // more than "N", "N servings" or the like is reported.
@@ -146,7 +142,7 @@ QString servesFrom(const QString& yield, Fitter& fitter)
             fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number));
         return number;
     }
-    static const QRegularExpression number(QStringLiteral("\\d+"));
+    static thread_local const QRegularExpression number(QStringLiteral("\\d+"));
     const auto n = number.match(y);
     if (!n.hasMatch()) {
         fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y));
@@ -169,7 +165,21 @@ WordLists WordLists::standard(const SettingsFile* userWords)
                 if (!w.isEmpty())
                     lists.words[i] << w;
     }
+    for (std::size_t i = 0; i < lists.words.size(); ++i)
+        for (const QString& w : lists.words[i]) {
+            auto& places = lists.byWord_[w.toCaseFolded()];
+            const bool known = std::any_of(places.begin(), places.end(), [&](const auto& p) { return p.first == i; });
+            if (!known)
+                places.emplace_back(i, w);
+        }
     return lists;
+}
+
+const std::vector<std::pair<std::size_t, QString>>& WordLists::find(const QString& word) const
+{
+    static const std::vector<std::pair<std::size_t, QString>> none;
+    const auto it = byWord_.constFind(word.toCaseFolded());
+    return it == byWord_.cend() ? none : *it;
 }
 
 QString minutesAsTotal(int minutes)
@@ -210,13 +220,14 @@ bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int ma
 {
     lines->clear();
     QString current;
+    current.reserve(width);
     auto flush = [&] {
         if (current.isEmpty())
             return true;
         if (lines->size() >= maxLines)
             return false;
-        *lines << current;
-        current.clear();
+        *lines << QString(current.constData(), current.size());
+        current.truncate(0); // keeps its room for the next line
         return true;
     };
     auto rest = [&](std::size_t p, std::size_t w, QStringView partOfWord) {
@@ -259,7 +270,7 @@ bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int ma
                 *lines << word.first(width).toString();
                 word = word.sliced(width);
             }
-            current = word.toString();
+            current.append(word);
         }
     }
     if (!flush())
@@ -305,13 +316,14 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     // What our own Meal-Master writer puts behind the directions, for the
     // fields that format has no place for.
     if (!s.directionsAreLines) {
-        static const QRegularExpression totalLine(QStringLiteral("^\\s*Total time:\\s*(\\d\\d:\\d\\d)\\s*$"));
-        static const QRegularExpression commentLine(QStringLiteral("^\\s*Comment:\\s?(.*)$"));
+        static thread_local const QRegularExpression totalLine(QStringLiteral("^\\s*Total time:\\s*(\\d\\d:\\d\\d)\\s*$"));
+        static thread_local const QRegularExpression commentLine(QStringLiteral("^\\s*Comment:\\s?(.*)$"));
         while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
             directions.removeLast();
         for (int k = 0; k < 2 && !directions.isEmpty(); ++k) {
             const QString last = directions.last();
-            if (!last.contains(u"Total time:") && !last.contains(u"Comment:"))
+            const QStringView head = QStringView(last).trimmed();
+            if (!head.startsWith(u"Total time:") && !head.startsWith(u"Comment:"))
                 break;
             if (const auto m = totalLine.match(last); m.hasMatch() && !total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes) {
                 total = m.captured(1);
@@ -344,16 +356,12 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             if (category.isEmpty())
                 continue;
             bool placed = false;
-            for (std::size_t i = 0; i < fields.size() && !placed; ++i) {
+            for (const auto& [i, word] : lists.find(category)) {
                 if (taken[i])
                     continue;
-                for (const QString& word : lists.words[i]) {
-                    if (wordEquals(word, category)) {
-                        f.put(*fields[i], word, Label{kLabels[i]});
-                        taken[i] = placed = true;
-                        break;
-                    }
-                }
+                f.put(*fields[i], word, Label{kLabels[i]});
+                taken[i] = placed = true;
+                break;
             }
             if (!placed)
                 leftOver << category;

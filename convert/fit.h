@@ -9,6 +9,7 @@
 
 #include "data/recipe_list.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,14 @@ struct WordLists {
     // The built-in items of the entry dialogs, plus the user's words of the
     // settings file when one is given.
     static WordLists standard(const SettingsFile* userWords);
+
+    // The lists that hold `word` (compared without case), in the order
+    // above, each with the word as that list spells it (its first spelling
+    // when it holds the word twice).
+    const std::vector<std::pair<std::size_t, QString>>& find(const QString& word) const;
+
+private:
+    QHash<QString, std::vector<std::pair<std::size_t, QString>>> byWord_;
 };
 
 struct Fitted {

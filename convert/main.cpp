@@ -16,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 namespace cko::convert {
@@ -286,20 +290,50 @@ private:
         }
         for (const ReadProblem& p : result.problems)
             problem(placeText(p.place, p.recipe, p.text));
-        const std::size_t n = result.recipes.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Fitted fitted = fitRecipe(result.recipes[i], lists_);
-            for (const Cut& c : fitted.cuts) {
+        fitAll(result.recipes, shownName);
+        return true;
+    }
+
+    // Fits the recipes on a few threads (each recipe on its own), then
+    // reports the cuts and keeps the records in input order.
+    void fitAll(std::vector<SourceRecipe>& recipes, const QString& shownName)
+    {
+        const std::size_t n = recipes.size();
+        std::vector<Fitted> fitted(n);
+        std::atomic<std::size_t> next{0}, done{0};
+        auto work = [&] {
+            constexpr std::size_t kChunk = 256;
+            for (;;) {
+                const std::size_t from = next.fetch_add(kChunk);
+                if (from >= n)
+                    return;
+                const std::size_t to = std::min(n, from + kChunk);
+                for (std::size_t i = from; i < to; ++i) {
+                    fitted[i] = fitRecipe(recipes[i], lists_);
+                    recipes[i] = SourceRecipe();
+                }
+                done += to - from;
+            }
+        };
+        const unsigned threads = n < 512 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::future<void>> workers;
+        for (unsigned t = 1; t < threads; ++t)
+            workers.push_back(std::async(std::launch::async, work));
+        work();
+        for (auto& w : workers) {
+            while (w.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+                progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(done.load()).arg(n));
+            w.get();
+        }
+        records_.reserve(records_.size() + n);
+        for (Fitted& f : fitted) {
+            for (const Cut& c : f.cuts) {
                 progress_.message(placeText(c.place, c.recipe, c.text));
                 ++cuts_;
             }
-            records_.push_back(std::move(fitted.record));
+            records_.push_back(std::move(f.record));
             ++read_;
-            result.recipes[i] = SourceRecipe();
-            if ((i & 1023) == 0)
-                progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(i).arg(n));
         }
-        return true;
     }
 
     void take(RecipeList& list)
@@ -411,6 +445,8 @@ int main(int argc, char* argv[])
     o.merge = parser.isSet(mergeOpt);
     if (o.merge && *o.to != Format::RecipeFile)
         return usageError(QStringLiteral("--merge works on a recipe file (.ckz) only"));
+    if (o.merge && o.output == QLatin1String("-"))
+        return usageError(QStringLiteral("--merge needs a recipe file to merge into, not standard output"));
     o.strict = parser.isSet(strictOpt);
     const QString same = parser.value(sameOpt);
     if (same == QLatin1String("keep"))

@@ -1,8 +1,8 @@
 #include "merge.h"
 
 #include <algorithm>
-#include <numeric>
-#include <unordered_set>
+#include <cstdint>
+#include <cstring>
 
 namespace cko::convert {
 namespace {
@@ -42,14 +42,30 @@ MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameN
         return oneByOne(list, incoming, rule, skipped);
 
     MergeCount count;
-    std::vector<std::size_t> order(incoming.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
     // Name order; among equal names the later record first, as each one goes
-    // in front of those already there.
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = compareNames(nameOf(incoming[a]), nameOf(incoming[b]));
-        return c < 0 || (c == 0 && a > b);
+    // in front of those already there. The names are sorted as a packed copy,
+    // not through the scattered records.
+    struct Key {
+        char name[20];
+        std::uint8_t length;
+        std::uint32_t index;
+        std::string_view view() const { return {name, length}; }
+    };
+    std::vector<Key> keys(incoming.size());
+    for (std::size_t k = 0; k < incoming.size(); ++k) {
+        const std::string_view n = nameOf(incoming[k]);
+        std::memcpy(keys[k].name, n.data(), n.size());
+        keys[k].length = static_cast<std::uint8_t>(n.size());
+        keys[k].index = static_cast<std::uint32_t>(k);
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int c = compareNames(a.view(), b.view());
+        return c < 0 || (c == 0 && a.index > b.index);
     });
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].index;
+    keys = {};
 
     std::vector<RecordPtr> old = list.takeAll();
     std::vector<RecordPtr> merged;
