@@ -12,6 +12,8 @@ GENERATOR  ?= Ninja
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= sample.ckz
 PREFIX     ?= /usr/local
+# WERROR=ON turns compiler warnings into errors (CI sets it).
+WERROR     ?= OFF
 
 PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
            xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
@@ -40,7 +42,7 @@ deps:
 	fi
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_WERROR=$(WERROR)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -60,7 +62,7 @@ screenshots: build
 	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCOOKORUM_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -68,7 +70,7 @@ test-asan: deps
 # Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCOOKORUM_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	JOBS=$(FUZZ_JOBS) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

@@ -159,7 +159,9 @@ WordLists WordLists::standard(const SettingsFile* userWords)
     WordLists lists;
     for (std::size_t i = 0; i < kSections.size(); ++i) {
         const QString section = QString::fromLatin1(kSections[i]);
-        lists.words[i] = builtInChoiceWords(section);
+        for (Choice c : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp})
+            if (entryChoices(c).section == section)
+                lists.words[i] = entryChoices(c).items;
         if (userWords)
             for (const QString& w : loadChoiceWords(*userWords, section))
                 if (!w.isEmpty())

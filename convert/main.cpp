@@ -180,7 +180,7 @@ public:
         const bool recipeFile = *o_.to == Format::RecipeFile;
         if (o_.merge && o_.output != QLatin1String("-") && QFileInfo::exists(o_.output)) {
             progress_.show(QStringLiteral("reading %1").arg(o_.output), true);
-            const FileOutcome read = readRecords(o_.output, list);
+            const FileOutcome read = readRecords(o_.output, list, shownBytes(QStringLiteral("reading %1").arg(o_.output)));
             if (!read.ok)
                 return stop(QStringLiteral("%1: %2; cannot merge, nothing written").arg(o_.output, read.error));
             existing_ = list.count();
@@ -192,7 +192,7 @@ public:
         QString error;
         bool ok;
         if (recipeFile) {
-            const FileOutcome written = writeRecords(o_.output, list);
+            const FileOutcome written = writeRecords(o_.output, list, shownBytes(QStringLiteral("writing %1").arg(o_.output)));
             ok = written.ok;
             error = written.error;
         } else {
@@ -219,6 +219,14 @@ public:
     }
 
 private:
+    // The progress of a long read or write of a recipe file, in MiB.
+    FileProgress shownBytes(const QString& what)
+    {
+        return [this, what](qint64 done, qint64 total) {
+            progress_.show(QStringLiteral("%1: %2 of %3 MiB").arg(what).arg(done >> 20).arg(total >> 20));
+        };
+    }
+
     int stop(const QString& text)
     {
         progress_.clear();
@@ -247,7 +255,7 @@ private:
         }
         if (format == Format::RecipeFile && input != QLatin1String("-")) {
             RecipeList list;
-            const FileOutcome r = readRecords(input, list);
+            const FileOutcome r = readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName)));
             if (!r.ok) {
                 problem(QStringLiteral("%1: %2; not read").arg(shownName, r.error));
                 return false;

@@ -2,51 +2,68 @@
 
 #include "output_sink.h"
 
-#include "data/recipe_file.h"
-
 #include <QFileInfo>
 
-#include <cstring>
-
 namespace cko::convert {
+namespace {
+
+QString partialRecord(qint64 size)
+{
+    return QStringLiteral("the file ends in a partial record (%1 bytes is not a whole number of %2-byte records)")
+        .arg(size)
+        .arg(kRecordSize);
+}
+
+// The reason of a failed read, for the message; the system's own words
+// follow when it gave some.
+QString readReason(const FileResult& r, const QString& fileName)
+{
+    QString reason;
+    switch (r.status) {
+    case FileResult::Status::OpenFailed:
+        reason = QFileInfo::exists(fileName) ? QStringLiteral("cannot be opened") : QStringLiteral("no such file");
+        break;
+    case FileResult::Status::NotAFile:
+        return QStringLiteral("not a regular file");
+    case FileResult::Status::PartialRecord:
+        return partialRecord(QFileInfo(fileName).size());
+    case FileResult::Status::ReadFailed:
+    case FileResult::Status::WriteFailed:
+    case FileResult::Status::Ok:
+        reason = QStringLiteral("cannot be read");
+        break;
+    }
+    if (!r.detail.isEmpty() && reason != QLatin1String("no such file"))
+        reason += QStringLiteral(" (%1)").arg(r.detail);
+    return reason;
+}
+
+} // namespace
 
 FileOutcome recordsFromBytes(const QByteArray& bytes, RecipeList& list)
 {
-    if (bytes.size() % static_cast<qsizetype>(kRecordSize) != 0)
-        return {false, QStringLiteral("the file ends in a partial record (%1 bytes is not a whole number of %2-byte records)")
-                           .arg(bytes.size())
-                           .arg(kRecordSize)};
-    const qsizetype n = bytes.size() / static_cast<qsizetype>(kRecordSize);
-    list.reserve(list.records().size() + static_cast<std::size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        auto record = std::make_unique_for_overwrite<RecipeRecord>();
-        std::memcpy(record.get(), bytes.constData() + i * static_cast<qsizetype>(kRecordSize), kRecordSize);
-        list.append(std::move(record));
-    }
-    return {true, {}};
-}
-
-FileOutcome readRecords(const QString& fileName, RecipeList& list)
-{
     const int before = list.count();
-    if (!ReadRecipeFile(fileName, list)) {
+    if (!parseRecords(bytes, list)) {
         while (list.count() > before)
             list.removeAt(list.count() - 1);
-        const QFileInfo info(fileName);
-        if (!info.exists())
-            return {false, QStringLiteral("no such file")};
-        if (!info.isFile())
-            return {false, QStringLiteral("not a regular file")};
-        if (info.size() % static_cast<qint64>(kRecordSize) != 0)
-            return {false, QStringLiteral("the file ends in a partial record (%1 bytes is not a whole number of %2-byte records)")
-                               .arg(info.size())
-                               .arg(kRecordSize)};
-        return {false, QStringLiteral("cannot be read")};
+        return {false, partialRecord(bytes.size())};
     }
     return {true, {}};
 }
 
-FileOutcome writeRecords(const QString& fileName, const RecipeList& list)
+FileOutcome readRecords(const QString& fileName, RecipeList& list, const FileProgress& progress)
+{
+    const int before = list.count();
+    const FileResult r = ReadRecipeFile(fileName, list, progress);
+    if (!r.ok()) {
+        while (list.count() > before)
+            list.removeAt(list.count() - 1);
+        return {false, readReason(r, fileName)};
+    }
+    return {true, {}};
+}
+
+FileOutcome writeRecords(const QString& fileName, const RecipeList& list, const FileProgress& progress)
 {
     if (fileName == QLatin1String("-")) {
         StdoutSink sink;
@@ -57,8 +74,12 @@ FileOutcome writeRecords(const QString& fileName, const RecipeList& list)
             return {false, QStringLiteral("standard output cannot be written")};
         return {true, {}};
     }
-    if (!WriteRecipeFile(fileName, list))
-        return {false, QStringLiteral("cannot be written; the file is left as it was")};
+    const FileResult r = WriteRecipeFile(fileName, list, progress);
+    if (!r.ok()) {
+        if (r.detail.isEmpty())
+            return {false, QStringLiteral("cannot be written; the file is left as it was")};
+        return {false, QStringLiteral("cannot be written (%1); the file is left as it was").arg(r.detail)};
+    }
     return {true, {}};
 }
 

@@ -110,8 +110,8 @@ int main(int argc, char* argv[])
         else fail(QStringLiteral("unknown key: ") + key);
     }
     finish();
-    if (!WriteRecipeFile(QString::fromLocal8Bit(argv[2]), list)) {
-        std::fprintf(stderr, "make_sample: cannot write %s\n", argv[2]);
+    if (const FileResult written = WriteRecipeFile(QString::fromLocal8Bit(argv[2]), list); !written) {
+        std::fprintf(stderr, "make_sample: cannot write %s: %s\n", argv[2], qPrintable(written.detail));
         return 1;
     }
     return 0;

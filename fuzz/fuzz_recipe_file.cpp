@@ -1,7 +1,7 @@
-// A recipe file of arbitrary bytes, read by ReadRecipeFile, and then every
-// record used as the program uses it: the fields shown and filled into the
-// Edit dialog, the copy layout, the printed lines laid out on a fake page,
-// and the three searches. Nothing may read past a record, and each use
+// A recipe file of arbitrary bytes, cut into records by the reader's own
+// parseRecords, and then every record used as the program uses it: the
+// fields shown and filled into the Edit dialog, the copy layout, the printed
+// lines laid out on a fake page, and the three searches. Nothing may read past a record, and each use
 // keeps its own rules whatever the record holds.
 #include "data/ansi_text.h"
 #include "data/recipe_file.h"
@@ -12,9 +12,7 @@
 #include "output/page_engine.h"
 #include "output/print_layout.h"
 
-#include <QDir>
-#include <QFile>
-#include <unistd.h>
+#include <algorithm>
 
 using namespace cko;
 
@@ -93,26 +91,15 @@ bool contains(const SearchList& found, const RecipeRecord* r)
     return std::find(found.begin(), found.end(), r) != found.end();
 }
 
-const QString& scratchFile()
-{
-    static const QString path = QDir::tempPath() + QStringLiteral("/cookorum-fuzz-%1.ckz").arg(::getpid());
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        QFile f(scratchFile());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        if (size && f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
-            std::abort();
-    }
     RecipeList list;
-    const bool ok = ReadRecipeFile(scratchFile(), list);
-    FUZZ_CHECK(ok == (size % kRecordSize == 0));
+    const FileResult read = parseRecords(
+        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), list);
+    FUZZ_CHECK(read.ok() == (size % kRecordSize == 0));
+    FUZZ_CHECK(read.ok() || read.status == FileResult::Status::PartialRecord);
     FUZZ_CHECK(static_cast<std::size_t>(list.count()) == size / kRecordSize);
     for (int i = 0; i < list.count(); ++i)
         FUZZ_CHECK(std::memcmp(list.at(i), data + static_cast<std::size_t>(i) * kRecordSize, kRecordSize) == 0);

@@ -16,6 +16,8 @@ namespace {
 DesktopSetupSeam g_desktop;
 SetupSeam* g_seam = nullptr;
 
+// The installer shares no code with the program; this is its own copy of the
+// program's rule for a box's parent and of its message box's buttons.
 QWidget* boxParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())

@@ -20,7 +20,7 @@ int fromChar(char16_t ch);
 inline bool representable(QChar ch) { return fromChar(ch.unicode()) >= 0; }
 
 QString toUnicode(std::string_view bytes);
-inline QString toUnicode(const QByteArray& bytes) { return toUnicode(std::string_view(bytes.constData(), bytes.size())); }
+inline QString toUnicode(const QByteArray& bytes) { return toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))); }
 
 // Characters without a byte become `replacement` (the paste uses '?').
 // *allRepresentable, when given, says whether every character had a byte.

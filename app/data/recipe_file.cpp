@@ -4,150 +4,196 @@
 
 #include <QFile>
 
-#ifdef Q_OS_UNIX
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#endif
 
 namespace cko {
 namespace {
 
-FileProgress g_progress;
+constexpr qint64 kProgressStep = 8ll << 20;
 
-void report(qint64 done, qint64 total)
+FileResult failure(FileResult::Status status, int error = 0)
 {
-    if (g_progress)
-        g_progress(done, total);
+    return {status, error ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
 }
 
-constexpr qint64 kProgressStep = 8ll << 20;
+// Calls `progress` about every kProgressStep bytes.
+class ProgressReport {
+public:
+    ProgressReport(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
+    void advance(qint64 bytes)
+    {
+        done_ += bytes;
+        if (done_ >= next_) {
+            if (progress_)
+                progress_(done_, total_);
+            next_ = done_ + kProgressStep;
+        }
+    }
+
+private:
+    const FileProgress& progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    qint64 next_ = kProgressStep;
+};
+
+// Cuts bytes into records: every whole record goes to the list, in order;
+// the bytes of a record not yet whole wait in the first slot.
+class RecordSink {
+public:
+    // Records per read: about 900 KB a system call, so that a large file
+    // takes few calls.
+    static constexpr int kBatch = 256;
+
+    explicit RecordSink(RecipeList& list) : list_(list) {}
+
+    // Bytes from a buffer, copied in.
+    void take(const char* data, std::size_t size)
+    {
+        while (size > 0) {
+            RecordPtr& pending = slot(0);
+            const std::size_t n = std::min(size, kRecordSize - fill_);
+            std::memcpy(reinterpret_cast<char*>(pending.get()) + fill_, data, n);
+            data += n;
+            size -= n;
+            fill_ += n;
+            if (fill_ == kRecordSize) {
+                list_.append(std::move(pending));
+                fill_ = 0;
+            }
+        }
+    }
+
+    // Reading straight into the records, many per system call, so that the
+    // bytes are copied once, from the system into the records: lend() points
+    // `iov` at the rest of the waiting record and kBatch - 1 fresh ones,
+    // commit() then takes the `size` bytes the read put there.
+    int lend(iovec* iov)
+    {
+        for (int k = 0; k < kBatch; ++k) {
+            iov[k].iov_base = slot(k).get();
+            iov[k].iov_len = kRecordSize;
+        }
+        iov[0].iov_base = static_cast<char*>(iov[0].iov_base) + fill_;
+        iov[0].iov_len -= fill_;
+        return kBatch;
+    }
+    void commit(std::size_t size)
+    {
+        const std::size_t bytes = fill_ + size;
+        const std::size_t whole = bytes / kRecordSize;
+        for (std::size_t k = 0; k < whole; ++k)
+            list_.append(std::move(slots_[k]));
+        fill_ = bytes % kRecordSize;
+        if (whole > 0 && fill_ > 0)
+            slots_[0] = std::move(slots_[whole]);
+    }
+
+    bool partial() const { return fill_ != 0; }
+
+private:
+    RecordPtr& slot(int k)
+    {
+        RecordPtr& r = slots_[static_cast<std::size_t>(k)];
+        if (!r)
+            r = std::make_unique_for_overwrite<RecipeRecord>();
+        return r;
+    }
+
+    RecipeList& list_;
+    std::array<RecordPtr, kBatch> slots_;
+    std::size_t fill_ = 0; // bytes of slots_[0] already filled
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
-void setFileProgress(FileProgress progress)
+FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
-    g_progress = std::move(progress);
+    list.reserve(list.records().size() + static_cast<std::size_t>(bytes.size()) / kRecordSize);
+    RecordSink sink(list);
+    sink.take(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
 }
 
-#ifdef Q_OS_UNIX
-
-// Reads straight into records created one by one, many per system call.
-bool ReadRecipeFile(const QString& fileName, RecipeList& list)
+FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress)
 {
     const QByteArray path = QFile::encodeName(fileName);
     if (path.isEmpty())
-        return false;
+        return failure(FileResult::Status::OpenFailed);
     // Non-blocking, so that a pipe without a writer cannot hang the open.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        return failure(FileResult::Status::OpenFailed, errno);
     // A recipe file is a regular file: a pipe or a device (a link named
     // *.ckz to /dev/zero) would never end, or fill memory.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    if (::fstat(fd.get(), &st) != 0)
+        return failure(FileResult::Status::OpenFailed, errno);
+    if (!S_ISREG(st.st_mode))
+        return failure(FileResult::Status::NotAFile);
     const qint64 total = static_cast<qint64>(st.st_size);
+    // Room for every record at once, so that the list never grows by copying.
     if (total > 0)
-        list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
+        list.reserve(list.records().size() + static_cast<std::size_t>(total) / kRecordSize);
 
-    constexpr int kBatch = 256;
-    RecordPtr batch[kBatch];
-    iovec iov[kBatch];
-    qint64 done = 0, nextReport = kProgressStep;
-    bool ok = true;
+    // The plain rule of parseRecords(), with the bytes read straight into
+    // the records (see RecordSink::lend).
+    RecordSink sink(list);
+    ProgressReport report(progress, total);
+    iovec iov[RecordSink::kBatch];
     for (;;) {
-        for (int k = 0; k < kBatch; ++k) {
-            if (!batch[k])
-                batch[k] = std::make_unique_for_overwrite<RecipeRecord>();
-            iov[k].iov_base = batch[k].get();
-            iov[k].iov_len = kRecordSize;
+        const int count = sink.lend(iov);
+        const ssize_t n = ::readv(fd.get(), iov, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(FileResult::Status::ReadFailed, errno);
         }
-        // Fill the whole batch, or reach the end of the file.
-        std::size_t got = 0;
-        const std::size_t want = kRecordSize * kBatch;
-        while (got < want) {
-            int first = static_cast<int>(got / kRecordSize);
-            const std::size_t offset = got % kRecordSize;
-            iovec saved = iov[first];
-            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + offset;
-            iov[first].iov_len -= offset;
-            const ssize_t n = ::readv(fd, iov + first, kBatch - first);
-            iov[first] = saved;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        const int whole = static_cast<int>(got / kRecordSize);
-        for (int k = 0; k < whole; ++k)
-            list.append(std::move(batch[k]));
-        done += static_cast<qint64>(got);
-        if (done >= nextReport) {
-            report(done, total);
-            nextReport = done + kProgressStep;
-        }
-        if (!ok || got % kRecordSize != 0) {
-            ok = false; // a read error, or a trailing partial record
+        if (n == 0)
             break;
-        }
-        if (got < want)
-            break;
+        sink.commit(static_cast<std::size_t>(n));
+        report.advance(static_cast<qint64>(n));
     }
-    ::close(fd);
-    return ok;
+    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
 }
 
-#else
-
-bool ReadRecipeFile(const QString& fileName, RecipeList& list)
-{
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 total = file.size();
-    list.reserve(list.count() + static_cast<std::size_t>(total / static_cast<qint64>(kRecordSize)));
-    qint64 done = 0;
-    while (!file.atEnd()) {
-        auto record = std::make_unique_for_overwrite<RecipeRecord>();
-        if (file.read(reinterpret_cast<char*>(record.get()), kRecordSize) != static_cast<qint64>(kRecordSize))
-            return false;
-        list.append(std::move(record));
-        done += kRecordSize;
-        if (done % kProgressStep < static_cast<qint64>(kRecordSize))
-            report(done, total);
-    }
-    return true;
-}
-
-#endif
-
-bool WriteRecipeFile(const QString& fileName, const RecipeList& list)
+FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
 {
     const qint64 total = static_cast<qint64>(list.count()) * static_cast<qint64>(kRecordSize);
+    ProgressReport report(progress, total);
     const SaveResult result = safeSave(fileName, [&](SaveSink& sink) {
-        qint64 done = 0, nextReport = kProgressStep;
-        for (int i = 0; i < list.count(); ++i) {
-            if (!sink.write(reinterpret_cast<const char*>(list.at(i)), kRecordSize))
+        for (const RecipeRecord* r : list.records()) {
+            if (!sink.write(reinterpret_cast<const char*>(r), kRecordSize))
                 return false;
-            done += static_cast<qint64>(kRecordSize);
-            if (done >= nextReport) {
-                report(done, total);
-                nextReport = done + kProgressStep;
-            }
+            report.advance(static_cast<qint64>(kRecordSize));
         }
         return true;
     });
-    return result.ok;
+    if (!result.ok)
+        return {FileResult::Status::WriteFailed, result.error};
+    return {};
 }
 
 } // namespace cko

@@ -4,23 +4,47 @@
 
 #include "data/recipe_list.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace cko {
 
-// Appends every record of the file to `list`, in file order. Fails when the
-// file cannot be opened or read, or when it ends in a partial record; the
-// whole records before the failure have been appended and the caller drops
-// them. Shows nothing.
-bool ReadRecipeFile(const QString& fileName, RecipeList& list);
+// What a read or write of a recipe file came to. The windows show their own
+// fixed texts; `detail` is the system's reason, for diagnostics.
+struct FileResult {
+    enum class Status {
+        Ok,
+        OpenFailed,    // no name, no such file, no permission
+        NotAFile,      // a pipe, a device or a folder (also through a link)
+        ReadFailed,    // the system failed part-way through the read
+        PartialRecord, // the bytes end inside a record
+        WriteFailed,   // the safe save failed; the old file is as it was
+    };
+    Status status = Status::Ok;
+    QString detail;
+
+    bool ok() const { return status == Status::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
+// Progress of a long read or write: called now and then with the bytes done
+// and the total.
+using FileProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Appends every whole record of `bytes` to `list`, in order. PartialRecord
+// when the bytes end inside a record; the whole records before it have
+// been appended.
+FileResult parseRecords(QByteArrayView bytes, RecipeList& list);
+
+// Appends every record of the file to `list`, in file order, as
+// parseRecords() does for the file's bytes. On failure the whole records
+// read before it have been appended and the caller drops them. Shows
+// nothing.
+FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress = {});
 
 // Replaces the file's content with the records of `list`, first to last,
 // through the safe save: on failure the old file is left as it was.
-bool WriteRecipeFile(const QString& fileName, const RecipeList& list);
-
-// Progress of a long read or write: called now and then with the bytes done
-// and the total. Set by the windows; the core works without it.
-using FileProgress = std::function<void(qint64 done, qint64 total)>;
-void setFileProgress(FileProgress progress);
+FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress = {});
 
 } // namespace cko

@@ -42,7 +42,7 @@ struct CountedString {
     // The meaningful characters; a length byte above N is taken as N.
     std::string_view view() const
     {
-        return std::string_view(chars, std::min<int>(length, N));
+        return std::string_view(chars, static_cast<std::size_t>(std::min<int>(length, N)));
     }
     int size() const { return std::min<int>(length, N); }
     bool empty() const { return length == 0; }

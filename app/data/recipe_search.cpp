@@ -107,7 +107,7 @@ bool IngredientQuery::matches(const RecipeRecord& recipe) const
             const std::size_t at = p % slot; // 0 is the length byte
             if (at == 0 || line >= static_cast<std::size_t>(lines))
                 continue;
-            const std::size_t length = recipe.Ingredients[line].size();
+            const auto length = static_cast<std::size_t>(recipe.Ingredients[line].size());
             if (at - 1 + m > length)
                 continue;
             if (m <= 2 || std::memcmp(block + p + 1, q + 1, m - 2) == 0)

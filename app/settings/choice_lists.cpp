@@ -3,25 +3,91 @@
 #include <QHash>
 
 namespace cko {
+namespace {
 
-QStringList builtInChoiceWords(const QString& section)
+const QStringList& cuisines()
 {
-    if (section == QLatin1String("Course"))
-        return {"appetizer", "dessert", "hors d'oeuve", "main", "side"};
-    if (section == QLatin1String("Effort"))
-        return {"average", "easy", "hard", "very hard"};
-    if (section == QLatin1String("Group"))
-        return {"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"};
-    if (section == QLatin1String("Temp"))
-        return {"cold", "hot", "room", "warm"};
-    if (section == QLatin1String("Cuisine"))
-        return {"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
-                "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian",
-                "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest",
-                "Mongolian", "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest",
-                "Pakistanian", "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
-                "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"};
-    return {};
+    static const QStringList items = {
+        "American", "Arabic", "Brazilian", "Chinese",
+        "Columbian", // sic: kept as the program shows it
+        "Danish", "Egyptian", "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
+        "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian",
+        "Mexican", "MidWest", "Mongolian", "Moroccan", "Native American", "New England", "Norwegian",
+        "Pacific NorthWest",
+        "Pakistanian", // sic: kept as the program shows it
+        "Polish",
+        "Portagese", // sic: kept as the program shows it
+        "Russian", "South American", "Southern", "SouthWestern", "Spanish", "Swedish", "Swiss", "Thai",
+        "Ukranian", // sic: kept as the program shows it
+        "Vietmanese"}; // sic: kept as the program shows it
+    return items;
+}
+
+const QStringList& courses()
+{
+    static const QStringList items = {"appetizer", "dessert",
+                                      "hors d'oeuve", // sic: kept as the program shows it
+                                      "main", "side"};
+    return items;
+}
+
+const QStringList& efforts()
+{
+    static const QStringList items = {"average", "easy", "hard", "very hard"};
+    return items;
+}
+
+const QStringList& temps()
+{
+    static const QStringList items = {"cold", "hot", "room", "warm"};
+    return items;
+}
+
+} // namespace
+
+const ChoiceList& entryChoices(Choice list)
+{
+    static const ChoiceList lists[] = {
+        {QStringLiteral("Course"), courses(), QStringLiteral("main")},
+        {QStringLiteral("Effort"), efforts(), QStringLiteral("average")},
+        {QStringLiteral("Group"),
+         {"condiment", "fruit",
+          "hors d'ovours", // sic: kept as the program shows it
+          "vegitable", "vegitarian"}, // sic: kept as the program shows it
+         QStringLiteral("hors d'horvors")}, // sic: kept as the program shows it
+        {QStringLiteral("Cuisine"), cuisines(), QStringLiteral("American")},
+        {QStringLiteral("Temp"), temps(), QStringLiteral("warm")},
+    };
+    return lists[static_cast<int>(list)];
+}
+
+QString afterAddText(Choice list)
+{
+    if (list == Choice::Course)
+        return QStringLiteral("Main"); // sic: kept as the program shows it
+    return entryChoices(list).defaultText;
+}
+
+const ChoiceList& searchChoices(Choice list)
+{
+    static const ChoiceList lists[] = {
+        {QStringLiteral("Course"), courses(), QStringLiteral("main")},
+        {QStringLiteral("Effort"), efforts(), QStringLiteral("average")},
+        {QStringLiteral("Group"),
+         {"condiment", "fruit",
+          "hors d'horvors", // sic: kept as the program shows it
+          "vegitable", "vegitarian"}, // sic: kept as the program shows it
+         QStringLiteral("diner")}, // sic: kept as the program shows it
+        {QStringLiteral("Cuisine"),
+         [] {
+             QStringList items = cuisines();
+             items.insert(3, QStringLiteral("Brazilian")); // sic: kept as the program shows it
+             return items;
+         }(),
+         QStringLiteral("American")},
+        {QStringLiteral("Temp"), temps(), QStringLiteral("warm")},
+    };
+    return lists[static_cast<int>(list)];
 }
 
 QStringList loadChoiceWords(const SettingsFile& file, const QString& section)

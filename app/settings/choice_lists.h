@@ -1,6 +1,7 @@
 #pragma once
-// The user's own words for the five attribute lists of the entry dialogs,
-// kept in the settings file as numbered keys: [Course] Course1=brunch, ...
+// The five attribute lists of the recipe dialogs: the built-in words and
+// texts of each list, and the user's own words, kept in the settings file as
+// numbered keys: [Course] Course1=brunch, ...
 
 #include "settings/settings_file.h"
 
@@ -19,9 +20,31 @@ inline const std::array<QString, 5>& choiceSections()
     return sections;
 }
 
-// The built-in items of a section's combo boxes in the entry dialogs, spelled
-// exactly as the dialogs hold them; empty for an unknown section.
-QStringList builtInChoiceWords(const QString& section);
+// The five lists, in the order the start-up loads the user's words.
+enum class Choice { Course, Effort, Group, Cuisine, Temp };
+
+// One list as a dialog holds it. The words are spelled exactly as the
+// dialogs have always shown them, misspellings included.
+struct ChoiceList {
+    QString section;      // the list's name and its settings section
+    QStringList items;    // the built-in items, in alphabetical order
+    QString defaultText;  // the text the dialog starts with
+};
+
+// The lists of the Add and Edit dialogs. Their default texts need not be
+// items, and the Add dialog starts the next Add from other texts (see
+// afterAddText).
+const ChoiceList& entryChoices(Choice list);
+
+// The text the Add dialog's box holds after a confirmed Add.
+QString afterAddText(Choice list);
+
+// The specialized search's own lists. It was given copies of the lists that
+// were never brought in line with the entry dialogs': its group list has
+// "hors d'horvors" where theirs has "hors d'ovours" and starts at "diner",
+// its cuisine list names "Brazilian" twice. Both keep what users have
+// always seen.
+const ChoiceList& searchChoices(Choice list);
 
 // Words longer than this are cut when loaded or added.
 constexpr int kChoiceWordLength = 20;

@@ -1,6 +1,7 @@
 #include "ui/About.h"
 
 #include "ui/Worldcp.h"
+#include "ui/dialog_support.h"
 #include "ui/pictures.h"
 #include "ui/seam.h"
 
@@ -30,7 +31,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(523, 284);
-    setFont(QFont(QStringLiteral("System")));
+    setFont(ui::systemFont());
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -43,9 +44,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     // The Earth is painted when the box is first shown, not at program start.
 
     ProductName = new QLabel(QStringLiteral("Product Name"), Panel1);
-    QFont bold(QStringLiteral("System"));
-    bold.setPixelSize(16);
-    bold.setBold(true);
+    QFont bold = ui::systemFont(16, true);
     // The caption must end before the product name at 352; a wide
     // substitute for "System" is narrowed to fit.
     const int wide = QFontMetrics(bold).horizontalAdvance(ProductName->text());

@@ -1,6 +1,7 @@
 #include "ui/Edit_rec.h"
 
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/memo.h"
 
 #include <QComboBox>
@@ -16,7 +17,7 @@ TEditRecipeDlg::TEditRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
 {
     setWindowTitle(QStringLiteral("Edit a Recipe"));
     setClientSize(668, 468);
-    setHelpContext(this, 300);
+    setHelpContext(this, help::EditDialog);
 
     placeLabel(CourseLabel, 16, 8);
     CourseComboBox->setGeometry(160, 8, 145, 24);
@@ -43,8 +44,8 @@ TEditRecipeDlg::TEditRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     AddHelpBitBtn->setGeometry(400, 392, 89, 33);
 
     // This dialog's serving-temperature box shares the number-served topic.
-    setHelpContext(TempComboBox, 2800);
-    setHelpContext(AddHelpBitBtn, 300);
+    setHelpContext(TempComboBox, help::ServesField);
+    setHelpContext(AddHelpBitBtn, help::EditDialog);
 
     QWidget* order[] = {CourseComboBox, EffortComboBox, ServesEdit, TotalEdit, GroupComboBox,
                         CuisineComboBox, TempComboBox, CommentEdit, IngredientMemo, DirectionMemo,

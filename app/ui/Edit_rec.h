@@ -1,5 +1,6 @@
 #pragma once
-// The Edit a Recipe dialog: the Add dialog's fields without the name.
+// The Edit a Recipe dialog: the Add dialog's fields without the name. The
+// Edit command fills it from the recipe and stores the changed fields back.
 
 #include "ui/entry_dialog.h"
 

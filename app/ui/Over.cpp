@@ -1,6 +1,8 @@
 #include "ui/Over.h"
 
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/seam.h"
 
 #include <QApplication>
@@ -15,15 +17,12 @@ Toverwt* overwt = nullptr;
 
 Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Override ?"));
+    setWindowTitle(QStringLiteral("Override ?")); // sic: kept as the program shows it
     // A fixed frame with a title but no system menu and no title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(394, 159);
-    QFont system(QStringLiteral("System"));
-    system.setPixelSize(16);
-    system.setBold(true);
-    setFont(system);
-    setHelpContext(this, 600);
+    setFont(ui::systemFont(16, true));
+    setHelpContext(this, help::ReplaceOrAdd);
 
     auto text = [this](const QString& caption, int left, int top) {
         auto* l = new QLabel(caption, this);
@@ -32,13 +31,14 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
         return l;
     };
     Label1 = text(QStringLiteral("This recipe exists already."), 80, 16);
-    Label2 = text(QStringLiteral("Do you want to replace the old recipe or add "), 24, 48);
+    Label2 = text(QStringLiteral("Do you want to replace the old recipe or add "), // sic: kept as the program shows it
+                  24, 48);
     Label3 = text(QStringLiteral("a second copy with the same name"), 56, 64);
 
     auto button = [this](const QString& caption, int left, int width, QStyle::StandardPixmap icon) {
         auto* b = new QPushButton(style()->standardIcon(icon), caption, this);
         b->setGeometry(left, 96, width, 33);
-        setHelpContext(b, 600);
+        setHelpContext(b, help::ReplaceOrAdd);
         return b;
     };
     AddNewBtn = button(QStringLiteral("&Add New"), 16, 105, QStyle::SP_DialogYesButton);
@@ -48,7 +48,7 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 
     connect(AddNewBtn, &QPushButton::clicked, this, [this] { done(ResultYes); });
     connect(ReplaceBtn, &QPushButton::clicked, this, [this] { done(ResultRetry); });
-    connect(HelpBtn, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, 600L); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, help::ReplaceOrAdd); });
 }
 
 void Toverwt::showEvent(QShowEvent* e)

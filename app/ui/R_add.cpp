@@ -1,6 +1,9 @@
 #include "ui/R_add.h"
 
+#include "data/field_text.h"
+#include "output/paste_parser.h"
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
@@ -18,12 +21,12 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
 {
     setWindowTitle(QStringLiteral("Add a Recipe"));
     setClientSize(667, 436);
-    setHelpContext(this, 100);
+    setHelpContext(this, help::AddDialog);
 
     NameEdit = makeEntryEdit(20, QString());
     NameLabel = makeLabel(QStringLiteral("&Name of Recipe"), NameEdit);
     setHint(NameEdit, QStringLiteral("Enter the name of the recipe here"));
-    setHelpContext(NameEdit, 2100);
+    setHelpContext(NameEdit, help::NameField);
 
     placeLabel(NameLabel, 16, 8);
     NameEdit->setGeometry(160, 8, 145, 24);
@@ -50,7 +53,7 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     AddOKBtn->setGeometry(144, 360, 89, 33);
     AddCancelBitBtn->setGeometry(272, 360, 89, 33);
     AddHelpBitBtn->setGeometry(400, 360, 89, 33);
-    setHelpContext(AddHelpBitBtn, 100);
+    setHelpContext(AddHelpBitBtn, help::AddDialog);
 
     QWidget* order[] = {NameEdit, CourseComboBox, EffortComboBox, ServesEdit, TotalEdit, GroupComboBox,
                         CuisineComboBox, TempComboBox, CommentEdit, IngredientMemo, DirectionMemo,
@@ -59,6 +62,39 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(AddOKBtn, &QPushButton::clicked, this, &TAddRecipeDlg::AddOKBtnClick);
+}
+
+void TAddRecipeDlg::fill(const PastedRecipe& p)
+{
+    if (p.name)
+        setProgramText(NameEdit, *p.name);
+    setProgramText(CourseComboBox, p.course);
+    setProgramText(EffortComboBox, p.effort);
+    setProgramText(GroupComboBox, p.group);
+    setProgramText(CuisineComboBox, p.cuisine);
+    setProgramText(TempComboBox, p.temp);
+    setProgramText(ServesEdit, p.serves);
+    setProgramText(TotalEdit, p.total);
+    setProgramText(CommentEdit, p.comment);
+    fillMemos(p.ingredients, p.directions);
+}
+
+void TAddRecipeDlg::storeInto(RecipeRecord& r, StoreFields which) const
+{
+    storeText(r.Name, NameEdit->text());
+    TRecipeEntryDlg::storeInto(r, which);
+}
+
+void TAddRecipeDlg::resetForNextAdd()
+{
+    for (const Choice list : {Choice::Course, Choice::Cuisine, Choice::Group, Choice::Effort, Choice::Temp})
+        choiceBox(list)->setEditText(afterAddText(list));
+    NameEdit->clear();
+    TotalEdit->setText(QStringLiteral("0:00")); // sic: kept as the program shows it
+    ServesEdit->setText(QStringLiteral("4"));
+    CommentEdit->clear();
+    IngredientMemo->clearLines();
+    DirectionMemo->clearLines();
 }
 
 void TAddRecipeDlg::FormActivate()

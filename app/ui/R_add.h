@@ -1,10 +1,12 @@
 #pragma once
-// The Add a Recipe dialog. The Add command and the paste fill it through its
-// named controls and read them back after OK.
+// The Add a Recipe dialog. The paste fills it, the Add command stores it
+// into the new recipe after OK and resets it for the next Add.
 
 #include "ui/entry_dialog.h"
 
 namespace cko {
+
+struct PastedRecipe;
 
 class TAddRecipeDlg : public TRecipeEntryDlg {
     Q_OBJECT
@@ -13,6 +15,15 @@ public:
 
     QLabel* NameLabel = nullptr;
     QLineEdit* NameEdit = nullptr;
+
+    using TRecipeEntryDlg::fill;
+    // The fields from a pasted recipe (the name only when the paste has
+    // one); see TRecipeEntryDlg::fill.
+    void fill(const PastedRecipe& p);
+    // Includes the name.
+    void storeInto(RecipeRecord& r, StoreFields which) const override;
+    // After a confirmed Add: the texts the next Add starts from.
+    void resetForNextAdd();
 
     void FormActivate() override;
     void AddOKBtnClick();

@@ -2,7 +2,10 @@
 
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
+#include "settings/choice_lists.h"
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/seam.h"
 
 #include <QCheckBox>
@@ -24,9 +27,6 @@ TSpecialSearchDlg* SpecialSearchDlg = nullptr;
 
 namespace {
 
-constexpr int kHelpDialog = 900;
-constexpr int kHelpTime = 2700;
-
 // Rows of the drop-down lists are 16 pixels high.
 class ItemHeightDelegate : public QStyledItemDelegate {
 public:
@@ -38,13 +38,6 @@ public:
         return s;
     }
 };
-
-QFont fieldFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(13);
-    return f;
-}
 
 // Black text while the field is usable; a disabled field keeps the
 // style's grey so that it reads as disabled.
@@ -72,7 +65,7 @@ QComboBox* comboBox(QWidget* parent, const QRect& place, const QStringList& item
     box->setItemDelegate(new ItemHeightDelegate(box));
     box->addItems(items);
     box->setEditText(text);
-    box->setFont(fieldFont());
+    box->setFont(ui::sansSerif());
     makeBlack(box);
     setHelpContext(box, help);
     return box;
@@ -82,7 +75,7 @@ QLineEdit* lineEdit(QWidget* parent, const QRect& place, const QString& text, in
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setGeometry(place);
-    edit->setFont(fieldFont());
+    edit->setFont(ui::sansSerif());
     makeBlack(edit);
     setHelpContext(edit, help);
     return edit;
@@ -100,7 +93,7 @@ QRadioButton* radioButton(QWidget* parent, const QRect& place, const QString& ca
 {
     auto* button = new QRadioButton(caption, parent);
     button->setGeometry(place);
-    setHelpContext(button, kHelpTime);
+    setHelpContext(button, help::TimeField);
     return button;
 }
 
@@ -128,35 +121,6 @@ std::string timeText(const QLineEdit* edit)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-// The character code that a key gives, as the desktop delivers typed
-// characters: -1 for keys that type nothing (moving keys, Delete) and for
-// the keys that the dialog itself answers (Tab, Enter, Esc, Alt+letter).
-int typedCharacter(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return -1;
-    case Qt::Key_Backspace:
-        return 8;
-    default:
-        break;
-    }
-    if (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-        return -1;
-    if (e->modifiers() & Qt::ControlModifier) {
-        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            return e->key() - Qt::Key_A + 1;
-        return -1;
-    }
-    const QString text = e->text();
-    return text.isEmpty() ? -1 : text.at(0).unicode();
-}
-
 } // namespace
 
 TSpecialSearchDlg::TSpecialSearchDlg(QWidget* parent) : QDialog(parent)
@@ -171,47 +135,30 @@ void TSpecialSearchDlg::buildDialog()
     // A fixed dialog frame with a title but no system menu and no buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(610, 280);
-    QFont font(QStringLiteral("System"));
-    font.setPixelSize(13);
-    setFont(font);
-    setHelpContext(this, kHelpDialog);
+    setFont(ui::systemFont(13));
+    setHelpContext(this, help::SpecialSearch);
 
     TitleLabel = label(this, {16, 8, 265, 16}, QStringLiteral("Check the box to search by that property."));
     titleLabel2 = label(this, {16, 24, 286, 16}, QStringLiteral("An unchecked box means \"does not matter.\""));
 
-    GroupCheckBox = checkBox(this, {8, 56, 129, 17}, QStringLiteral("R&ecipe Group"), 2200);
-    CourseCheckBox = checkBox(this, {8, 80, 97, 17}, QStringLiteral("Course &Type"), 2300);
-    CuisineCheckBox = checkBox(this, {8, 104, 113, 17}, QStringLiteral("Cuisine T&ype"), 2400);
-    EffortCheckBox = checkBox(this, {8, 128, 129, 17}, QStringLiteral("&Amount of Effort"), 2500);
-    TempCheckBox = checkBox(this, {8, 152, 121, 17}, QStringLiteral("&Serving Temp."), 2600);
-    ServesCheckBox = checkBox(this, {8, 176, 129, 17}, QStringLiteral("Amo&unt Served"), 2800);
-    TotalCheckBox = checkBox(this, {328, 56, 121, 17}, QStringLiteral("C&ooking Time"), kHelpTime);
+    GroupCheckBox = checkBox(this, {8, 56, 129, 17}, QStringLiteral("R&ecipe Group"), help::GroupField);
+    CourseCheckBox = checkBox(this, {8, 80, 97, 17}, QStringLiteral("Course &Type"), help::CourseField);
+    CuisineCheckBox = checkBox(this, {8, 104, 113, 17}, QStringLiteral("Cuisine T&ype"), help::CuisineField);
+    EffortCheckBox = checkBox(this, {8, 128, 129, 17}, QStringLiteral("&Amount of Effort"), help::EffortField);
+    TempCheckBox = checkBox(this, {8, 152, 121, 17}, QStringLiteral("&Serving Temp."), help::TempField);
+    ServesCheckBox = checkBox(this, {8, 176, 129, 17}, QStringLiteral("Amo&unt Served"), help::ServesField);
+    TotalCheckBox = checkBox(this, {328, 56, 121, 17}, QStringLiteral("C&ooking Time"), help::TimeField);
 
-    GroupComboBox = comboBox(this, {144, 56, 145, 24},
-                             {QStringLiteral("condiment"), QStringLiteral("fruit"), QStringLiteral("hors d'horvors"),
-                              QStringLiteral("vegitable"), QStringLiteral("vegitarian")},
-                             QStringLiteral("diner"), 2200);
-    CourseComboBox = comboBox(this, {144, 80, 145, 24},
-                              {QStringLiteral("appetizer"), QStringLiteral("dessert"), QStringLiteral("hors d'oeuve"),
-                               QStringLiteral("main"), QStringLiteral("side")},
-                              QStringLiteral("main"), 2300);
-    const QStringList cuisines = {
-        "American", "Arabic", "Brazilian", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
-        "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian", "Indian",
-        "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian",
-        "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian", "Polish",
-        "Portagese", "Russian", "South American", "Southern", "SouthWestern", "Spanish", "Swedish", "Swiss",
-        "Thai", "Ukranian", "Vietmanese"};
-    CuisineComboBox = comboBox(this, {144, 104, 145, 24}, cuisines, QStringLiteral("American"), 2400);
-    EffortComboBox = comboBox(this, {144, 128, 145, 24},
-                              {QStringLiteral("average"), QStringLiteral("easy"), QStringLiteral("hard"),
-                               QStringLiteral("very hard")},
-                              QStringLiteral("average"), 2500);
-    TempComboBox = comboBox(this, {144, 152, 145, 24},
-                            {QStringLiteral("cold"), QStringLiteral("hot"), QStringLiteral("room"),
-                             QStringLiteral("warm")},
-                            QStringLiteral("warm"), 2600);
-    ServesEdit = lineEdit(this, {144, 176, 57, 24}, QStringLiteral("4"), 2800);
+    auto choiceCombo = [this](const QRect& place, Choice list, int help) {
+        const ChoiceList& c = searchChoices(list);
+        return comboBox(this, place, c.items, c.defaultText, help);
+    };
+    GroupComboBox = choiceCombo({144, 56, 145, 24}, Choice::Group, help::GroupField);
+    CourseComboBox = choiceCombo({144, 80, 145, 24}, Choice::Course, help::CourseField);
+    CuisineComboBox = choiceCombo({144, 104, 145, 24}, Choice::Cuisine, help::CuisineField);
+    EffortComboBox = choiceCombo({144, 128, 145, 24}, Choice::Effort, help::EffortField);
+    TempComboBox = choiceCombo({144, 152, 145, 24}, Choice::Temp, help::TempField);
+    ServesEdit = lineEdit(this, {144, 176, 57, 24}, QStringLiteral("4"), help::ServesField);
     ServesEdit->setMaxLength(4);
 
     GroupBox1 = new QGroupBox(this);
@@ -233,14 +180,14 @@ void TSpecialSearchDlg::buildDialog()
     GreaterButton = radioButton(GroupBox, {8, 96, 97, 17}, QStringLiteral("&Greater"));
     ExactButton->setChecked(true);
     const QString zero = QStringLiteral("00:00");
-    ExactEdit = lineEdit(GroupBox, {104, 16, 49, 24}, zero, kHelpTime);
-    BetweenEdit1 = lineEdit(GroupBox, {104, 40, 49, 24}, zero, kHelpTime);
+    ExactEdit = lineEdit(GroupBox, {104, 16, 49, 24}, zero, help::TimeField);
+    BetweenEdit1 = lineEdit(GroupBox, {104, 40, 49, 24}, zero, help::TimeField);
     Label1 = label(GroupBox, {160, 48, 24, 16}, QStringLiteral("an&d"));
-    setHelpContext(Label1, kHelpTime);
-    BetweenEdit2 = lineEdit(GroupBox, {192, 40, 49, 24}, zero, kHelpTime);
+    setHelpContext(Label1, help::TimeField);
+    BetweenEdit2 = lineEdit(GroupBox, {192, 40, 49, 24}, zero, help::TimeField);
     Label1->setBuddy(BetweenEdit2);
-    LessEdit = lineEdit(GroupBox, {104, 64, 49, 24}, zero, kHelpTime);
-    GreaterEdit = lineEdit(GroupBox, {104, 88, 49, 24}, zero, kHelpTime);
+    LessEdit = lineEdit(GroupBox, {104, 64, 49, 24}, zero, help::TimeField);
+    GreaterEdit = lineEdit(GroupBox, {104, 88, 49, 24}, zero, help::TimeField);
 
     // Tab order: boxes, values, buttons, then the time frame (the divider
     // takes no focus).
@@ -265,7 +212,7 @@ void TSpecialSearchDlg::buildDialog()
     connect(GreaterButton, &QRadioButton::toggled, this, &TSpecialSearchDlg::GreaterButtonClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TSpecialSearchDlg::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, kHelpDialog); });
+    connect(BitBtn3, &QPushButton::clicked, this, [] { HelpRequest(HelpContext, help::SpecialSearch); });
 
     for (QLineEdit* e : {ExactEdit, BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
         e->installEventFilter(this);
@@ -419,21 +366,12 @@ void TSpecialSearchDlg::BitBtn1Click()
 
 bool TSpecialSearchDlg::EditKeyPress(QLineEdit*, int character)
 {
-    if ((character >= '0' && character <= '9') || character == ':' || character == 8 || character == 16)
-        return true;
-    showMessage(MsgKind::Error,
-                QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". "));
-    return false;
+    return ui::acceptTimeCharacter(static_cast<char16_t>(character));
 }
 
 void TSpecialSearchDlg::EditExit(QLineEdit* sender)
 {
-    if (IsValidTime(sender->text()))
-        return;
-    showMessage(MsgKind::Error,
-                QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros."));
-    sender->setText(QStringLiteral("00:00"));
-    sender->setFocus();
+    ui::checkTimeOnExit(sender);
 }
 
 bool TSpecialSearchDlg::isTimeEdit(const QObject* o) const
@@ -446,8 +384,8 @@ bool TSpecialSearchDlg::eventFilter(QObject* watched, QEvent* e)
     if (isTimeEdit(watched)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         if (e->type() == QEvent::KeyPress) {
-            const int c = typedCharacter(static_cast<QKeyEvent*>(e));
-            if (c >= 0 && !EditKeyPress(edit, c))
+            const std::optional<QChar> c = ui::typedCharacter(static_cast<QKeyEvent*>(e), ui::kTimeEditTyping);
+            if (c && !EditKeyPress(edit, c->unicode()))
                 return true;
         } else if (e->type() == QEvent::FocusOut) {
             // Only a move to another control of this dialog leaves the

@@ -1,5 +1,6 @@
 #include "ui/Worldcp.h"
 
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/pictures.h"
 #include "ui/seam.h"
@@ -44,9 +45,10 @@ TWorldCup::TWorldCup(QWidget* parent)
     setObjectName(QStringLiteral("WorldCup"));
     setWindowTitle(QStringLiteral("WorldCup"));
     setFixedSize(604, 504);
-    setFont(QFont(QStringLiteral("System")));
+    setFont(ui::systemFont());
 
-    Label1 = new QLabel(QStringLiteral("Can you guess what all these countries "), this);
+    Label1 = new QLabel(QStringLiteral("Can you guess what all these countries "), // sic: kept as the program shows it
+                        this);
     Label1->move(160, 8);
     Label1->adjustSize();
     Label2 = new QLabel(QStringLiteral("have in common with respect to the dates?"), this);
@@ -119,13 +121,14 @@ void TWorldCup::BitBtn2Click()
 void TWorldCup::BitBtn3Click()
 {
     const std::optional<QString> guess =
-        seam().inputBox(QStringLiteral("Whats your guess?"), QStringLiteral("Enter the answer here"));
+        seam().inputBox(QStringLiteral("Whats your guess?"), // sic: kept as the program shows it
+                        QStringLiteral("Enter the answer here"));
     if (!guess)
         return;
     if (guess->left(255) == answer())
         showMessage(MsgKind::Information, QStringLiteral("Yes that's right, the code is: ") + phrase());
     else
-        showMessage(MsgKind::Information, QStringLiteral("Nope, your wrong."));
+        showMessage(MsgKind::Information, QStringLiteral("Nope, your wrong.")); // sic: kept as the program shows it
 }
 
 } // namespace cko

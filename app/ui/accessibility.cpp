@@ -1,13 +1,6 @@
 #include "ui/accessibility.h"
 
-#include "ui/About.h"
-#include "ui/Edit_rec.h"
-#include "ui/Over.h"
-#include "ui/R_add.h"
-#include "ui/Sspecial.h"
-#include "ui/Worldcp.h"
 #include "ui/hints.h"
-#include "ui/sdimain.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -207,10 +200,8 @@ void nameControls(QWidget* window)
     }
 }
 
-void nameWindowControls()
+void nameControls(const QList<QWidget*>& windows)
 {
-    const QList<QWidget*> windows = {RecipeForm,   AboutBox,      AddRecipeDlg, overwt,
-                                     SpecialSearchDlg, EditRecipeDlg, WorldCup};
     for (QWidget* w : windows) {
         if (w)
             nameControls(w);

@@ -26,8 +26,8 @@ QString accessibleNameFor(const QWidget* control);
 // box also gets the name as its description, see the .cpp).
 void nameControls(QWidget* window);
 
-// Names the controls of all the program's windows; createWindows() calls it
-// once the windows exist.
-void nameWindowControls();
+// Names the controls of each of `windows` (null entries are passed over);
+// the program calls it once its windows exist.
+void nameControls(const QList<QWidget*>& windows);
 
 } // namespace cko

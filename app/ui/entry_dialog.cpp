@@ -2,7 +2,10 @@
 
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
+#include "data/field_text.h"
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
+#include "ui/help_numbers.h"
 #include "ui/hints.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
@@ -22,10 +25,6 @@
 namespace cko {
 namespace {
 
-const QString kCharacterMessage =
-    QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
-const QString kTimeMessage =
-    QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
 const QString kNumberMessage = QStringLiteral("The number entered was not valid");
 
 // What the user may type or paste into a one-line field: text that
@@ -47,37 +46,6 @@ public:
 private:
     int maxLength_;
 };
-
-// The character a key press types, as the old key filters saw it: backspace
-// is 8, Ctrl with a letter its control code. Keys that type nothing (moving,
-// Delete, Enter, Escape, Tab, Alt with a letter) give nothing.
-std::optional<QChar> typedCharacter(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return std::nullopt;
-    case Qt::Key_Backspace:
-        return QChar(8);
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (mods & Qt::AltModifier)
-        return std::nullopt;
-    if (mods & Qt::ControlModifier) {
-        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            return QChar(char16_t(e->key() - Qt::Key_A + 1));
-        return std::nullopt;
-    }
-    const QString text = e->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
-        return std::nullopt;
-    return text.at(0);
-}
 
 // The focus left a field because the user moved it (not because the
 // program did, or the window lost the focus to a message box).
@@ -120,17 +88,9 @@ private:
     bool done_ = false;
 };
 
-QFont dialogFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setBold(bold);
-    return font;
-}
-
 void fieldLook(QWidget* field)
 {
-    field->setFont(dialogFont(false));
+    field->setFont(ui::sansSerif());
     QPalette pal = field->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     field->setPalette(pal);
@@ -154,23 +114,19 @@ QComboBox* makeCombo(QWidget* parent, const QStringList& items, const QString& t
 TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setFont(dialogFont(true));
+    setFont(ui::sansSerif(13, true));
 
-    CourseComboBox = makeCombo(this, {"appetizer", "dessert", "hors d'oeuve", "main", "side"}, "main");
-    EffortComboBox = makeCombo(this, {"average", "easy", "hard", "very hard"}, "average");
+    auto choiceCombo = [this](Choice list) {
+        const ChoiceList& c = entryChoices(list);
+        return makeCombo(this, c.items, c.defaultText);
+    };
+    CourseComboBox = choiceCombo(Choice::Course);
+    EffortComboBox = choiceCombo(Choice::Effort);
     ServesEdit = makeEntryEdit(4, QStringLiteral("4"));
     TotalEdit = makeEntryEdit(0, QStringLiteral("00:00"));
-    GroupComboBox = makeCombo(this, {"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"},
-                              "hors d'horvors");
-    CuisineComboBox = makeCombo(this,
-        {"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian", "English",
-         "European", "Finnish", "French", "German", "Greek", "Hawaiian", "Hong Kong", "Hungarian",
-         "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian", "Mexican", "MidWest",
-         "Mongolian", "Moroccan", "Native American", "New England", "Norwegian", "Pacific NorthWest",
-         "Pakistanian", "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
-         "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"},
-        "American");
-    TempComboBox = makeCombo(this, {"cold", "hot", "room", "warm"}, "warm");
+    GroupComboBox = choiceCombo(Choice::Group);
+    CuisineComboBox = choiceCombo(Choice::Cuisine);
+    TempComboBox = choiceCombo(Choice::Temp);
     CommentEdit = makeEntryEdit(40, QString());
     IngredientMemo = new Memo(this);
     DirectionMemo = new Memo(this);
@@ -195,7 +151,7 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     IngredientLabel = makeLabel(QStringLiteral("&Ingredients"), IngredientMemo);
     DirectionLabel = makeLabel(QStringLiteral("&Directions"), DirectionMemo);
 
-    setHint(CourseComboBox, QStringLiteral("Enter the course type here "));
+    setHint(CourseComboBox, QStringLiteral("Enter the course type here ")); // sic: kept as the program shows it
     setHint(EffortComboBox,
             QStringLiteral("Enter the estimated amount of effort the recipe takes to prepare here"));
     setHint(ServesEdit, QStringLiteral("Enter the amount that the recipe will serve here"));
@@ -205,23 +161,18 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     setHint(IngredientLabel, QStringLiteral("Enter the ingredients here"), true);
     setHint(DirectionLabel, QStringLiteral("Enter the directions here"), false);
 
-    setHelpContext(CourseComboBox, 2300);
-    setHelpContext(EffortComboBox, 2500);
-    setHelpContext(ServesEdit, 2800);
-    setHelpContext(TotalEdit, 2700);
-    setHelpContext(GroupComboBox, 2200);
-    setHelpContext(CuisineComboBox, 2400);
-    setHelpContext(TempComboBox, 2600);
-    setHelpContext(CommentEdit, 2900);
-    setHelpContext(IngredientMemo, 3000);
-    setHelpContext(DirectionMemo, 3100);
+    setHelpContext(CourseComboBox, help::CourseField);
+    setHelpContext(EffortComboBox, help::EffortField);
+    setHelpContext(ServesEdit, help::ServesField);
+    setHelpContext(TotalEdit, help::TimeField);
+    setHelpContext(GroupComboBox, help::GroupField);
+    setHelpContext(CuisineComboBox, help::CuisineField);
+    setHelpContext(TempComboBox, help::TempField);
+    setHelpContext(CommentEdit, help::CommentField);
+    setHelpContext(IngredientMemo, help::IngredientMemo);
+    setHelpContext(DirectionMemo, help::DirectionMemo);
 
-    const QFont buttonFont = [] {
-        QFont f(QStringLiteral("System"));
-        f.setPixelSize(16);
-        f.setBold(true);
-        return f;
-    }();
+    const QFont buttonFont = ui::systemFont(16, true);
     AddOKBtn = new QPushButton(QStringLiteral("&OK"), this);
     AddCancelBitBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     AddHelpBitBtn = new QPushButton(QStringLiteral("&Help"), this);
@@ -269,6 +220,77 @@ QLineEdit* TRecipeEntryDlg::makeEntryEdit(int maxLength, const QString& text)
     return edit;
 }
 
+void TRecipeEntryDlg::setProgramText(QLineEdit* edit, const QString& text)
+{
+    const QValidator* typing = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(typing);
+}
+
+void TRecipeEntryDlg::setProgramText(QComboBox* box, const QString& text)
+{
+    if (QLineEdit* edit = box->lineEdit())
+        setProgramText(edit, text);
+    else
+        box->setCurrentText(text);
+}
+
+void TRecipeEntryDlg::fillMemos(const QStringList& ingredients, const QStringList& directions)
+{
+    IngredientMemo->clearLines();
+    DirectionMemo->clearLines();
+    for (const QString& line : ingredients)
+        IngredientMemo->appendLine(line);
+    for (const QString& line : directions)
+        DirectionMemo->appendLine(line);
+}
+
+void TRecipeEntryDlg::fill(const RecipeRecord& r)
+{
+    setProgramText(GroupComboBox, textOf(r.Group));
+    setProgramText(CourseComboBox, textOf(r.Course));
+    setProgramText(CuisineComboBox, textOf(r.Cuisine));
+    setProgramText(EffortComboBox, textOf(r.Effort));
+    setProgramText(TempComboBox, textOf(r.Temp));
+    setProgramText(TotalEdit, textOf(r.Total));
+    setProgramText(ServesEdit, textOf(r.Serves));
+    setProgramText(CommentEdit, textOf(r.Comment));
+    fillMemos(linesOf(r.ingredientLines(), r.Ingredients), linesOf(r.directionLines(), r.Directions));
+}
+
+void TRecipeEntryDlg::storeInto(RecipeRecord& r, StoreFields which) const
+{
+    const bool all = which == StoreFields::All;
+    storeText(r.Group, GroupComboBox->currentText());
+    storeText(r.Course, CourseComboBox->currentText());
+    storeText(r.Cuisine, CuisineComboBox->currentText());
+    storeText(r.Effort, EffortComboBox->currentText());
+    storeText(r.Temp, TempComboBox->currentText());
+    if (all || TotalEdit->isModified())
+        storeText(r.Total, TotalEdit->text());
+    if (all || ServesEdit->isModified())
+        storeText(r.Serves, ServesEdit->text());
+    if (all || CommentEdit->isModified())
+        storeText(r.Comment, CommentEdit->text());
+    if (all || IngredientMemo->userModified())
+        storeLines(IngredientMemo->lines(), r.IngredientCount, r.Ingredients);
+    if (all || DirectionMemo->userModified())
+        storeLines(DirectionMemo->lines(), r.DirectionCount, r.Directions);
+}
+
+QComboBox* TRecipeEntryDlg::choiceBox(Choice list) const
+{
+    switch (list) {
+    case Choice::Course: return CourseComboBox;
+    case Choice::Effort: return EffortComboBox;
+    case Choice::Group: return GroupComboBox;
+    case Choice::Cuisine: return CuisineComboBox;
+    case Choice::Temp: break;
+    }
+    return TempComboBox;
+}
+
 void TRecipeEntryDlg::placeLabel(QLabel* label, int left, int top)
 {
     label->adjustSize();
@@ -290,11 +312,8 @@ void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
 
 void TRecipeEntryDlg::TotalEditKeyPress(QChar& key)
 {
-    const char16_t c = key.unicode();
-    if (c == 8 || c == 16 || (c >= u'0' && c <= u':'))
-        return;
-    showMessage(MsgKind::Error, kCharacterMessage);
-    key = QChar(0);
+    if (!ui::acceptTimeCharacter(key.unicode()))
+        key = QChar(0);
 }
 
 void TRecipeEntryDlg::ServesEditKeyPress(QChar& key)
@@ -308,11 +327,7 @@ void TRecipeEntryDlg::ServesEditKeyPress(QChar& key)
 
 void TRecipeEntryDlg::TotalEditExit()
 {
-    if (IsValidTime(TotalEdit->text()))
-        return;
-    showMessage(MsgKind::Error, kTimeMessage);
-    TotalEdit->setText(QStringLiteral("00:00"));
-    TotalEdit->setFocus(Qt::OtherFocusReason);
+    ui::checkTimeOnExit(TotalEdit);
 }
 
 void TRecipeEntryDlg::ServesEditChange()
@@ -339,7 +354,7 @@ bool TRecipeEntryDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
 
     if (event->type() == QEvent::KeyPress) {
-        const std::optional<QChar> typed = typedCharacter(static_cast<QKeyEvent*>(event));
+        const std::optional<QChar> typed = ui::typedCharacter(static_cast<QKeyEvent*>(event), ui::kEntryFieldTyping);
         if (!typed)
             return false;
         QChar key = *typed;

@@ -7,6 +7,8 @@
 // TotalEdit, userModified() of the memos. Typing limits apply to typing and
 // pasting only: text the program sets is never cut by the field.
 
+#include "settings/choice_lists.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -17,6 +19,15 @@ class QPushButton;
 namespace cko {
 
 class Memo;
+struct RecipeRecord;
+
+// Which fields storeInto writes.
+enum class StoreFields {
+    All,
+    // The combo boxes (they have no changed flag) and the fields the user
+    // changed since the program last set them.
+    Changed,
+};
 
 class TRecipeEntryDlg : public QDialog {
     Q_OBJECT
@@ -47,6 +58,17 @@ public:
     QPushButton* AddCancelBitBtn = nullptr;
     QPushButton* AddHelpBitBtn = nullptr;
 
+    // Every field but the name from a recipe. Text the program puts in
+    // goes in whole (the typing limits do not cut it) and clears the
+    // changed flags. A memo that cannot take a line throws EOutOfResources;
+    // the other fields are filled and both memos emptied by then.
+    void fill(const RecipeRecord& r);
+    // The fields into a recipe, Windows-1252 and cut to each field's size.
+    virtual void storeInto(RecipeRecord& r, StoreFields which) const;
+
+    // The combo box of one of the five lists.
+    QComboBox* choiceBox(Choice list) const;
+
     // Adds a word to a combo box at its alphabetical place (case ignored).
     static void addChoice(QComboBox* box, const QString& word);
 
@@ -72,6 +94,11 @@ protected:
     // A one-line entry field of the dialogs' look that takes at most
     // `maxLength` typed characters (0: any) and beeps at what it refuses.
     QLineEdit* makeEntryEdit(int maxLength, const QString& text);
+    // Empties both memos, then fills them (see fill).
+    void fillMemos(const QStringList& ingredients, const QStringList& directions);
+    // Program text into a field, whole and not counted as rejected typing.
+    static void setProgramText(QLineEdit* edit, const QString& text);
+    static void setProgramText(QComboBox* box, const QString& text);
 
 private:
     bool checking_ = false; // a check's message box is up

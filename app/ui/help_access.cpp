@@ -1,7 +1,5 @@
 #include "ui/help_access.h"
 
-#include "ui/helpviewer.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,8 +18,10 @@ QString g_helpFile;
 HelpHandler g_handler = nullptr;
 
 // F1 without Shift, Ctrl or Alt: the help topic of the highlighted menu
-// item, or of the control that has the focus. A key with no number found
-// goes on to the control as usual.
+// item, or of the control that has the focus. F1 in an open menu, or on the
+// menu bar with an item highlighted, belongs to the menu: with no number in
+// the item's tree it does nothing (it does not go on to the window behind).
+// In a control, a key with no number found goes on to the control as usual.
 class HelpKeyFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -40,14 +40,18 @@ protected:
         if (!widget)
             return false;
         int number = 0;
-        if (auto* menu = qobject_cast<QMenu*>(widget))
+        bool inMenu = false;
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            inMenu = true;
             number = resolveMenuHelpContext(menu->activeAction());
-        else if (auto* bar = qobject_cast<QMenuBar*>(widget))
+        } else if (auto* bar = qobject_cast<QMenuBar*>(widget); bar && bar->activeAction()) {
+            inMenu = true;
             number = resolveMenuHelpContext(bar->activeAction());
-        else
+        } else {
             number = resolveHelpContext(widget);
+        }
         if (number == 0)
-            return false;
+            return inMenu;
         if (!key->isAutoRepeat())
             HelpRequest(HelpContext, number);
         return true;
@@ -56,11 +60,6 @@ protected:
 
 QPointer<HelpKeyFilter> g_filter;
 
-bool viewerHandler(int command, long number, const QString& macro)
-{
-    return HelpViewer::request(command, number, macro);
-}
-
 } // namespace
 
 void setHelpFile(const QString& path) { g_helpFile = path; }
@@ -68,10 +67,10 @@ QString helpFile() { return g_helpFile; }
 
 void setHelpHandler(HelpHandler handler) { g_handler = handler; }
 
-void installHelpKeys()
+void installHelpKeys(HelpHandler standard)
 {
     if (!g_handler)
-        g_handler = viewerHandler;
+        g_handler = standard;
     if (!g_filter && qApp) {
         g_filter = new HelpKeyFilter(qApp);
         qApp->installEventFilter(g_filter);

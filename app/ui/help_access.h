@@ -38,15 +38,15 @@ int resolveHelpContext(const QWidget* widget);
 // menu tree (the item that opens its menu, and so on up); 0 when none.
 int resolveMenuHelpContext(const QAction* action);
 
-// Installs the application-wide F1 handling (once per application) and,
-// unless a back end has been set, the help viewer as the back end of
-// HelpRequest. Called when the windows are created.
-void installHelpKeys();
-
-// Replaceable back end (the viewer by default once installHelpKeys has run;
+// Replaceable back end of HelpRequest (the help viewer in the program;
 // tests record requests). nullptr: requests are refused until
-// installHelpKeys runs again.
+// installHelpKeys names one again.
 using HelpHandler = bool (*)(int command, long number, const QString& macro);
 void setHelpHandler(HelpHandler handler);
+
+// Installs the application-wide F1 handling (once per application) and,
+// unless a back end has been set, `standard` as the back end of
+// HelpRequest. Called when the windows are created, with the viewer.
+void installHelpKeys(HelpHandler standard = nullptr);
 
 } // namespace cko

@@ -1,7 +1,6 @@
 #include "ui/helpviewer.h"
 
 #include "ui/help_access.h"
-#include "ui/sdimain.h"
 #include "ui/seam.h"
 
 #include <QApplication>
@@ -24,6 +23,7 @@ namespace cko {
 namespace {
 
 QPointer<HelpViewer> g_viewer;
+QPointer<QWidget> g_mainWindow;
 
 QString effectiveHelpFile()
 {
@@ -32,18 +32,21 @@ QString effectiveHelpFile()
 }
 
 // While a modal dialog is open, only its own windows take input; the viewer
-// therefore belongs to the topmost modal dialog, else to the main window.
+// therefore belongs to the topmost modal dialog, else to the main window
+// its caller named.
 QWidget* wantedOwner(const QWidget* viewer, const QWidget* leaving = nullptr)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != viewer && modal != leaving && modal->isVisible())
         return modal;
-    return RecipeForm;
+    return g_mainWindow;
 }
 
 } // namespace
 
 HelpViewer* HelpViewer::current() { return g_viewer; }
+
+void HelpViewer::setMainWindow(QWidget* window) { g_mainWindow = window; }
 
 HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owner)
 {
@@ -246,7 +249,7 @@ void HelpViewer::followOwner()
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == owner_ && owner_ != RecipeForm
+    if (watched == owner_ && owner_ != g_mainWindow
         && (event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete))
         followOwner();
     return QWidget::eventFilter(watched, event);

@@ -29,6 +29,10 @@ public:
     // request is refused. Any other command is refused without a word.
     static bool request(int command, long number, const QString& macro);
 
+    // The window the viewer belongs to while no modal dialog is open (the
+    // program's main window); whoever creates the windows names it.
+    static void setMainWindow(QWidget* window);
+
     // The viewer window, if one exists (tests look at it).
     static HelpViewer* current();
 

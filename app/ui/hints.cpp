@@ -1,6 +1,10 @@
 #include "ui/hints.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QSinglePointEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -42,6 +46,65 @@ QString currentHintFor(const QWidget* widget)
             break;
     }
     return QString();
+}
+
+namespace {
+
+class HintTracker final : public QObject {
+public:
+    HintTracker(QObject* owner, std::function<void(const QString&)> show) : QObject(owner), show_(std::move(show)) {}
+
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Enter:
+            if (auto* w = qobject_cast<QWidget*>(obj))
+                pointerOver(w);
+            break;
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+            if (auto* w = qobject_cast<QWidget*>(obj)) {
+                const auto* me = static_cast<QSinglePointEvent*>(e);
+                QWidget* under = QApplication::widgetAt(me->globalPosition().toPoint());
+                pointerOver(under ? under : w);
+            }
+            break;
+        case QEvent::Leave:
+            if (auto* w = qobject_cast<QWidget*>(obj)) {
+                if (w->isWindow() && !qobject_cast<QMenu*>(w))
+                    pointerOver(nullptr);
+                else if (!w->isWindow())
+                    pointerOver(w->parentWidget());
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void pointerOver(QWidget* w)
+    {
+        // While a menu is open it decides the hint (its highlighted item).
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            show_(hintLongPart(hintOf(menu->activeAction())));
+            return;
+        }
+        // Any window of the program: the dialogs' controls hint here too.
+        show_(w ? currentHintFor(w) : QString());
+    }
+
+    std::function<void(const QString&)> show_;
+};
+
+} // namespace
+
+QObject* installHintTracker(QObject* owner, std::function<void(const QString&)> show)
+{
+    auto* tracker = new HintTracker(owner, std::move(show));
+    qApp->installEventFilter(tracker);
+    return tracker;
 }
 
 } // namespace cko

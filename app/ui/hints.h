@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -19,5 +21,11 @@ QString hintOf(const QObject* object);
 
 // The hint the status bar shows for the control under the pointer.
 QString currentHintFor(const QWidget* widget);
+
+// Watches the pointer in every window of the program and the open menus,
+// and hands `show` the hint to show: the highlighted item's while a menu is
+// open, else that of the control under the pointer. The watcher is owned by
+// `owner` and installed on the application; the caller removes it.
+QObject* installHintTracker(QObject* owner, std::function<void(const QString&)> show);
 
 } // namespace cko

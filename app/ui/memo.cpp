@@ -229,6 +229,16 @@ bool Memo::viewportEvent(QEvent* e)
 
 void Memo::keyPressEvent(QKeyEvent* e)
 {
+    // The keys that would break a line inside a paragraph (Shift+Return and
+    // Shift+Enter here) insert a line separator, which no recipe byte can
+    // hold. They give what Return gives: a new line of the memo.
+    if (!isReadOnly() && e->matches(QKeySequence::InsertLineSeparator)) {
+        QKeyEvent newLine(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                          e->isAutoRepeat(), ushort(e->count()));
+        keyPressEvent(&newLine);
+        e->setAccepted(newLine.isAccepted());
+        return;
+    }
     if (!isReadOnly()) {
         int cost = 0;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

@@ -1,12 +1,15 @@
 #include "ui/pictures.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QStringList>
+#include <QSvgRenderer>
 #include <QtMath>
 #include <cmath>
 #include <functional>
@@ -406,6 +409,29 @@ QImage flag(const QString& country)
         p.drawText(QRect(0, 22, 32, 10), Qt::AlignHCenter | Qt::AlignVCenter, name);
     }
     return img;
+}
+
+QIcon drawing(const QString& name)
+{
+    QIcon icon;
+    const auto addDrawing = [&icon](const QString& file, QIcon::Mode mode) {
+        if (!QFile::exists(file))
+            return;
+        QSvgRenderer renderer(file);
+        if (!renderer.isValid())
+            return;
+        for (int side : {16, 32}) {
+            QPixmap pm(side, side);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            renderer.render(&p);
+            p.end();
+            icon.addPixmap(pm, mode);
+        }
+    };
+    addDrawing(QStringLiteral(":/ui/images/%1.svg").arg(name), QIcon::Normal);
+    addDrawing(QStringLiteral(":/ui/images/%1-disabled.svg").arg(name), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace cko::pictures

@@ -1,6 +1,8 @@
 #pragma once
-// The pictures of the About box and the quiz, painted in code.
+// The pictures of the About box and the quiz, painted in code, and the
+// drawings of the tool bar and the window icon.
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -15,5 +17,11 @@ QImage earth();
 // gets a plain grey flag.
 QImage flag(const QString& country);
 QStringList flagCountries();
+
+// A drawing of the program's own (images/NAME.svg) at 16 and 32 pixels; its
+// disabled look is a drawing too (NAME-disabled.svg), as the automatic grey
+// of a mostly grey picture hardly differs from the picture itself. A missing
+// drawing gives an empty icon.
+QIcon drawing(const QString& name);
 
 } // namespace cko::pictures

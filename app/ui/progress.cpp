@@ -1,6 +1,5 @@
 #include "ui/progress.h"
 
-#include "data/recipe_file.h"
 #include "ui/seam.h"
 
 #include <QCloseEvent>
@@ -48,7 +47,6 @@ ProgressScope::ProgressScope(QWidget* parent, const QString& fileName) : parent_
 
 ProgressScope::~ProgressScope()
 {
-    setFileProgress({});
     if (g_current == window_.get())
         g_current = nullptr;
 }
@@ -58,12 +56,10 @@ QWidget* ProgressScope::current()
     return g_current;
 }
 
-bool ProgressScope::run(const std::function<bool()>& work)
+bool ProgressScope::run(const std::function<bool(const FileProgress&)>& work)
 {
     clock_.start();
-    setFileProgress([this](qint64 done, qint64 total) { report(done, total); });
-    const bool ok = work();
-    setFileProgress({});
+    const bool ok = work([this](qint64 done, qint64 total) { report(done, total); });
     if (window_) {
         window_->hide();
         g_current = nullptr;

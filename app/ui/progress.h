@@ -6,8 +6,11 @@
 // shows, every other window is blocked, so no other command can start. It
 // cannot be cancelled, so the outcome is the one the file routine reports.
 //
-//     if (!ProgressScope(this, name).run([&] { return ReadRecipeFile(name, list); }))
+//     if (!ProgressScope(this, name).run([&](const FileProgress& progress) {
+//             return ReadRecipeFile(name, list, progress).ok(); }))
 //         ... // the window is gone before any message is shown
+
+#include "data/recipe_file.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -27,9 +30,9 @@ public:
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
-    // Runs `work` with the progress reports routed here; the window closes
-    // when it returns.
-    bool run(const std::function<bool()>& work);
+    // Runs `work`, which passes the progress it is handed to the file
+    // routine; the window closes when it returns.
+    bool run(const std::function<bool(const FileProgress&)>& work);
 
     // How long the work may run before the window shows, in milliseconds.
     static constexpr int kDelayMs = 500;

@@ -1,9 +1,13 @@
 #pragma once
-// The main window and the program start. The handlers of the commands live
-// in one file per group: sdimain.cpp (window, start-up, file commands,
-// browsing), sdimain_edit.cpp (Add, Edit, Delete, Customize),
-// sdimain_search.cpp (the searches), sdimain_output.cpp (printing and the
-// clipboard), sdimain_help.cpp (help and the About box).
+// The main window and the program start. The window is built from the
+// tables of sdimain_layout.h and laid out on resizing (sdimain_build.cpp);
+// sdimain.cpp keeps its hint line and command states, sdimain_startup.cpp
+// the program start.
+// The handlers of the commands live in one file per group:
+// sdimain_files.cpp (New, Open, Save, Exit), sdimain_browse.cpp (browsing),
+// sdimain_edit.cpp (Add, Edit, Delete, Customize), sdimain_search.cpp (the
+// searches), sdimain_output.cpp (printing and the clipboard),
+// sdimain_help.cpp (help and the About box).
 
 #include "data/recipe_state.h"
 
@@ -132,13 +136,13 @@ public:
     std::shared_ptr<SettingsFile> settingsFile;
 
 public slots:
-    // File (sdimain.cpp)
+    // File (sdimain_files.cpp)
     void NewitemClick();
     void OpenItemClick();
     void SaveItemClick();
     void SaveAsClick();
     void ExitItemClick();
-    // Browsing (sdimain.cpp)
+    // Browsing (sdimain_browse.cpp)
     void RightButtonClick();
     void LeftButtonClick();
     void DisplayAllRecipesClick();
@@ -192,7 +196,6 @@ private:
     void buildWindow();
     void buildMenu();
     void connectCommands();
-    void nameControls();
     QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();

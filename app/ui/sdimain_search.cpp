@@ -72,7 +72,7 @@ void TRecipeForm::ByIngredientItemClick()
     } else {
         setOutputCommands(false);
         ClearDisplay();
-        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found."));
+        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found.")); // sic: kept as the program shows it
     }
 }
 
@@ -92,7 +92,7 @@ void TRecipeForm::SpecializedSearchClick()
         // The arrow buttons keep their state on this path.
         setOutputCommands(false);
         ClearDisplay();
-        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found."));
+        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found.")); // sic: kept as the program shows it
     }
 }
 

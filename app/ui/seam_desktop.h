@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's side of the dialog seam. Its members are defined where the
-// boxes they show are built: seam.cpp (message, error and input boxes),
+// boxes they show are built: seam_desktop.cpp (message, error and input boxes),
 // seam_files.cpp (file dialogs), seam_print.cpp (print dialogs).
 
 #include "ui/seam.h"

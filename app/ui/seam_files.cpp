@@ -1,5 +1,6 @@
 #include "ui/seam_desktop.h"
 
+#include "ui/message_box.h"
 #include "ui/help_access.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace {
 class RecipeFileDialog final : public QFileDialog {
 public:
     explicit RecipeFileDialog(const FileDialogOptions& options)
-        : QFileDialog(QApplication::activeWindow(), options.title), options_(options)
+        : QFileDialog(ui::boxParent(), options.title), options_(options)
     {
         setObjectName(QStringLiteral("RecipeFileDialog"));
         setOption(QFileDialog::DontUseNativeDialog, true);
@@ -76,18 +77,7 @@ public:
 private:
     bool ask(QMessageBox::Icon icon, const QString& text, bool yesNo)
     {
-        QMessageBox box(icon, windowTitle(), text, QMessageBox::NoButton, this);
-        if (!yesNo) {
-            box.setDefaultButton(box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole));
-            box.exec();
-            return false;
-        }
-        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes;
+        return ui::runBox(icon, windowTitle(), text, yesNo) && yesNo;
     }
 
     FileDialogOptions options_;

@@ -1,5 +1,6 @@
 #include "ui/seam_desktop.h"
 
+#include "ui/message_box.h"
 #include "ui/help_access.h"
 
 #include <QApplication>
@@ -11,12 +12,7 @@
 namespace cko {
 namespace {
 
-QWidget* dialogParent()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
-}
+using ui::boxParent;
 
 // With a CUPS spooler the desktop's print dialog brings back its page
 // range group at every showing, even when the dialog is told to offer no
@@ -41,7 +37,7 @@ public:
 bool DesktopSeam::printDialog(QPrinter* printer, int helpContext)
 {
     NoPageRange noPageRange;
-    QPrintDialog dialog(printer, dialogParent());
+    QPrintDialog dialog(printer, boxParent());
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.installEventFilter(&noPageRange);
     setHelpContext(&dialog, helpContext);
@@ -59,7 +55,7 @@ bool DesktopSeam::printDialog(QPrinter* printer, int helpContext)
 bool DesktopSeam::printerSetup(QPrinter* printer)
 {
     NoPageRange noPageRange;
-    QPrintDialog dialog(printer, dialogParent());
+    QPrintDialog dialog(printer, boxParent());
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     dialog.installEventFilter(&noPageRange);

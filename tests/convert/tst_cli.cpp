@@ -1,7 +1,7 @@
 // cookorum-convert as a user runs it: every output format read back, the
 // messages and the exit status, merges, and failures that must leave the
 // output file as it was.
-#include "../fault/fault_mount.h"
+#include "fault_mount.h"
 #include "file_bytes.h"
 
 #include "data/ansi_text.h"

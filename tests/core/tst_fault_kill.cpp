@@ -5,6 +5,7 @@
 // the save, and the test also kills it from outside at times spread over
 // the save.
 #include "fault_records.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,6 @@ using namespace cko::test;
 namespace {
 
 const QString kHelper = QStringLiteral(COOKORUM_BINARY_DIR "/tests/fault/fault_save_helper");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 struct Run {
     bool finished = false;
@@ -91,7 +79,7 @@ void TestFaultKill::killedAtEveryStep()
         for (const QString& name : QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
             QFile::remove(dir_->filePath(name));
         if (oldCount >= 0)
-            writeAll(path, before);
+            writeBytes(path, before);
     };
 
     // A whole save first, to learn how many steps it takes.
@@ -99,7 +87,7 @@ void TestFaultKill::killedAtEveryStep()
     const Run whole = runHelper(path, newCount, 'B');
     QVERIFY(whole.finished && !whole.crashed);
     QCOMPARE(whole.exitCode, 0);
-    QCOMPARE(readAll(path), after);
+    QCOMPARE(readBytes(path), after);
     const long steps = whole.out.trimmed().toLong();
     QVERIFY2(steps >= 2, "the save's writes and rename were not seen");
 
@@ -109,7 +97,7 @@ void TestFaultKill::killedAtEveryStep()
         QVERIFY(r.finished);
         QVERIFY2(r.crashed, qPrintable(QStringLiteral("not killed at moment %1").arg(stop)));
         // The old file stands until the last step, the rename, is made.
-        QVERIFY2(readAll(path) == before, qPrintable(QStringLiteral("moment %1 of %2").arg(stop).arg(2 * steps)));
+        QVERIFY2(readBytes(path) == before, qPrintable(QStringLiteral("moment %1 of %2").arg(stop).arg(2 * steps)));
         // Nothing half-written is left beside it either. The new content
         // gets a name of its own (book.ckz.XXXXXX) only once it is whole and
         // synced, just before the rename; a kill in between leaves that
@@ -119,7 +107,7 @@ void TestFaultKill::killedAtEveryStep()
         QVERIFY2(left.size() <= 1, qPrintable(left.join(',')));
         for (const QString& other : left) {
             QVERIFY2(other.size() == 15 && other.startsWith(QLatin1String("book.ckz.")), qPrintable(other));
-            QCOMPARE(readAll(dir_->filePath(other)), after);
+            QCOMPARE(readBytes(dir_->filePath(other)), after);
         }
     }
 }
@@ -131,14 +119,14 @@ void TestFaultKill::killedFromOutside()
     const QByteArray after = faultListBytes(3000, 'B');
     int sawOld = 0, sawNew = 0;
     for (int i = 0; i < 24; ++i) {
-        writeAll(path, before);
+        writeBytes(path, before);
         QProcess p;
         p.start(kHelper, {path, QStringLiteral("3000"), QStringLiteral("B")});
         QVERIFY(p.waitForStarted());
         QThread::usleep(static_cast<unsigned long>(i) * 4000);
         p.kill();
         QVERIFY(p.waitForFinished(60000));
-        const QByteArray now = readAll(path);
+        const QByteArray now = readBytes(path);
         QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("kill %1 left %2 bytes").arg(i).arg(now.size())));
         (now == before ? sawOld : sawNew)++;
     }

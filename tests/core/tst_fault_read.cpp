@@ -48,7 +48,7 @@ private slots:
             path = link;
         }
         RecipeList list;
-        QVERIFY(!ReadRecipeFile(path, list));
+        QCOMPARE(ReadRecipeFile(path, list).status, FileResult::Status::NotAFile);
         QCOMPARE(list.count(), 0);
     }
 

@@ -56,19 +56,49 @@ void TestRecipeData::fileSizes_data()
     QTest::newRow("three records") << 3463 * 3 << true << 3;
     QTest::newRow("trailing partial record") << 3463 * 3 + 100 << false << 3;
     QTest::newRow("shorter than one record") << 1 << false << 0;
+    QTest::newRow("more records than one read takes") << 3463 * 600 << true << 600;
+    QTest::newRow("many records and a partial one") << 3463 * 600 + 3462 << false << 600;
+    QTest::newRow("more than one progress step") << 3463 * 2500 << true << 2500;
 }
 
+// The same bytes give the same records from a buffer and from a file, each
+// record the bytes at its place.
 void TestRecipeData::fileSizes()
 {
     QFETCH(int, bytes);
     QFETCH(bool, ok);
     QFETCH(int, records);
+    QByteArray content(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        content[i] = char((i * 7 + i / 3463) & 0xFF);
+    const auto expectedStatus = ok ? FileResult::Status::Ok : FileResult::Status::PartialRecord;
+
+    RecipeList parsed;
+    parsed.append(named("already there"));
+    const FileResult p = parseRecords(content, parsed);
+    QCOMPARE(p.status, expectedStatus);
+    QCOMPARE(parsed.count(), 1 + records);
+    QCOMPARE(names(parsed).first(), QStringLiteral("already there"));
+
     QTemporaryDir dir;
     const QString path = dir.filePath("f.ckz");
-    writeBytes(path, QByteArray(bytes, '\x07'));
+    writeBytes(path, content);
     RecipeList list;
-    QCOMPARE(ReadRecipeFile(path, list), ok);
+    int reports = 0;
+    const FileResult r = ReadRecipeFile(path, list, [&](qint64 done, qint64 total) {
+        QVERIFY(done > 0 && done <= total);
+        QCOMPARE(total, qint64(bytes));
+        ++reports;
+    });
+    QCOMPARE(r.status, expectedStatus);
+    QCOMPARE(bool(r), ok);
     QCOMPARE(list.count(), records);
+    QCOMPARE(reports, bytes >= (8 << 20) ? 1 : 0);
+    for (int i = 0; i < records; ++i) {
+        const QByteArrayView expected = QByteArrayView(content).sliced(qsizetype(i) * 3463, 3463);
+        QVERIFY(std::memcmp(list.at(i), expected.data(), kRecordSize) == 0);
+        QVERIFY(std::memcmp(parsed.at(i + 1), expected.data(), kRecordSize) == 0);
+    }
 }
 
 void TestRecipeData::writeFiveReadBack()
@@ -83,10 +113,15 @@ void TestRecipeData::writeFiveReadBack()
     RecipeList back;
     QVERIFY(ReadRecipeFile(path, back));
     QCOMPARE(back.count(), 5);
+    const FileResult failed = WriteRecipeFile(dir.filePath("no/such/folder.ckz"), list);
+    QCOMPARE(failed.status, FileResult::Status::WriteFailed);
+    QVERIFY(!failed.detail.isEmpty());
     for (int i = 0; i < 5; ++i)
         QVERIFY(std::memcmp(back.at(i), list.at(i), kRecordSize) == 0);
-    QVERIFY(!ReadRecipeFile(dir.filePath("missing.ckz"), back));
-    QVERIFY(!ReadRecipeFile(dir.path(), back));
+    QCOMPARE(ReadRecipeFile(dir.filePath("missing.ckz"), back).status, FileResult::Status::OpenFailed);
+    QCOMPARE(ReadRecipeFile(QString(), back).status, FileResult::Status::OpenFailed);
+    QCOMPARE(ReadRecipeFile(dir.path(), back).status, FileResult::Status::NotAFile);
+    QCOMPARE(back.count(), 5);
 }
 
 void TestRecipeData::damagedRecordRoundTrips()
@@ -97,10 +132,9 @@ void TestRecipeData::damagedRecordRoundTrips()
     bytes[180] = char(0xFF);
     bytes[1821] = char(99);        // DirectionCount 99
     bytes[1822] = 0;
-    QTemporaryDir dir;
-    writeBytes(dir.filePath("d.ckz"), bytes);
     RecipeList list;
-    QVERIFY(ReadRecipeFile(dir.filePath("d.ckz"), list));
+    QVERIFY(parseRecords(bytes, list));
+    QTemporaryDir dir;
     QCOMPARE(list.at(0)->Name.size(), 20);
     QCOMPARE(list.at(0)->ingredientLines(), 0);
     QCOMPARE(list.at(0)->directionLines(), 40);

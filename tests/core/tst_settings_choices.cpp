@@ -20,6 +20,8 @@ private slots:
     void addedWords_data();
     void addedWords();
     void failedAddStopsAtTheKey();
+    void builtInLists_data();
+    void builtInLists();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -116,6 +118,56 @@ void TestSettingsChoices::failedAddStopsAtTheKey()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(path_), before);
     QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestSettingsChoices::builtInLists_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("onlyInEntry");  // items the search's copy lacks
+    QTest::addColumn<QStringList>("onlyInSearch"); // and those it has besides
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<QString>("afterAdd");
+    QTest::newRow("course") << int(Choice::Course) << "Course" << QStringList() << QStringList() << "main" << "Main";
+    QTest::newRow("effort") << int(Choice::Effort) << "Effort" << QStringList() << QStringList() << "average" << "average";
+    QTest::newRow("group: the search's own spelling and text")
+        << int(Choice::Group) << "Group" << QStringList{"hors d'ovours"} << QStringList{"hors d'horvors"} << "diner"
+        << "hors d'horvors";
+    QTest::newRow("cuisine: the search names Brazilian twice")
+        << int(Choice::Cuisine) << "Cuisine" << QStringList() << QStringList{"Brazilian"} << "American" << "American";
+    QTest::newRow("temp") << int(Choice::Temp) << "Temp" << QStringList() << QStringList() << "warm" << "warm";
+}
+
+// The built-in lists: in the settings' load order, alphabetical without
+// regard to case, and the search's copies differing only where they always have.
+void TestSettingsChoices::builtInLists()
+{
+    QFETCH(int, list);
+    QFETCH(QString, section);
+    QFETCH(QStringList, onlyInEntry);
+    QFETCH(QStringList, onlyInSearch);
+    QFETCH(QString, searchText);
+    QFETCH(QString, afterAdd);
+    const ChoiceList& entry = entryChoices(Choice(list));
+    const ChoiceList& search = searchChoices(Choice(list));
+    QCOMPARE(entry.section, section);
+    QCOMPARE(choiceSections().at(list), section);
+    QCOMPARE(search.section, section);
+    for (const ChoiceList* c : {&entry, &search}) {
+        QStringList sorted = c->items;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(c->items, sorted);
+    }
+    QStringList entryLeft = entry.items;
+    QStringList searchLeft = search.items;
+    for (const QString& w : onlyInEntry)
+        QVERIFY(entryLeft.removeOne(w));
+    for (const QString& w : onlyInSearch)
+        QVERIFY(searchLeft.removeOne(w));
+    QCOMPARE(searchLeft, entryLeft);
+    QCOMPARE(search.defaultText, searchText);
+    QCOMPARE(afterAddText(Choice(list)), afterAdd);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsChoices)

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     cko::RecipeList list;
     cko::test::fillFaultList(list, count, argv[3][0]);
     g_armed = true;
-    const bool ok = cko::WriteRecipeFile(file, list);
+    const bool ok = cko::WriteRecipeFile(file, list).ok();
     g_armed = false;
     std::printf("%ld\n", g_calls);
     std::fflush(stdout);

@@ -5,8 +5,8 @@
 // real file.
 #include "Installf.h"
 #include "install_core.h"
-#include "scratch_mount.h"
-#include "setup_files.h"
+#include "fault_mount.h"
+#include "file_bytes.h"
 #include "scripted_setup_seam.h"
 
 #include <QDir>
@@ -18,9 +18,9 @@
 #include <optional>
 
 using namespace setup;
-using setup::test::ScratchMount;
-using setup::test::readFile;
-using setup::test::writeFile;
+using cko::test::FaultMount;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 using setup::test::ScriptedSetupSeam;
 using setup::test::Shown;
 
@@ -65,18 +65,17 @@ private slots:
         const QString src = tmp.filePath(QStringLiteral("dist"));
         const QString dst = tmp.filePath(QStringLiteral("target"));
         QVERIFY(QDir().mkpath(src) && QDir().mkpath(dst));
-        const ScratchMount disk = ScratchMount::sized(dst, diskKiB * 1024);
-        if (!disk.ok())
-            QSKIP(qPrintable(disk.why()));
+        const auto disk = FaultMount::tmpfs(dst, diskKiB);
+        COOKORUM_SKIP_UNLESS_MOUNTED(disk);
         const QMap<QString, QByteArray> files{{programFileName(), bytesOf("program", 12 * 1024)},
                                               {helpFileName(), bytesOf("help", helpKiB * 1024)},
                                               {readmeFileName(), bytesOf("readme", 900)},
                                               {setupFileName(), bytesOf("setup", 100)}};
         for (auto it = files.begin(); it != files.end(); ++it)
-            writeFile(src + QLatin1Char('/') + it.key(), it.value());
+            writeBytes(src + QLatin1Char('/') + it.key(), it.value());
         if (older)
             for (const QString& name : installFileNames())
-                writeFile(dst + QLatin1Char('/') + name, "older " + name.toUtf8());
+                writeBytes(dst + QLatin1Char('/') + name, "older " + name.toUtf8());
         QVERIFY(QDir::setCurrent(src));
         QFile::remove(settingsFilePath());
 
@@ -91,13 +90,13 @@ private slots:
         QCOMPARE(seam.shown()[1].text, QStringLiteral("Cannot write file %1/%2.").arg(dst, helpFileName()));
         // The program file moved whole; the help file and the readme are
         // still where they were, whole.
-        QCOMPARE(readFile(dst + QLatin1Char('/') + programFileName()), files.value(programFileName()));
+        QCOMPARE(readBytes(dst + QLatin1Char('/') + programFileName()), files.value(programFileName()));
         QVERIFY(!QFileInfo::exists(src + QLatin1Char('/') + programFileName()));
         for (const QString& name : {helpFileName(), readmeFileName(), setupFileName()})
-            QCOMPARE(readFile(src + QLatin1Char('/') + name), files.value(name));
+            QCOMPARE(readBytes(src + QLatin1Char('/') + name), files.value(name));
         // No part of a help file in the target, and the readme there as it was.
         QVERIFY(!QFileInfo::exists(dst + QLatin1Char('/') + helpFileName()));
-        QCOMPARE(readFile(dst + QLatin1Char('/') + readmeFileName()),
+        QCOMPARE(readBytes(dst + QLatin1Char('/') + readmeFileName()),
                  older ? "older " + readmeFileName().toUtf8() : QByteArray("<missing>"));
         QVERIFY(!QFileInfo::exists(settingsFilePath()));
         QVERIFY(form.isVisible());

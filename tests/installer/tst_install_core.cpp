@@ -2,8 +2,8 @@
 // move of the three files and the settings file, in temporary folders.
 
 #include "install_core.h"
-#include "scratch_mount.h"
-#include "setup_files.h"
+#include "fault_mount.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 using namespace setup;
-using setup::test::ScratchMount;
-using setup::test::readFile;
-using setup::test::writeFile;
+using cko::test::FaultMount;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 namespace {
 
@@ -76,18 +76,18 @@ private slots:
         QFETCH(int, size);
         const QByteArray bytes = sampleBytes(size);
         const QString from = src_ + QStringLiteral("/ckohelp.hlp");
-        writeFile(from, bytes);
+        writeBytes(from, bytes);
         QCOMPARE(CopyInstallFile(from, dst_ + QLatin1Char('/')), dst_ + QStringLiteral("/ckohelp.hlp"));
-        QCOMPARE(readFile(dst_ + QStringLiteral("/ckohelp.hlp")), bytes);
-        QCOMPARE(readFile(from), bytes);
+        QCOMPARE(readBytes(dst_ + QStringLiteral("/ckohelp.hlp")), bytes);
+        QCOMPARE(readBytes(from), bytes);
     }
 
     void copyReplacesAnExistingFile()
     {
-        writeFile(src_ + QStringLiteral("/readme.txt"), "new");
-        writeFile(dst_ + QStringLiteral("/readme.txt"), sampleBytes(20000));
+        writeBytes(src_ + QStringLiteral("/readme.txt"), "new");
+        writeBytes(dst_ + QStringLiteral("/readme.txt"), sampleBytes(20000));
         CopyInstallFile(src_ + QStringLiteral("/readme.txt"), dst_);
-        QCOMPARE(readFile(dst_ + QStringLiteral("/readme.txt")), QByteArray("new"));
+        QCOMPARE(readBytes(dst_ + QStringLiteral("/readme.txt")), QByteArray("new"));
     }
 
     void copyOfAProgramMayBeRun_data()
@@ -102,7 +102,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, runnable);
         const QString from = src_ + QStringLiteral("/cookorum");
-        writeFile(from, "\x7f" "ELF");
+        writeBytes(from, "\x7f" "ELF");
         QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
         if (mode & 0100)
             perms |= QFile::ExeOwner | QFile::ExeUser;
@@ -121,28 +121,26 @@ private slots:
 
     void readOnlyTargetCannotBeCreated()
     {
-        const ScratchMount ro = ScratchMount::readOnly(dst_);
-        if (!ro.ok())
-            QSKIP(qPrintable(ro.why()));
+        const auto ro = FaultMount::readOnlyFolder(dst_);
+        COOKORUM_SKIP_UNLESS_MOUNTED(ro);
         const QString from = src_ + QStringLiteral("/cookorum");
-        writeFile(from, "program");
+        writeBytes(from, "program");
         QCOMPARE(errorOf([&] { CopyInstallFile(from, dst_); }),
                  QStringLiteral("Cannot create file ") + dst_ + QStringLiteral("/cookorum"));
-        QCOMPARE(readFile(from), QByteArray("program"));
+        QCOMPARE(readBytes(from), QByteArray("program"));
     }
 
     void fullDiskIsAWriteErrorAndLeavesNoPartialCopy()
     {
-        const ScratchMount small = ScratchMount::sized(dst_, 64 * 1024);
-        if (!small.ok())
-            QSKIP(qPrintable(small.why()));
+        const auto small = FaultMount::tmpfs(dst_, 64);
+        COOKORUM_SKIP_UNLESS_MOUNTED(small);
         const QByteArray bytes = sampleBytes(300 * 1024);
         const QString from = src_ + QStringLiteral("/cookorum");
-        writeFile(from, bytes);
+        writeBytes(from, bytes);
         QCOMPARE(errorOf([&] { CopyInstallFile(from, dst_); }),
                  QStringLiteral("Cannot write file ") + dst_ + QStringLiteral("/cookorum"));
         QVERIFY(!QFileInfo::exists(dst_ + QStringLiteral("/cookorum")));
-        QCOMPARE(readFile(from), bytes);
+        QCOMPARE(readBytes(from), bytes);
     }
 
     // However the target is reached, the file being read is never written.
@@ -161,7 +159,7 @@ private slots:
         QFETCH(bool, copied);
         const QByteArray bytes = sampleBytes(10000);
         const QString from = src_ + QStringLiteral("/cookorum");
-        writeFile(from, bytes);
+        writeBytes(from, bytes);
         QString target = dst_;
         if (how == QLatin1String("symlink")) {
             QVERIFY(QFile::link(from, dst_ + QStringLiteral("/cookorum")));
@@ -175,12 +173,12 @@ private slots:
             QVERIFY(QFile::link(src_, target));
         }
         const QString error = errorOf([&] { CopyInstallFile(from, target); });
-        QCOMPARE(readFile(from), bytes);
+        QCOMPARE(readBytes(from), bytes);
         if (copied) {
             QCOMPARE(error, QString());
             const QFileInfo copy(dst_ + QStringLiteral("/cookorum"));
             QVERIFY(!copy.isSymLink());
-            QCOMPARE(readFile(copy.filePath()), bytes);
+            QCOMPARE(readBytes(copy.filePath()), bytes);
         } else {
             QCOMPARE(error, QStringLiteral("Cannot create file ") + target + QStringLiteral("/cookorum"));
         }
@@ -206,7 +204,7 @@ private slots:
         QFETCH(bool, same);
         QVERIFY(QDir().mkpath(src_ + QStringLiteral("/sub")));
         QVERIFY(QFile::link(src_, dir_->filePath(QStringLiteral("linked"))));
-        writeFile(src_ + QStringLiteral("/file"), "x");
+        writeBytes(src_ + QStringLiteral("/file"), "x");
         QCOMPARE(setup::sameFolder(src_, dir_->filePath(other)), same);
         QCOMPARE(setup::sameFolder(dir_->filePath(other), src_), same);
     }
@@ -239,7 +237,7 @@ private slots:
         QFETCH(QString, error);
         for (const QString& name : installFileNames())
             if (name != missing)
-                writeFile(src_ + QLatin1Char('/') + name, name.toUtf8());
+                writeBytes(src_ + QLatin1Char('/') + name, name.toUtf8());
         if (!blocked.isEmpty())
             QVERIFY(QDir().mkpath(dst_ + QLatin1Char('/') + blocked));
 
@@ -251,7 +249,7 @@ private slots:
             const bool wasMoved = moved.contains(name);
             QCOMPARE(QFileInfo::exists(src_ + QLatin1Char('/') + name), !wasMoved);
             if (wasMoved)
-                QCOMPARE(readFile(dst_ + QLatin1Char('/') + name), name.toUtf8());
+                QCOMPARE(readBytes(dst_ + QLatin1Char('/') + name), name.toUtf8());
         }
     }
 
@@ -268,7 +266,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(bool, present);
         for (const QString& name : files)
-            writeFile(src_ + QLatin1Char('/') + name, "x");
+            writeBytes(src_ + QLatin1Char('/') + name, "x");
         QCOMPARE(setup::installFilesPresent(src_), present);
     }
 
@@ -277,7 +275,7 @@ private slots:
         const QString deep = dst_ + QStringLiteral("/a b/c'd/e");
         ensureTargetDirectory(deep);
         QVERIFY(QFileInfo(deep).isDir());
-        writeFile(dst_ + QStringLiteral("/file"), "x");
+        writeBytes(dst_ + QStringLiteral("/file"), "x");
         const QString blocked = dst_ + QStringLiteral("/file/sub");
         QCOMPARE(errorOf([&] { ensureTargetDirectory(blocked); }),
                  QStringLiteral("Cannot create directory ") + blocked);
@@ -293,9 +291,9 @@ private slots:
         const QString path = dst_ + QStringLiteral("/new config/Cookorum.ini");
         QVERIFY(createSettingsFile(path));
         QCOMPARE(QFileInfo(path).size(), qint64(0));
-        writeFile(path, "[Course]\n1=Brunch\n");
+        writeBytes(path, "[Course]\n1=Brunch\n");
         QVERIFY(createSettingsFile(path));
-        QCOMPARE(readFile(path), QByteArray("[Course]\n1=Brunch\n"));
+        QCOMPARE(readBytes(path), QByteArray("[Course]\n1=Brunch\n"));
     }
 
 private:

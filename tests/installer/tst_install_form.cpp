@@ -3,8 +3,8 @@
 
 #include "Installf.h"
 #include "install_core.h"
-#include "scratch_mount.h"
-#include "setup_files.h"
+#include "fault_mount.h"
+#include "file_bytes.h"
 #include "scripted_setup_seam.h"
 
 #include <QDir>
@@ -20,9 +20,9 @@
 #include <optional>
 
 using namespace setup;
-using setup::test::ScratchMount;
-using setup::test::readFile;
-using setup::test::writeFile;
+using cko::test::FaultMount;
+using cko::test::readBytes;
+using cko::test::writeBytes;
 using setup::test::ScriptedSetupSeam;
 using setup::test::Shown;
 
@@ -35,7 +35,7 @@ QMap<QString, QByteArray> snapshot(const QString& dir)
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(dir).relativeFilePath(path), readFile(path));
+        files.insert(QDir(dir).relativeFilePath(path), readBytes(path));
     }
     return files;
 }
@@ -54,7 +54,7 @@ private slots:
         src_ = tmp_->filePath(QStringLiteral("dist"));
         QVERIFY(QDir().mkpath(src_));
         for (const QString& name : {programFileName(), helpFileName(), readmeFileName(), setupFileName()})
-            writeFile(src_ + QLatin1Char('/') + name, "contents of " + name.toUtf8());
+            writeBytes(src_ + QLatin1Char('/') + name, "contents of " + name.toUtf8());
         QVERIFY(QDir::setCurrent(src_));
         QFile::remove(settingsFilePath());
         seam_ = std::make_unique<ScriptedSetupSeam>();
@@ -231,15 +231,14 @@ private slots:
     {
         QFETCH(bool, exists);
         QFETCH(QString, error);
-        std::optional<ScratchMount> ro;
+        std::unique_ptr<FaultMount> ro;
         QString targetDir = tmp_->filePath(QStringLiteral("target"));
         if (exists) {
             QVERIFY(QDir().mkpath(targetDir));
-            ro.emplace(ScratchMount::readOnly(targetDir));
-            if (!ro->ok())
-                QSKIP(qPrintable(ro->why()));
+            ro = FaultMount::readOnlyFolder(targetDir);
+            COOKORUM_SKIP_UNLESS_MOUNTED(ro);
         } else {
-            writeFile(targetDir, "a file, not a folder");
+            writeBytes(targetDir, "a file, not a folder");
             targetDir += QStringLiteral("/sub");
         }
         const auto before = snapshot(src_);
@@ -277,7 +276,7 @@ private slots:
             QVERIFY(QDir().mkpath(targetDir));
         if (old)
             for (const QString& name : installFileNames())
-                writeFile(targetDir + QLatin1Char('/') + name, QByteArray(20000, 'o'));
+                writeBytes(targetDir + QLatin1Char('/') + name, QByteArray(20000, 'o'));
         const auto originals = snapshot(src_);
         seam_->answerChooser(targetDir);
         seam_->answerMessage(readme ? MsgResult::Yes : MsgResult::No);
@@ -285,7 +284,7 @@ private slots:
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
 
         for (const QString& name : installFileNames())
-            QCOMPARE(readFile(targetDir + QLatin1Char('/') + name), originals.value(name));
+            QCOMPARE(readBytes(targetDir + QLatin1Char('/') + name), originals.value(name));
         QVERIFY(QDir(src_).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
         QVERIFY(QFileInfo::exists(settingsFilePath()));
         QCOMPARE(QFileInfo(settingsFilePath()).size(), qint64(0));
@@ -299,11 +298,11 @@ private slots:
     void existingSettingsFileIsKept()
     {
         QVERIFY(QDir().mkpath(QFileInfo(settingsFilePath()).absolutePath()));
-        writeFile(settingsFilePath(), "[Cuisine]\n1=Basque\n");
+        writeBytes(settingsFilePath(), "[Cuisine]\n1=Basque\n");
         seam_->answerChooser(tmp_->filePath(QStringLiteral("target")));
         seam_->answerMessage(MsgResult::No);
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
-        QCOMPARE(readFile(settingsFilePath()), QByteArray("[Cuisine]\n1=Basque\n"));
+        QCOMPARE(readBytes(settingsFilePath()), QByteArray("[Cuisine]\n1=Basque\n"));
     }
 
     // The built distribution folder, copied, installs itself.
@@ -326,7 +325,7 @@ private slots:
 
         QVERIFY(QDir(src_).isEmpty());
         for (const QString& name : installFileNames())
-            QVERIFY2(readFile(targetDir + QLatin1Char('/') + name) == originals.value(name), qPrintable(name));
+            QVERIFY2(readBytes(targetDir + QLatin1Char('/') + name) == originals.value(name), qPrintable(name));
         QVERIFY(QFileInfo(targetDir + QLatin1Char('/') + programFileName()).isExecutable());
         QVERIFY(QFileInfo::exists(settingsFilePath()));
         QCOMPARE(seam_->viewed(), QStringList{targetDir + QStringLiteral("/readme.txt")});

@@ -3,10 +3,50 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-namespace cko::test {
+#include <algorithm>
+#include <vector>
 
-ScriptedSeam::ScriptedSeam() { setSeam(this); }
-ScriptedSeam::~ScriptedSeam() { setSeam(nullptr); }
+namespace cko::test {
+namespace {
+
+// The scripted seams alive, newest last, and the seam that was in place
+// before the first of them. A test may make the next seam before the last
+// one goes (`seam_ = std::make_unique<ScriptedSeam>()`), so the seams need
+// not go in the order they came.
+std::vector<ScriptedSeam*>& installed()
+{
+    static std::vector<ScriptedSeam*> seams;
+    return seams;
+}
+DialogSeam* g_before = nullptr;
+
+} // namespace
+
+ScriptedSeam::ScriptedSeam()
+{
+    if (installed().empty())
+        g_before = &seam();
+    installed().push_back(this);
+    setSeam(this);
+}
+
+ScriptedSeam::~ScriptedSeam()
+{
+    auto& seams = installed();
+    seams.erase(std::remove(seams.begin(), seams.end(), this), seams.end());
+    setSeam(seams.empty() ? g_before : seams.back());
+}
+
+SeamEnd endSeam(std::unique_ptr<ScriptedSeam>& seam)
+{
+    SeamEnd end;
+    if (seam) {
+        end.unanswered = seam->unanswered();
+        end.pending = seam->pending();
+        seam.reset();
+    }
+    return end;
+}
 
 QStringList ScriptedSeam::messageTexts() const
 {

@@ -4,12 +4,14 @@
 // box fails the test loudly instead of hanging it.
 
 #include "ui/seam.h"
+#include "window_checks.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cko::test {
@@ -29,7 +31,7 @@ struct Shown {
 class ScriptedSeam final : public DialogSeam {
 public:
     ScriptedSeam();  // installs itself
-    ~ScriptedSeam() override; // restores the desktop's seam
+    ~ScriptedSeam() override; // restores the seam it replaced
 
     // Scripted answers, used in order, one per box of that kind.
     void answerMessage(MsgResult r) { messages_.push_back(r); }
@@ -70,5 +72,17 @@ private:
     std::deque<bool> prints_;
     int unanswered_ = 0;
 };
+
+// How a test's seam ended: the boxes it had no answer for, and whether
+// answers were left over.
+struct SeamEnd {
+    int unanswered = 0;
+    bool pending = false;
+};
+
+// Takes the test's seam away first thing in cleanup(), so that nothing after
+// it, not even a failed check, can meet a real box; the seam it replaced is
+// back.
+SeamEnd endSeam(std::unique_ptr<ScriptedSeam>& seam);
 
 } // namespace cko::test

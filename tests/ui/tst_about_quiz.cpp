@@ -71,7 +71,11 @@ void tst_AboutQuiz::init()
     installHelpKeys();
 }
 
-void tst_AboutQuiz::cleanup() { setHelpHandler(nullptr); }
+void tst_AboutQuiz::cleanup()
+{
+    setHelpHandler(nullptr);
+    cko::test::expectNoWindowsLeft();
+}
 
 void tst_AboutQuiz::aboutBoxLayout()
 {
@@ -79,23 +83,43 @@ void tst_AboutQuiz::aboutBoxLayout()
     TAboutBox* a = w.about;
     QCOMPARE(a->windowTitle(), QStringLiteral("About"));
     QCOMPARE(a->size(), QSize(523, 284));
-    QCOMPARE(a->Panel1->geometry(), QRect(8, 8, 489, 201));
     QCOMPARE(a->Panel1->frameShadow(), QFrame::Sunken);
-    QCOMPARE(a->ProgramIcon->geometry(), QRect(8, 8, 233, 177));
-    QCOMPARE(a->ProductName->text(), QStringLiteral("Product Name"));
-    QVERIFY(a->ProductName->font().bold());
-    QCOMPARE(a->ProductName->pos(), QPoint(248, 8));
-    QVERIFY(a->ProductName->geometry().right() < 352); // clear of the name beside it
-    QCOMPARE(a->ProductValue->text(), QStringLiteral("Cookorum"));
-    QCOMPARE(a->ProductValue->pos(), QPoint(352, 8));
-    QCOMPARE(a->Version->text(), QStringLiteral("Version"));
-    QCOMPARE(a->Version->pos(), QPoint(288, 32));
-    QCOMPARE(a->VersionValue->text(), QStringLiteral("1.50"));
-    QCOMPARE(a->VersionValue->pos(), QPoint(352, 32));
-    QCOMPARE(a->Image->geometry(), QRect(9, 8, 32, 33));
-    QCOMPARE(a->OKButton->text(), QStringLiteral("&OK"));
-    QCOMPARE(a->OKButton->geometry(), QRect(216, 218, 65, 33));
     QVERIFY(a->OKButton->isDefault());
+
+    // Each control with its text and place; a place of zero size gives the
+    // top left corner only (the label sizes itself to its text).
+    const struct {
+        QWidget* control;
+        const char* text;
+        QRect place;
+    } controls[] = {
+        {a->Panel1, nullptr, {8, 8, 489, 201}},
+        {a->ProgramIcon, nullptr, {8, 8, 233, 177}},
+        {a->Image, nullptr, {9, 8, 32, 33}},
+        {a->ProductName, "Product Name", {248, 8, 0, 0}},
+        {a->ProductValue, "Cookorum", {352, 8, 0, 0}},
+        {a->Version, "Version", {288, 32, 0, 0}},
+        {a->VersionValue, "1.50", {352, 32, 0, 0}},
+        {a->OKButton, "&OK", {216, 218, 65, 33}},
+    };
+    for (const auto& c : controls) {
+        if (c.text) {
+            const auto* label = qobject_cast<QLabel*>(c.control);
+            QCOMPARE(label ? label->text() : qobject_cast<QPushButton*>(c.control)->text(), QString::fromUtf8(c.text));
+        }
+        if (c.place.isEmpty())
+            QCOMPARE(c.control->pos(), c.place.topLeft());
+        else
+            QCOMPARE(c.control->geometry(), c.place);
+    }
+
+    // Each value stands on its caption's row, clear of it to its right.
+    const std::pair<QLabel*, QLabel*> rows[] = {{a->ProductName, a->ProductValue}, {a->Version, a->VersionValue}};
+    for (const auto& [caption, value] : rows) {
+        QCOMPARE(value->y(), caption->y());
+        QVERIFY2(caption->geometry().right() < value->x(), qPrintable(caption->text()));
+    }
+    QVERIFY(a->ProductName->font().bold());
 }
 
 void tst_AboutQuiz::okButtonFocusedAtEveryShowing()

@@ -120,8 +120,9 @@ void TestAccessibility::init()
 
 void TestAccessibility::cleanup()
 {
+    cko::test::endSeam(seam_);
     destroyWindows();
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 void TestAccessibility::everyControlNamed_data()

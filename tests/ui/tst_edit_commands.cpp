@@ -73,7 +73,7 @@ void addRecipes(const QStringList& names)
     opened();
 }
 
-// What Part of the main window a command leaves, as one comparable row.
+// The command groups a command leaves enabled, as one comparable row.
 struct Groups {
     bool save, output, recipeList;
     bool operator==(const Groups&) const = default;
@@ -163,12 +163,13 @@ void TestEditCommands::init()
 
 void TestEditCommands::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    QVERIFY(!seam_->pending());
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     QFile::setPermissions(defaultSettingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(defaultSettingsPath());
+    QCOMPARE(ended.unanswered, 0);
+    QVERIFY(!ended.pending);
 }
 
 void TestEditCommands::restart()

@@ -1,6 +1,7 @@
 // The two recipe entry dialogs: their controls as the user meets them, the
 // key filters, the checks on leaving a field, and the name check of OK.
 #include "ui/Edit_rec.h"
+#include "ui/dialog_support.h"
 #include "ui/R_add.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -11,10 +12,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -26,6 +29,53 @@ const QString kCharacterMessage =
     QStringLiteral("That character is not valid\rUse only the chracters \":\" and \"0..9\". ");
 const QString kTimeMessage =
     QStringLiteral("The time is incorrect\rUse the format: \"00:00\" include leading zeros.");
+
+// Where a control stands in one dialog: its place, its label's place and
+// its help number. A null place: not in that dialog.
+struct Layout {
+    QRect place;
+    QPoint labelAt;
+    int help;
+};
+
+// The controls of both dialogs in their tab order, with what they share.
+struct Control {
+    const char* name;
+    const char* caption; // of its label; empty for none
+    const char* hint;
+    bool tip;            // the hint pops up as a tip
+    Layout add;
+    Layout edit;
+};
+
+const Control kControls[] = {
+    {"NameEdit", "&Name of Recipe", "Enter the name of the recipe here", true,
+     {{160, 8, 145, 24}, {16, 8}, 2100}, {}},
+    {"CourseComboBox", "Course &Type", "Enter the course type here ", true,
+     {{160, 32, 145, 24}, {16, 32}, 2300}, {{160, 8, 145, 24}, {16, 8}, 2300}},
+    {"EffortComboBox", "&Amount of Effort", "Enter the estimated amount of effort the recipe takes to prepare here", true,
+     {{160, 56, 145, 24}, {16, 56}, 2500}, {{160, 32, 145, 24}, {16, 32}, 2500}},
+    {"ServesEdit", "N&umber Served", "Enter the amount that the recipe will serve here", true,
+     {{160, 80, 49, 24}, {16, 80}, 2800}, {{160, 56, 49, 24}, {16, 56}, 2800}},
+    {"TotalEdit", "Tota&l Cooking Time", "", false,
+     {{160, 104, 49, 24}, {16, 104}, 2700}, {{160, 80, 49, 24}, {16, 80}, 2700}},
+    {"GroupComboBox", "R&ecipe Group", "Enter the group that the recipe falls under here", true,
+     {{440, 8, 145, 24}, {336, 8}, 2200}, {{448, 8, 145, 24}, {336, 8}, 2200}},
+    {"CuisineComboBox", "Cuisine T&ype", "Enter the ethnic background of the recipe here", true,
+     {{440, 32, 145, 24}, {336, 32}, 2400}, {{448, 32, 145, 24}, {336, 32}, 2400}},
+    // The Edit dialog's serving-temperature box shares the number-served topic.
+    {"TempComboBox", "&Serving Temp.", "Enter the temperature the meal is served at here", true,
+     {{440, 56, 145, 24}, {336, 56}, 2600}, {{448, 56, 145, 24}, {336, 56}, 2800}},
+    {"CommentEdit", "Co&mments", "", false,
+     {{416, 80, 209, 24}, {336, 80}, 2900}, {{416, 80, 209, 24}, {336, 80}, 2900}},
+    {"IngredientMemo", "&Ingredients", "", false,
+     {{8, 144, 297, 201}, {16, 128}, 3000}, {{8, 120, 297, 257}, {16, 104}, 3000}},
+    {"DirectionMemo", "&Directions", "", false,
+     {{328, 144, 297, 201}, {336, 128}, 3100}, {{328, 120, 297, 257}, {336, 104}, 3100}},
+    {"AddOKBtn", "", "", false, {{144, 360, 89, 33}, {}, 0}, {{144, 392, 89, 33}, {}, 0}},
+    {"AddCancelBitBtn", "", "", false, {{272, 360, 89, 33}, {}, 0}, {{272, 392, 89, 33}, {}, 0}},
+    {"AddHelpBitBtn", "", "", false, {{400, 360, 89, 33}, {}, 100}, {{400, 392, 89, 33}, {}, 300}},
+};
 
 QWidget* control(TRecipeEntryDlg* d, const QString& name)
 {
@@ -80,6 +130,8 @@ private slots:
     void frames();
     void controls_data();
     void controls();
+    void tabOrderFollowsTheTable();
+    void captionsBesideTheirFields();
     void memoLabelHints_data();
     void memoLabelHints();
     void comboBoxes();
@@ -87,6 +139,8 @@ private slots:
     void focusAtEveryShowing();
     void accessKeys();
 
+    void typingRules_data();
+    void typingRules();
     void timeKeys_data();
     void timeKeys();
     void timeExit_data();
@@ -96,6 +150,8 @@ private slots:
     void servesNumberCheck();
     void typingLimits();
     void charactersWithoutAByte();
+    void memoLineKeys_data();
+    void memoLineKeys();
     void changedByUserFlags();
     void mustFillInName();
     void escapeRunsNoCheck();
@@ -120,9 +176,10 @@ void TestEntryDialogs::init()
 
 void TestEntryDialogs::cleanup()
 {
+    cko::test::endSeam(seam_);
     delete add_;
     delete edit_;
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 TRecipeEntryDlg* TestEntryDialogs::shown(TRecipeEntryDlg* d)
@@ -168,97 +225,84 @@ void TestEntryDialogs::frames()
 void TestEntryDialogs::controls_data()
 {
     QTest::addColumn<bool>("inAdd");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QPoint>("labelAt");
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("help");
-    QTest::addColumn<QString>("hint");
-    QTest::addColumn<bool>("tip");
-
-    const QString course = "Enter the course type here ";
-    const QString effort = "Enter the estimated amount of effort the recipe takes to prepare here";
-    const QString serves = "Enter the amount that the recipe will serve here";
-    const QString group = "Enter the group that the recipe falls under here";
-    const QString cuisine = "Enter the ethnic background of the recipe here";
-    const QString temp = "Enter the temperature the meal is served at here";
-    auto row = [](const char* dlg, const char* n) -> QTestData& { return QTest::newRow(qPrintable(QString("%1 %2").arg(dlg, n))); };
-
-    row("add", "NameEdit") << true << "NameEdit" << "&Name of Recipe" << QPoint(16, 8) << QRect(160, 8, 145, 24) << 0 << 2100 << "Enter the name of the recipe here" << true;
-    row("add", "CourseComboBox") << true << "CourseComboBox" << "Course &Type" << QPoint(16, 32) << QRect(160, 32, 145, 24) << 1 << 2300 << course << true;
-    row("add", "EffortComboBox") << true << "EffortComboBox" << "&Amount of Effort" << QPoint(16, 56) << QRect(160, 56, 145, 24) << 2 << 2500 << effort << true;
-    row("add", "ServesEdit") << true << "ServesEdit" << "N&umber Served" << QPoint(16, 80) << QRect(160, 80, 49, 24) << 3 << 2800 << serves << true;
-    row("add", "TotalEdit") << true << "TotalEdit" << "Tota&l Cooking Time" << QPoint(16, 104) << QRect(160, 104, 49, 24) << 4 << 2700 << "" << false;
-    row("add", "GroupComboBox") << true << "GroupComboBox" << "R&ecipe Group" << QPoint(336, 8) << QRect(440, 8, 145, 24) << 5 << 2200 << group << true;
-    row("add", "CuisineComboBox") << true << "CuisineComboBox" << "Cuisine T&ype" << QPoint(336, 32) << QRect(440, 32, 145, 24) << 6 << 2400 << cuisine << true;
-    row("add", "TempComboBox") << true << "TempComboBox" << "&Serving Temp." << QPoint(336, 56) << QRect(440, 56, 145, 24) << 7 << 2600 << temp << true;
-    row("add", "CommentEdit") << true << "CommentEdit" << "Co&mments" << QPoint(336, 80) << QRect(416, 80, 209, 24) << 8 << 2900 << "" << false;
-    row("add", "IngredientMemo") << true << "IngredientMemo" << "&Ingredients" << QPoint(16, 128) << QRect(8, 144, 297, 201) << 9 << 3000 << "" << false;
-    row("add", "DirectionMemo") << true << "DirectionMemo" << "&Directions" << QPoint(336, 128) << QRect(328, 144, 297, 201) << 10 << 3100 << "" << false;
-    row("add", "AddOKBtn") << true << "AddOKBtn" << "" << QPoint() << QRect(144, 360, 89, 33) << 11 << 0 << "" << false;
-    row("add", "AddCancelBitBtn") << true << "AddCancelBitBtn" << "" << QPoint() << QRect(272, 360, 89, 33) << 12 << 0 << "" << false;
-    row("add", "AddHelpBitBtn") << true << "AddHelpBitBtn" << "" << QPoint() << QRect(400, 360, 89, 33) << 13 << 100 << "" << false;
-
-    row("edit", "CourseComboBox") << false << "CourseComboBox" << "Course &Type" << QPoint(16, 8) << QRect(160, 8, 145, 24) << 0 << 2300 << course << true;
-    row("edit", "EffortComboBox") << false << "EffortComboBox" << "&Amount of Effort" << QPoint(16, 32) << QRect(160, 32, 145, 24) << 1 << 2500 << effort << true;
-    row("edit", "ServesEdit") << false << "ServesEdit" << "N&umber Served" << QPoint(16, 56) << QRect(160, 56, 49, 24) << 2 << 2800 << serves << true;
-    row("edit", "TotalEdit") << false << "TotalEdit" << "Tota&l Cooking Time" << QPoint(16, 80) << QRect(160, 80, 49, 24) << 3 << 2700 << "" << false;
-    row("edit", "GroupComboBox") << false << "GroupComboBox" << "R&ecipe Group" << QPoint(336, 8) << QRect(448, 8, 145, 24) << 4 << 2200 << group << true;
-    row("edit", "CuisineComboBox") << false << "CuisineComboBox" << "Cuisine T&ype" << QPoint(336, 32) << QRect(448, 32, 145, 24) << 5 << 2400 << cuisine << true;
-    row("edit", "TempComboBox shares topic 2800") << false << "TempComboBox" << "&Serving Temp." << QPoint(336, 56) << QRect(448, 56, 145, 24) << 6 << 2800 << temp << true;
-    row("edit", "CommentEdit") << false << "CommentEdit" << "Co&mments" << QPoint(336, 80) << QRect(416, 80, 209, 24) << 7 << 2900 << "" << false;
-    row("edit", "IngredientMemo") << false << "IngredientMemo" << "&Ingredients" << QPoint(16, 104) << QRect(8, 120, 297, 257) << 8 << 3000 << "" << false;
-    row("edit", "DirectionMemo") << false << "DirectionMemo" << "&Directions" << QPoint(336, 104) << QRect(328, 120, 297, 257) << 9 << 3100 << "" << false;
-    row("edit", "AddOKBtn") << false << "AddOKBtn" << "" << QPoint() << QRect(144, 392, 89, 33) << 10 << 0 << "" << false;
-    row("edit", "AddCancelBitBtn") << false << "AddCancelBitBtn" << "" << QPoint() << QRect(272, 392, 89, 33) << 11 << 0 << "" << false;
-    row("edit", "AddHelpBitBtn") << false << "AddHelpBitBtn" << "" << QPoint() << QRect(400, 392, 89, 33) << 12 << 300 << "" << false;
+    QTest::addColumn<int>("row");
+    for (const bool inAdd : {true, false}) {
+        for (int i = 0; i < int(std::size(kControls)); ++i) {
+            const Control& c = kControls[i];
+            if (!(inAdd ? c.add : c.edit).place.isNull())
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(inAdd ? "add" : "edit", c.name)))
+                    << inAdd << i;
+        }
+    }
 }
 
+// Each control at its place, with its topic, hint and label.
 void TestEntryDialogs::controls()
 {
     QFETCH(bool, inAdd);
-    QFETCH(QString, name);
-    QFETCH(QString, caption);
-    QFETCH(QPoint, labelAt);
-    QFETCH(QRect, place);
-    QFETCH(int, tab);
-    QFETCH(int, help);
-    QFETCH(QString, hint);
-    QFETCH(bool, tip);
-
+    QFETCH(int, row);
+    const Control& c = kControls[row];
+    const Layout& at = inAdd ? c.add : c.edit;
     TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
-    QWidget* w = control(d, name);
+    QWidget* w = control(d, c.name);
     QVERIFY(w);
-    QCOMPARE(w->geometry(), place);
-    QCOMPARE(helpContextOf(w), help);
-    QCOMPARE(hintOf(w), hint);
-    QCOMPARE(!w->toolTip().isEmpty(), tip);
-
-    // Tab order: the named controls as the focus chain meets them, from
-    // the first one.
-    const QStringList names = {"NameEdit", "CourseComboBox", "EffortComboBox", "ServesEdit", "TotalEdit",
-                               "GroupComboBox", "CuisineComboBox", "TempComboBox", "CommentEdit",
-                               "IngredientMemo", "DirectionMemo", "AddOKBtn", "AddCancelBitBtn", "AddHelpBitBtn"};
-    QList<QWidget*> known;
-    for (const QString& n : names)
-        if (QWidget* c = control(d, n))
-            known << c;
-    QList<QWidget*> chain;
-    QWidget* at = known.first();
-    do {
-        if (known.contains(at) && !chain.contains(at))
-            chain << at;
-        at = at->nextInFocusChain();
-    } while (at != known.first());
-    QCOMPARE(chain.indexOf(w), tab);
-
-    if (!caption.isEmpty()) {
-        QLabel* label = labelFor(d, w);
-        QVERIFY(label);
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->pos(), labelAt);
+    QCOMPARE(w->geometry(), at.place);
+    QCOMPARE(helpContextOf(w), at.help);
+    QCOMPARE(hintOf(w), QString::fromUtf8(c.hint));
+    QCOMPARE(!w->toolTip().isEmpty(), c.tip);
+    QLabel* label = labelFor(d, w);
+    QCOMPARE(label != nullptr, c.caption[0] != '\0');
+    if (label) {
+        QCOMPARE(label->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(label->pos(), at.labelAt);
         QVERIFY(label->font().bold());
+    }
+}
+
+// The tab order is the table's order.
+void TestEntryDialogs::tabOrderFollowsTheTable()
+{
+    for (const bool inAdd : {true, false}) {
+        TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
+        QList<QWidget*> expected;
+        for (const Control& c : kControls)
+            if (!(inAdd ? c.add : c.edit).place.isNull())
+                expected << control(d, c.name);
+        QList<QWidget*> chain;
+        QWidget* at = expected.first();
+        do {
+            if (expected.contains(at) && !chain.contains(at))
+                chain << at;
+            at = at->nextInFocusChain();
+        } while (at != expected.first());
+        QCOMPARE(chain, expected);
+    }
+}
+
+// A field's caption stands on its row to its left, a memo's just above it;
+// no caption reaches another control (a wide substitute font may run a
+// caption under its own field).
+void TestEntryDialogs::captionsBesideTheirFields()
+{
+    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(add_), static_cast<TRecipeEntryDlg*>(edit_)}) {
+        const QList<QLabel*> labels = d->findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            QWidget* field = label->buddy();
+            QVERIFY(field);
+            const QRect l = label->geometry();
+            const QRect f = field->geometry();
+            const bool memo = qobject_cast<Memo*>(field) != nullptr;
+            if (memo) {
+                QVERIFY2(l.bottom() < f.top() && f.top() - l.bottom() <= 16, qPrintable(label->text()));
+                QVERIFY2(l.left() >= f.left() && l.left() < f.left() + 16, qPrintable(label->text()));
+            } else {
+                QCOMPARE(l.top(), f.top());
+                QVERIFY2(l.left() < f.left(), qPrintable(label->text()));
+            }
+            for (QWidget* other : d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (other != field && !qobject_cast<QLabel*>(other))
+                    QVERIFY2(!l.intersects(other->geometry()), qPrintable(label->text()));
+        }
     }
 }
 
@@ -361,6 +405,43 @@ void TestEntryDialogs::accessKeys()
     QTest::keyClick(add_, Qt::Key_N, Qt::AltModifier);
     QVERIFY(add_->NameEdit->hasFocus());
     QVERIFY(seam_->messageTexts().isEmpty());
+}
+
+void TestEntryDialogs::typingRules_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("inEntryFields"); // the typed code, -1 for none
+    QTest::addColumn<int>("inTimeEdits");
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << int('a') << int('a');
+    QTest::newRow("backspace is 8") << int(Qt::Key_Backspace) << 0 << "\b" << 8 << 8;
+    QTest::newRow("Ctrl+P is 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << "\x10" << 16 << 16;
+    QTest::newRow("Ctrl with a digit types nothing") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << -1 << -1;
+    QTest::newRow("Alt with a letter types nothing") << int(Qt::Key_A) << int(Qt::AltModifier) << "a" << -1 << -1;
+    QTest::newRow("Delete types nothing") << int(Qt::Key_Delete) << 0 << "\x7f" << -1 << -1;
+    QTest::newRow("Return types nothing") << int(Qt::Key_Return) << 0 << "\r" << -1 << -1;
+    QTest::newRow("Tab types nothing") << int(Qt::Key_Tab) << 0 << "\t" << -1 << -1;
+    QTest::newRow("a moving key types nothing") << int(Qt::Key_Left) << 0 << "" << -1 << -1;
+    // Where the two have always differed:
+    QTest::newRow("Meta with a letter") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a') << -1;
+    QTest::newRow("a control code as text") << int(Qt::Key_unknown) << 0 << "\x01" << -1 << 1;
+}
+
+void TestEntryDialogs::typingRules()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, inEntryFields);
+    QFETCH(int, inTimeEdits);
+    const QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    auto code = [&](ui::TypingRule rule) {
+        const std::optional<QChar> c = ui::typedCharacter(&e, rule);
+        return c ? int(c->unicode()) : -1;
+    };
+    QCOMPARE(code(ui::kEntryFieldTyping), inEntryFields);
+    QCOMPARE(code(ui::kTimeEditTyping), inTimeEdits);
 }
 
 void TestEntryDialogs::timeKeys_data()
@@ -523,6 +604,62 @@ void TestEntryDialogs::charactersWithoutAByte()
     add_->DirectionMemo->paste();
     QVERIFY(add_->DirectionMemo->toPlainText().isEmpty());
     QCOMPARE(beeps(*seam_), 4);
+}
+
+void TestEntryDialogs::memoLineKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("closes");
+    const QStringList twoLines = {"a", "b"};
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << twoLines << false;
+    QTest::newRow("Shift+Return gives a new line") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << twoLines << false;
+    QTest::newRow("Shift+keypad Enter gives a new line") << int(Qt::Key_Enter) << int(keypad | Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("Shift+Enter gives a new line") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << twoLines << false;
+    QTest::newRow("Ctrl+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Ctrl+Shift+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Alt+Return types nothing") << int(Qt::Key_Return) << int(Qt::AltModifier) << QStringList{"ab"} << false;
+    QTest::newRow("Ctrl+keypad Enter presses OK") << int(Qt::Key_Enter) << int(keypad | Qt::ControlModifier) << QStringList{"ab"} << true;
+}
+
+// Every key that breaks a memo's line gives a line of its own, as Return
+// does: no character without a recipe byte gets into the memo that way.
+void TestEntryDialogs::memoLineKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, closes);
+    add_->NameEdit->setText(QStringLiteral("Pie"));
+    bool closed = false;
+    QString text;
+    seam_->answerDialog([&](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        Memo* memo = add_->IngredientMemo;
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(memo, "a");
+        QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (d->isVisible())
+            QTest::keyClicks(memo, "b");
+        else
+            memo->insertPlainText(QStringLiteral("b"));
+        closed = !d->isVisible();
+        text.clear();
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            text += b.text() + QLatin1Char('|');
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    });
+    seam().exec(add_);
+    QCOMPARE(closed, closes);
+    QCOMPARE(add_->IngredientMemo->lines(), lines);
+    QCOMPARE(text, lines.join(QLatin1Char('|')) + QLatin1Char('|'));
+    QCOMPARE(add_->IngredientMemo->used(), lines.size() == 2 ? 4 : 2);
+    QCOMPARE(beeps(*seam_), 0);
 }
 
 void TestEntryDialogs::changedByUserFlags()

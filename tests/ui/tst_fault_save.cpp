@@ -75,10 +75,11 @@ void TestFaultSave::init()
 
 void TestFaultSave::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     dir_.reset();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestFaultSave::startWithRecipes(int count)

@@ -59,11 +59,12 @@ void TestFaultSettings::init()
 
 void TestFaultSettings::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     qputenv("XDG_CONFIG_HOME", oldConfigHome_);
     dir_.reset();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestFaultSettings::failedWriteKeepsTheFile_data()

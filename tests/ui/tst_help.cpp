@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void f1InRealWindows();
     void helpMenuHandlers();
     void searchHelpStopsWhenContentsRefused();
+    void f1OnMainWindowMenu_data();
     void f1OnMainWindowMenu();
 
     void viewerCommands_data();
@@ -98,6 +100,7 @@ void tst_Help::cleanup()
     destroyWindows();
     delete HelpViewer::current();
     setHelpHandler(nullptr);
+    cko::test::expectNoWindowsLeft();
 }
 
 // A dialog built like ours: a numbered dialog, fields with and without
@@ -279,19 +282,62 @@ void tst_Help::searchHelpStopsWhenContentsRefused()
     QCOMPARE(g_requests, (QList<Request>{{3, 0, {}}}));
 }
 
+// The real menu bar, its menus opened the way the user opens them (so that
+// a key the menu leaves goes on to the bar and the window behind it). The
+// window has a number of its own, which a menu item never takes. "numbered
+// Customize" gives the Customize item a number for the row.
+void tst_Help::f1OnMainWindowMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("numberedCustomize");
+    QTest::addColumn<QList<long>>("asked");
+    QTest::newRow("Contents, its own number") << "Contents" << false << QList<long>{1};
+    QTest::newRow("Windows Help, none in its tree") << "WindowsHelp1" << false << QList<long>{};
+    QTest::newRow("File > New, none in its tree") << "Newitem" << false << QList<long>{};
+    QTest::newRow("Options > Edit Existing Recipe, none in its tree") << "EditRecipeItem" << false << QList<long>{};
+    QTest::newRow("Customize itself, none") << "Customize1Item" << false << QList<long>{};
+    QTest::newRow("Customize > Add Cuisine, none in its tree") << "AddCuisine" << false << QList<long>{};
+    QTest::newRow("Customize > Add Cuisine, the item above numbered") << "AddCuisine" << true << QList<long>{700};
+    QTest::newRow("Customize numbered itself") << "Customize1Item" << true << QList<long>{700};
+}
+
 void tst_Help::f1OnMainWindowMenu()
 {
+    QFETCH(QString, item);
+    QFETCH(bool, numberedCustomize);
+    QFETCH(QList<long>, asked);
     QVERIFY(test::startProgram());
+    RecipeForm->activateWindow();
+    if (numberedCustomize)
+        setHelpContext(RecipeForm->Customize1->menuAction(), 700);
+    auto* action = RecipeForm->findChild<QAction*>(item);
+    QVERIFY(action);
+
+    // The chain of menus from the bar down to the item's own menu.
+    QList<QMenu*> chain;
+    for (QAction* a = action; a;) {
+        QMenu* holder = nullptr;
+        for (QObject* o : a->associatedObjects()) {
+            auto* m = qobject_cast<QMenu*>(o);
+            if (m && m->menuAction() != a)
+                holder = m;
+        }
+        if (!holder)
+            break;
+        chain.prepend(holder);
+        a = holder->menuAction();
+    }
+    QVERIFY(!chain.isEmpty());
+    RecipeForm->menuBar()->setActiveAction(chain.first()->menuAction());
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QVERIFY(QTest::qWaitForWindowExposed(chain[i]));
+        chain[i]->setActiveAction(i + 1 < chain.size() ? chain[i + 1]->menuAction() : action);
+    }
     g_requests.clear();
-    QMenu* menu = RecipeForm->HelpMenu;
-    menu->popup(RecipeForm->mapToGlobal(QPoint(0, 0)));
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    menu->setActiveAction(RecipeForm->Contents);
-    QTest::keyClick(menu, Qt::Key_F1);
-    menu->setActiveAction(RecipeForm->WindowsHelp1);
-    QTest::keyClick(menu, Qt::Key_F1);
-    menu->hide();
-    QCOMPARE(takeNumbers(), QList<long>{1});
+    QTest::keyClick(chain.last(), Qt::Key_F1);
+    QCOMPARE(takeNumbers(), asked);
+    for (qsizetype i = chain.size(); i-- > 0;)
+        chain[i]->hide();
 }
 
 // ---- the viewer itself ----

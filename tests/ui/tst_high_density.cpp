@@ -11,6 +11,7 @@
 #include "ui/Worldcp.h"
 #include "ui/memo.h"
 #include "ui/sdimain.h"
+#include "ui/sdimain_layout.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ private slots:
 
     void windows_data();
     void windows();
+    void mainWindowAtTablePlaces();
     void captionsBesideTheirValues();
     void toolBarPictures_data();
     void toolBarPictures();
@@ -74,9 +76,10 @@ void TestHighDensity::init()
 
 void TestHighDensity::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestHighDensity::windows_data()
@@ -87,10 +90,9 @@ void TestHighDensity::windows_data()
     QTest::addColumn<QRect>("place");
 
     // One control each whose place the layout fixes; the main window's memos
-    // take their size from the window's resize handler.
+    // take their size from the window's resize handler. The main window's
+    // other controls: mainWindowAtTablePlaces.
     QTest::newRow("main window") << "RecipeForm" << QSize(664, 481) << "IngredientMemo" << QRect(16, 136, 297, 253);
-    QTest::newRow("main window, right column") << "RecipeForm" << QSize(664, 481) << "DirectionMemo" << QRect(336, 136, 297, 253);
-    QTest::newRow("main window, tool bar") << "RecipeForm" << QSize(664, 481) << "DisplayAllBtn" << QRect(216, 0, 25, 25);
     QTest::newRow("Add dialog") << "AddRecipeDlg" << QSize(667, 436) << "Add AddOKBtn" << QRect(144, 360, 89, 33);
     QTest::newRow("Edit dialog") << "EditRecipeDlg" << QSize(668, 468) << "Edit DirectionMemo" << QRect(328, 120, 297, 257);
     QTest::newRow("specialized search") << "SpecialSearchDlg" << QSize(610, 280) << "BitBtn1" << QRect(120, 216, 89, 33);
@@ -124,31 +126,57 @@ void TestHighDensity::windows()
         w->hide();
 }
 
+// Every control of the main window stands where its layout table puts it,
+// as at ratio 1 (where the main window's own test checks the places).
+void TestHighDensity::mainWindowAtTablePlaces()
+{
+    TRecipeForm& f = *RecipeForm;
+    for (const layout::CaptionLabel& c : layout::kCaptionLabels)
+        QCOMPARE((f.*c.member)->pos(), QPoint(c.left, c.top));
+    for (const layout::ValueLabel& v : layout::kValueLabels)
+        QCOMPARE((f.*v.member)->pos(), QPoint(v.left, v.top));
+    for (const layout::ToolButton& t : layout::kToolButtons)
+        QCOMPARE((f.*t.member)->geometry(), QRect(t.left, 0, 25, 25));
+    for (const layout::ArrowButton& a : layout::kArrowButtons)
+        QCOMPARE((f.*a.member)->geometry(), QRect(a.left, 0, 33, 25));
+    // The memos stand under their captions, side by side, the same size.
+    QCOMPARE(f.IngredientMemo->x(), f.Ingredients->x());
+    QCOMPARE(f.DirectionMemo->x(), f.Directions->x());
+    QCOMPARE(f.DirectionMemo->y(), f.IngredientMemo->y());
+    QCOMPARE(f.DirectionMemo->size(), f.IngredientMemo->size());
+}
+
 void TestHighDensity::captionsBesideTheirValues()
 {
     // The captions are measured in the fonts at twice the pixels; they must
-    // still end before the values beside them begin.
+    // still end before the values beside them begin. A value's caption is
+    // the nearest one to its left on its row.
     RecipeState& s = RecipeForm->state();
     s.RecipeList.append(makeRecipe(QStringLiteral("Apple Crumble")));
     RecipeForm->setRecipeListCommands(true);
     RecipeForm->DisplayAllBtn->click();
-    const std::pair<QLabel*, QLabel*> pairs[] = {
-        {RecipeForm->NameLabel, RecipeForm->NameEdit},       {RecipeForm->CuisineLabel, RecipeForm->CuisineEdit},
-        {RecipeForm->EffortLabel, RecipeForm->EffortEdit},   {RecipeForm->TotalLabel, RecipeForm->TotalEdit},
-        {RecipeForm->ServesLabel, RecipeForm->ServesEdit},   {RecipeForm->CourseLabel, RecipeForm->CourseEdit},
-        {RecipeForm->GroupLabel, RecipeForm->GroupEdit},     {RecipeForm->TempLabel, RecipeForm->TempEdit},
-        {RecipeForm->CommentLabel, RecipeForm->CommentEdit}};
-    for (const auto& [caption, value] : pairs) {
+    TRecipeForm& f = *RecipeForm;
+    for (const layout::ValueLabel& v : layout::kValueLabels) {
+        const layout::CaptionLabel* caption = nullptr;
+        for (const layout::CaptionLabel& c : layout::kCaptionLabels) {
+            if (c.top == v.top && c.left < v.left && (!caption || c.left > caption->left))
+                caption = &c;
+        }
+        QVERIFY2(caption, v.name);
+        QLabel* value = f.*v.member;
+        QLabel* label = f.*caption->member;
         QVERIFY(!value->text().isEmpty());
-        QVERIFY2(caption->geometry().right() < value->x(), qPrintable(caption->text()));
+        QVERIFY2(label->geometry().right() < value->x(), qPrintable(label->text()));
     }
 }
 
 void TestHighDensity::toolBarPictures_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char* name : {"OpenBtn", "SaveBtn", "PrintBtn", "AddBtn", "EditBtn", "DeleteBtn", "ExitBtn"})
-        QTest::newRow(name) << name;
+    for (const layout::ToolButton& t : layout::kToolButtons) {
+        if (t.picture)
+            QTest::newRow(t.name) << t.name;
+    }
 }
 
 void TestHighDensity::toolBarPictures()

@@ -213,10 +213,11 @@ void TestKeyboard::init()
 
 void TestKeyboard::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     triggered_.clear();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestKeyboard::menuCommands_data()

@@ -30,7 +30,7 @@ using namespace cko::test;
 
 namespace {
 
-const QString kModifiedQuestion = QStringLiteral("The recipe list has been modified.\rSave before existing?");
+const QString kModifiedQuestion = QStringLiteral("The recipe list has been modified.\rSave before existing?"); // sic: kept as the program shows it
 
 // The three command groups as three flags: Save controls, output commands,
 // recipe-list commands (each group checked to be all of one state).
@@ -141,12 +141,13 @@ void TestMainFiles::init()
 
 void TestMainFiles::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
     setHelpHandler(nullptr);
-    QCOMPARE(seam_->unanswered(), 0);
-    QVERIFY(!seam_->pending());
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
     dir_.reset();
+    QCOMPARE(ended.unanswered, 0);
+    QVERIFY(!ended.pending);
 }
 
 void TestMainFiles::start(const QString& commandLine)
@@ -613,7 +614,15 @@ void TestMainFiles::desktopFileDialog()
     options.helpContext = 400;
     QStringList boxes;
     bool sawDialog = false;
+    int waits = 0;
     std::function<void()> drive = [&] {
+        // Closes the dialog when a check fails; each hand-over to the next
+        // timer dismisses it.
+        cko::test::ModalCloser closer;
+        const auto next = [&](int ms) {
+            closer.dismiss();
+            QTimer::singleShot(ms, drive);
+        };
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->text();
@@ -623,12 +632,12 @@ void TestMainFiles::desktopFileDialog()
                     b->click();
                     break;
                 }
-            QTimer::singleShot(50, drive);
+            next(50);
             return;
         }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) {
-            QTimer::singleShot(20, drive);
+            next(20);
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -645,14 +654,18 @@ void TestMainFiles::desktopFileDialog()
             // A folder that does not exist is refused.
             edit->setText(dir_->filePath("nowhere/x"));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            QTimer::singleShot(50, drive);
+            next(50);
+            return;
+        }
+        if (boxes.isEmpty() && ++waits < 250) {
+            next(20); // the folder warning has not shown yet
             return;
         }
         if (boxes.size() == 1) {
             // A name that does not exist, typed without its extension.
             edit->setText(QStringLiteral("new one"));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            QTimer::singleShot(50, drive);
+            next(50);
         }
     };
     QTimer::singleShot(0, drive);

@@ -16,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace cko;
 using namespace cko::test;
@@ -68,6 +71,7 @@ private slots:
     void resize();
     void menuItems_data();
     void menuItems();
+    void menuOrder();
     void toolBar_data();
     void toolBar();
     void hintLine_data();
@@ -102,9 +106,10 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    QCOMPARE(seam_->unanswered(), 0);
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestMainWindow::windowAtFirstShowing()
@@ -217,6 +222,61 @@ void TestMainWindow::resize()
     QCOMPARE(f.SpeedPanel->width(), f.centralWidget()->width());
 }
 
+// The menu as the user sees it, menu by menu in its order; "-" is a
+// separator. The Customize row is the item that opens the Customize menu.
+struct MenuEntry {
+    const char* name;
+    const char* menu;
+    const char* caption;
+    const char* shortcut;
+    const char* hint;
+    int helpNumber;
+};
+
+const MenuEntry kExpectedMenu[] = {
+    {"Newitem", "FileMenu", "&New", "Ctrl+N", "Create a new recipe list", 0},
+    {"OpenItem", "FileMenu", "&Open...", "Ctrl+O", "Open a file", 0},
+    {"SaveItem", "FileMenu", "&Save...", "Ctrl+S", "Save current file", 0},
+    {"SaveAs", "FileMenu", "Save &As...", "", "", 0},
+    {"Print", "FileMenu", "Print...", "Ctrl+P",
+     "Print|Print the recipies in the search list", 0}, // sic: kept as the program shows it
+    {"PrintSetup", "FileMenu", "Print Setup...", "", "Printer Setup|Setup the printer", 0},
+    {"-", "FileMenu", "", "", "", 0},
+    {"ExitItem", "FileMenu", "E&xit", "Alt+X", "Exit application", 0},
+    {"ByNameItem", "Search1", "Search By &Name...", "Ctrl+Y", "Search by Name|Search for all recipes by their name", 0},
+    {"ByIngredientItem", "Search1", "Search By &Ingredient...", "Ctrl+I",
+     "Search by Ingredient|Search for all recipes by an ingredient", 0},
+    {"SpecializedSearch", "Search1", "S&pecialized Search...", "Ctrl+Z",
+     "Specialized search|Search by all recipes based on muliple attributes", 0}, // sic: kept as the program shows it
+    {"DisplayAllRecipes", "Search1", "Display All &Recipes", "Ctrl+R",
+     "Display all recipes|Display all the recipes in the recipe list", 0},
+    {"AddRecipeItem", "OptionMenu", "&Add New Recipe...", "Ctrl+A",
+     "Add a new recipe|Add a new recipe to the list of recipes", 0},
+    {"EditRecipeItem", "OptionMenu", "&Edit Existing Recipe...", "Ctrl+E",
+     "Edit a recipe|Edit an existing recipe by its name", 0},
+    {"DeleteRecipeItem", "OptionMenu", "&Delete Recipe...", "Ctrl+D", "Delete a recipe|Delete a recipe by its name", 0},
+    {"-", "OptionMenu", "", "", "", 0},
+    {"CopyToClipboard", "OptionMenu", "Copy recipe to Clipboard", "Ctrl+C",
+     "Copy to Clipboard|Copy the whole search list to the clipboard", 0},
+    {"CopyalltoClipboard", "OptionMenu", "Copy all to Clipboard", "Ctrl+L", "", 0},
+    {"CopyrecipefromClipboard1", "OptionMenu", "Copy recipe from Clipboard", "Ctrl+V", "", 0},
+    {"-", "OptionMenu", "", "", "", 0},
+    {"Customize1Item", "OptionMenu", "Customize", "", "Customize the recipe program", 0},
+    {"AddCuisine", "Customize1", "Add Cuisine", "", "Add Cuisine|Add a cuisine to the list of cuisines to choose from", 0},
+    {"AddCourse", "Customize1", "Add Course", "", "Add Course|Add a course to the list of courses to choose from", 0},
+    {"AddEffort", "Customize1", "Add Effort", "",
+     "Add effort amount |Add an effort amount to the list of effort amounts to choose from", 0}, // sic: kept as the program shows it
+    {"AddGroup", "Customize1", "Add Group", "",
+     "Add group type|Add a group type to the list of group types to choose from", 0},
+    {"AddTemp", "Customize1", "Add Temp", "",
+     "temp|Add a temp. to the list of temps. to serve at", 0}, // sic: kept as the program shows it
+    {"Contents", "HelpMenu", "Contents...", "", "", 1},
+    {"SearchHelp", "HelpMenu", "Search Help on...", "Ctrl+H", "", 0},
+    {"WindowsHelp1", "HelpMenu", "Windows Help...", "", "", 0},
+    {"-", "HelpMenu", "", "", "", 0},
+    {"AboutItem", "HelpMenu", "&About...", "", "About box|Tells various things about the program and its author", 0},
+};
+
 void TestMainWindow::menuItems_data()
 {
     QTest::addColumn<QString>("name");
@@ -224,44 +284,13 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<QString>("hint");
-    auto row = [](const char* name, const char* menu, const char* caption, const char* key, const char* hint) {
-        QTest::newRow(name) << name << menu << caption << QKeySequence(QString::fromLatin1(key)) << hint;
-    };
-    row("Newitem", "FileMenu", "&New", "Ctrl+N", "Create a new recipe list");
-    row("OpenItem", "FileMenu", "&Open...", "Ctrl+O", "Open a file");
-    row("SaveItem", "FileMenu", "&Save...", "Ctrl+S", "Save current file");
-    row("SaveAs", "FileMenu", "Save &As...", "", "");
-    row("Print", "FileMenu", "Print...", "Ctrl+P", "Print|Print the recipies in the search list");
-    row("PrintSetup", "FileMenu", "Print Setup...", "", "Printer Setup|Setup the printer");
-    row("ExitItem", "FileMenu", "E&xit", "Alt+X", "Exit application");
-    row("ByNameItem", "Search1", "Search By &Name...", "Ctrl+Y", "Search by Name|Search for all recipes by their name");
-    row("ByIngredientItem", "Search1", "Search By &Ingredient...", "Ctrl+I",
-        "Search by Ingredient|Search for all recipes by an ingredient");
-    row("SpecializedSearch", "Search1", "S&pecialized Search...", "Ctrl+Z",
-        "Specialized search|Search by all recipes based on muliple attributes");
-    row("DisplayAllRecipes", "Search1", "Display All &Recipes", "Ctrl+R",
-        "Display all recipes|Display all the recipes in the recipe list");
-    row("AddRecipeItem", "OptionMenu", "&Add New Recipe...", "Ctrl+A",
-        "Add a new recipe|Add a new recipe to the list of recipes");
-    row("EditRecipeItem", "OptionMenu", "&Edit Existing Recipe...", "Ctrl+E",
-        "Edit a recipe|Edit an existing recipe by its name");
-    row("DeleteRecipeItem", "OptionMenu", "&Delete Recipe...", "Ctrl+D", "Delete a recipe|Delete a recipe by its name");
-    row("CopyToClipboard", "OptionMenu", "Copy recipe to Clipboard", "Ctrl+C",
-        "Copy to Clipboard|Copy the whole search list to the clipboard");
-    row("CopyalltoClipboard", "OptionMenu", "Copy all to Clipboard", "Ctrl+L", "");
-    row("CopyrecipefromClipboard1", "OptionMenu", "Copy recipe from Clipboard", "Ctrl+V", "");
-    row("Customize1Item", "OptionMenu", "Customize", "", "Customize the recipe program");
-    row("AddCuisine", "Customize1", "Add Cuisine", "", "Add Cuisine|Add a cuisine to the list of cuisines to choose from");
-    row("AddCourse", "Customize1", "Add Course", "", "Add Course|Add a course to the list of courses to choose from");
-    row("AddEffort", "Customize1", "Add Effort", "",
-        "Add effort amount |Add an effort amount to the list of effort amounts to choose from");
-    row("AddGroup", "Customize1", "Add Group", "",
-        "Add group type|Add a group type to the list of group types to choose from");
-    row("AddTemp", "Customize1", "Add Temp", "", "temp|Add a temp. to the list of temps. to serve at");
-    row("Contents", "HelpMenu", "Contents...", "", "");
-    row("SearchHelp", "HelpMenu", "Search Help on...", "Ctrl+H", "");
-    row("WindowsHelp1", "HelpMenu", "Windows Help...", "", "");
-    row("AboutItem", "HelpMenu", "&About...", "", "About box|Tells various things about the program and its author");
+    QTest::addColumn<int>("helpNumber");
+    for (const MenuEntry& e : kExpectedMenu) {
+        if (qstrcmp(e.name, "-") == 0)
+            continue;
+        QTest::newRow(e.name) << e.name << e.menu << e.caption << QKeySequence(QString::fromLatin1(e.shortcut))
+                              << e.hint << e.helpNumber;
+    }
 }
 
 void TestMainWindow::menuItems()
@@ -271,6 +300,7 @@ void TestMainWindow::menuItems()
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     QFETCH(QString, hint);
+    QFETCH(int, helpNumber);
     QAction* a = action(name);
     QVERIFY(a);
     auto* m = RecipeForm->findChild<QMenu*>(menu);
@@ -279,6 +309,39 @@ void TestMainWindow::menuItems()
     QCOMPARE(a->text(), caption);
     QCOMPARE(a->shortcut(), shortcut);
     QCOMPARE(hintOf(a), hint);
+    QCOMPARE(helpContextOf(a), helpNumber);
+}
+
+// The menus in their order on the menu bar, and each menu's items and
+// separators in their order.
+void TestMainWindow::menuOrder()
+{
+    QStringList shown;
+    QStringList menus;
+    const std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        menus << m->objectName();
+        for (QAction* a : m->actions())
+            shown << QStringLiteral("%1: %2").arg(m->objectName(), a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    };
+    for (QAction* top : RecipeForm->menuBar()->actions())
+        walk(top->menu());
+    walk(RecipeForm->Customize1);
+    QCOMPARE(menus, (QStringList{"FileMenu", "Search1", "OptionMenu", "HelpMenu", "Customize1"}));
+    QStringList expected;
+    for (const QString& m : menus) {
+        for (const MenuEntry& e : kExpectedMenu) {
+            if (QLatin1String(e.menu) == m)
+                expected << QStringLiteral("%1: %2").arg(m, QLatin1String(e.name));
+        }
+    }
+    QCOMPARE(shown, expected);
+    const QStringList captions = [] {
+        QStringList out;
+        for (QAction* top : RecipeForm->menuBar()->actions())
+            out << top->text();
+        return out;
+    }();
+    QCOMPARE(captions, (QStringList{"&File", "&Search", "&Options", "&Help"}));
 }
 
 void TestMainWindow::toolBar_data()
@@ -399,7 +462,7 @@ void TestMainWindow::menuHighlightHint()
     QVERIFY(QTest::qWaitForWindowExposed(file));
     RecipeForm->setOutputCommands(true); // the style highlights enabled items only
     file->setActiveAction(RecipeForm->Print);
-    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Print the recipies in the search list"));
+    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Print the recipies in the search list")); // sic: kept as the program shows it
     file->setActiveAction(RecipeForm->SaveAs);
     QCOMPARE(RecipeForm->hintLine(), QString());
     file->setActiveAction(RecipeForm->OpenItem);
@@ -665,7 +728,7 @@ void TestMainWindow::memoCapacity()
     QFETCH(bool, full);
     QStringList ingredients;
     for (int i = 0; i < lines; ++i)
-        ingredients << QString(40, QLatin1Char('a' + i % 26));
+        ingredients << QString(40, QLatin1Char(char('a' + i % 26)));
     displayAll({});
     RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
     RecipeForm->state().RecipeList.append(makeRecipe("Small"));

@@ -137,9 +137,10 @@ void TestOutputCommands::init()
 
 void TestOutputCommands::cleanup()
 {
-    QCOMPARE(seam_->unanswered(), 0);
+    const cko::test::SeamEnd ended = cko::test::endSeam(seam_);
     destroyWindows();
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
+    QCOMPARE(ended.unanswered, 0);
 }
 
 void TestOutputCommands::cleanupTestCase()
@@ -235,6 +236,7 @@ void TestOutputCommands::desktopPrintDialog()
     QPrinter printer(QPrinter::HighResolution);
     bool checked = false;
     QTimer::singleShot(0, this, [&] {
+        const cko::test::ModalCloser closer; // also when a check fails
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
@@ -266,6 +268,7 @@ void TestOutputCommands::desktopPrinterSetup()
     QPrinter printer(QPrinter::HighResolution);
     bool checked = false;
     QTimer::singleShot(0, this, [&] {
+        const cko::test::ModalCloser closer; // also when a check fails
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         auto* buttons = dialog->findChild<QDialogButtonBox*>();

@@ -3,6 +3,7 @@
 // gone when the work ends, whatever its outcome.
 #include "data/recipe_file.h"
 #include "ui/progress.h"
+#include "window_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@ class TestProgress : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { cko::test::expectNoWindowsLeft(); }
     void quickWorkShowsNothing();
     void longWorkShowsTheFileAndABar_data();
     void longWorkShowsTheFileAndABar();
@@ -45,8 +47,8 @@ void TestProgress::quickWorkShowsNothing()
     main.show();
     RecipeList list;
     bool sawWindow = true;
-    const bool ok = ProgressScope(&main, big_).run([&] {
-        const bool read = ReadRecipeFile(big_, list);
+    const bool ok = ProgressScope(&main, big_).run([&](const FileProgress& progress) {
+        const bool read = ReadRecipeFile(big_, list, progress).ok();
         sawWindow = ProgressScope::current() != nullptr;
         return read;
     });
@@ -71,13 +73,13 @@ void TestProgress::longWorkShowsTheFileAndABar()
     QString label;
     int value = -1;
     bool modal = false, blocksMain = false;
-    const bool ok = ProgressScope(&main, big_).run([&] {
+    const bool ok = ProgressScope(&main, big_).run([&](const FileProgress& progress) {
         // Past the delay before the reading starts, so its reports show the window.
         QElapsedTimer t;
         t.start();
         while (t.elapsed() <= ProgressScope::kDelayMs + 50) {
         }
-        const bool read = ReadRecipeFile(big_, list);
+        const bool read = ReadRecipeFile(big_, list, progress).ok();
         if (QWidget* w = ProgressScope::current()) {
             label = w->findChild<QLabel*>()->text();
             value = w->findChild<QProgressBar*>()->value();

@@ -24,7 +24,7 @@ using Shown = cko::test::Shown;
 namespace {
 
 const QString kNoName = QStringLiteral("That recipe does not exist");
-const QString kNotFound = QStringLiteral("There were not recipes found.");
+const QString kNotFound = QStringLiteral("There were not recipes found."); // sic: kept as the program shows it
 const char* const kForty = "1234567890123456789012345678901234567890";
 
 struct RecipeRow {
@@ -143,8 +143,9 @@ void TestSearches::init()
 
 void TestSearches::cleanup()
 {
+    cko::test::endSeam(seam_);
     destroyWindows();
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 void TestSearches::fill(std::initializer_list<RecipeRow> recipes)

@@ -89,8 +89,9 @@ void TestSpecialSearchDialog::init()
 
 void TestSpecialSearchDialog::cleanup()
 {
+    cko::test::endSeam(seam_);
     dlg_.reset();
-    seam_.reset();
+    cko::test::expectNoWindowsLeft();
 }
 
 void TestSpecialSearchDialog::showDialog()

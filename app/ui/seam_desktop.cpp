@@ -1,6 +1,7 @@
 #include "ui/seam_desktop.h"
 
 #include "data/errors.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,12 +18,7 @@ namespace {
 DesktopSeam g_desktop;
 DialogSeam* g_seam = nullptr;
 
-QWidget* boxParent()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
-}
+using ui::boxParent;
 
 } // namespace
 
@@ -46,34 +42,16 @@ MsgResult DesktopSeam::message(MsgKind kind, const QString& text, MsgButtons but
     case MsgKind::Information: icon = QMessageBox::Information; caption = QStringLiteral("Information"); break;
     case MsgKind::Confirm: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
     }
-    QMessageBox box(icon, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                    QMessageBox::NoButton, boxParent());
-    QPushButton* ok = nullptr;
-    QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
-    if (buttons == MsgButtons::Ok) {
-        ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
-    } else {
-        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-    }
-    box.exec();
+    const bool yes = ui::runBox(icon, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                buttons == MsgButtons::YesNo);
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;
-    return box.clickedButton() == yes ? MsgResult::Yes : MsgResult::No;
+    return yes ? MsgResult::Yes : MsgResult::No;
 }
 
 void DesktopSeam::errorBox(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton, boxParent());
-    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    ui::runBox(QMessageBox::Critical, caption, text, false);
 }
 
 std::optional<QString> DesktopSeam::inputBox(const QString& title, const QString& prompt)

@@ -1,0 +1,174 @@
+// The File commands: New, Open, Save, Save As and Exit, and the Exit
+// question when the window is closed through its frame.
+#include "ui/sdimain.h"
+
+#include "data/recipe_file.h"
+#include "ui/help_numbers.h"
+#include "ui/progress.h"
+#include "ui/seam.h"
+
+#include <QCloseEvent>
+
+#include <optional>
+
+namespace cko {
+
+namespace {
+
+FileDialogOptions openDialog(const QString& fileName)
+{
+    FileDialogOptions options;
+    options.save = false;
+    options.title = QStringLiteral("Open a Recipe File");
+    options.filter = QStringLiteral("Recipe File (*.ckz)");
+    options.defaultSuffix = QStringLiteral("ckz");
+    options.fileName = fileName;
+    options.helpContext = help::OpenDialog;
+    options.promptCreate = true;
+    options.promptReplace = false;
+    return options;
+}
+
+FileDialogOptions saveDialog(const QString& fileName)
+{
+    FileDialogOptions options;
+    options.save = true;
+    options.title = QStringLiteral("Save a Recipe File");
+    options.filter = QStringLiteral("Recipe Files (*.ckz)");
+    options.defaultSuffix = QStringLiteral("ckz");
+    options.fileName = fileName;
+    options.helpContext = help::SaveDialog;
+    options.promptCreate = true;
+    options.promptReplace = true;
+    return options;
+}
+
+// The name chosen in a file dialog; nothing when it was cancelled. File
+// names are used whole, however long.
+std::optional<QString> chooseFile(const FileDialogOptions& options)
+{
+    std::optional<QString> name = seam().fileDialog(options);
+    if (name && name->isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+void TRecipeForm::NewitemClick()
+{
+    RecipeState& s = *state_;
+    s.CurrentFileName.clear();
+    s.Modified = false;
+    setSaveControls(false);
+    setOutputCommands(false);
+    setRecipeListCommands(false);
+    ClearSearchList();
+    ClearDisplay();
+    ReleaseAllRecipes(s.RecipeList);
+    updateNumberEdit();
+}
+
+void TRecipeForm::OpenItemClick()
+{
+    RecipeState& s = *state_;
+    if (const auto name = chooseFile(openDialog(s.CurrentFileName))) {
+        NewitemClick();
+        s.CurrentFileName = *name;
+        setRecipeListCommands(true);
+        if (!ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            NewitemClick();
+        }
+    }
+    // Also after a cancelled dialog: browsing restarts from the first recipe.
+    DisplayAllRecipesClick();
+    updateNumberEdit();
+}
+
+void TRecipeForm::SaveItemClick()
+{
+    RecipeState& s = *state_;
+    lastSaveFailed_ = false;
+    if (s.RecipeList.empty() || !s.Modified) {
+        updateNumberEdit();
+        return;
+    }
+    if (s.CurrentFileName.isEmpty()) {
+        SaveAsClick();
+        updateNumberEdit();
+        return;
+    }
+    if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
+        s.CurrentFileName = *name;
+        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                return WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
+            s.Modified = false;
+            setSaveControls(false);
+        } else {
+            // The old file is left as it was; the changes stay in memory.
+            lastSaveFailed_ = true;
+            showMessage(MsgKind::Error, QStringLiteral("Error writing output file."));
+        }
+    }
+    updateNumberEdit();
+}
+
+void TRecipeForm::SaveAsClick()
+{
+    RecipeState& s = *state_;
+    if (s.RecipeList.empty())
+        return;
+    const auto name = chooseFile(saveDialog(s.CurrentFileName));
+    if (!name)
+        return;
+    s.CurrentFileName = *name;
+    s.Modified = true;
+    setSaveControls(true);
+    SaveItemClick();
+}
+
+bool TRecipeForm::askSaveBeforeExit()
+{
+    RecipeState& s = *state_;
+    if (!s.Modified)
+        return true;
+    const MsgResult answer = showMessage(MsgKind::Information,
+                                         QStringLiteral("The recipe list has been modified.\rSave before existing?"), // sic: kept as the program shows it
+                                         MsgButtons::YesNo);
+    if (answer == MsgResult::Yes) {
+        SaveItemClick();
+        // A save that failed keeps the program running with its changes.
+        if (lastSaveFailed_)
+            return false;
+    }
+    s.Modified = false;
+    return true;
+}
+
+void TRecipeForm::ExitItemClick()
+{
+    if (!askSaveBeforeExit())
+        return;
+    exiting_ = true;
+    close();
+    exiting_ = false;
+}
+
+void TRecipeForm::closeEvent(QCloseEvent* e)
+{
+    // Closing through the frame asks the Exit question too, rather than
+    // dropping unsaved changes without a word.
+    if (!exiting_ && started() && state_->Modified) {
+        bool close = true;
+        runCommand([&] { close = askSaveBeforeExit(); });
+        if (!close) {
+            e->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(e);
+}
+
+} // namespace cko

@@ -1,0 +1,148 @@
+// The program's start: the windows created in their order, the main
+// window's first showing and the start-up that builds the recipe state.
+#include "ui/sdimain.h"
+
+#include "data/recipe_file.h"
+#include "ui/About.h"
+#include "ui/Edit_rec.h"
+#include "ui/Over.h"
+#include "ui/R_add.h"
+#include "ui/Sspecial.h"
+#include "ui/Worldcp.h"
+#include "ui/accessibility.h"
+#include "ui/help_access.h"
+#include "ui/helpviewer.h"
+#include "ui/progress.h"
+#include "ui/seam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace cko {
+
+bool TRecipeForm::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+        // The first showing starts the program's state, on the next turn of
+        // the event loop, before the user can reach any command; an earlier
+        // first activation does the same.
+        if (!activated_)
+            QTimer::singleShot(0, this, [this] { startOnce(); });
+        break;
+    case QEvent::WindowActivate:
+        startOnce();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void TRecipeForm::startOnce()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    runCommand([this] { FormActivate(); });
+}
+
+QString TRecipeForm::helpFileFor(const QString& directory)
+{
+    QString dir = QDir::toNativeSeparators(directory);
+    if (!dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    return dir + QStringLiteral("ckohelp.hlp");
+}
+
+void TRecipeForm::FormActivate()
+{
+    // The help file, in the directory current now.
+    setHelpFile(helpFileFor(QDir::currentPath()));
+    // The settings file and the user's words.
+    LoadChoiceLists();
+    // Nothing to browse yet.
+    RightButton->setEnabled(false);
+    LeftButton->setEnabled(false);
+    // An empty recipe list under the default name, unchanged.
+    state_ = std::make_unique<RecipeState>();
+    state_->CurrentFileName = QStringLiteral("recipes.ckz");
+    state_->Modified = false;
+    // Nothing to save, print or copy.
+    setSaveControls(false);
+    setOutputCommands(false);
+    // A file named on the command line is read; without one the commands
+    // that need a recipe list stay off.
+    if (commandLine_.isEmpty()) {
+        setRecipeListCommands(false);
+    } else {
+        state_->CurrentFileName = commandLine_;
+        setRecipeListCommands(true);
+        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
+                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            ReleaseAllRecipes(state_->RecipeList);
+            state_->CurrentFileName.clear();
+            state_->Modified = false;
+            setSaveControls(false);
+            setOutputCommands(false);
+            setRecipeListCommands(false);
+        }
+    }
+    // The recipe count.
+    updateNumberEdit();
+}
+
+// ---------------------------------------------------------- program start
+
+void createWindows()
+{
+    // The window fonts by their old names; the metric-compatible Liberation
+    // faces keep the captions within their places.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    installHelpKeys(&HelpViewer::request);
+    RecipeForm = new TRecipeForm;
+    HelpViewer::setMainWindow(RecipeForm);
+    AboutBox = new TAboutBox(RecipeForm);
+    AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
+    overwt = new Toverwt(RecipeForm);
+    SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
+    EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
+    WorldCup = new TWorldCup(RecipeForm);
+    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+}
+
+void destroyWindows()
+{
+    delete RecipeForm; // owns the dialogs
+    RecipeForm = nullptr;
+    AboutBox = nullptr;
+    AddRecipeDlg = nullptr;
+    overwt = nullptr;
+    SpecialSearchDlg = nullptr;
+    EditRecipeDlg = nullptr;
+    WorldCup = nullptr;
+}
+
+int runProgram(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(programTitle());
+    createWindows();
+    // The command line: everything behind the program's name, as one name.
+    QStringList args = QApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    RecipeForm->setCommandLine(args.join(QLatin1Char(' ')));
+    RecipeForm->show();
+    const int rc = app.exec();
+    destroyWindows();
+    return rc;
+}
+
+} // namespace cko
