@@ -5,6 +5,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS  ?= 4
 VALGRIND_LABELS ?= core
@@ -15,19 +16,25 @@ PREFIX     ?= /usr/local
 # WERROR=ON turns compiler warnings into errors (CI sets it).
 WERROR     ?= OFF
 
-PACKAGES = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation \
-           xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
-           desktop-file-utils shared-mime-info \
-           libbenchmark-dev libsqlite3-dev sqlite3 \
-           dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
-           clang libclang-rt-14-dev valgrind
+# The Debian packages each target needs, by purpose: building and running
+# the program; what the test suite drives it with; making the .deb; and the
+# extras of fuzzing, Valgrind and the benchmarks.
+BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
+PACKAGE_PACKAGES = dpkg-dev file
+TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+                   desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
+                   lintian appstream man-db \
+                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+FUZZ_PACKAGES    = clang libclang-rt-14-dev
+VALGRIND_PACKAGES = valgrind
+BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev
+COVERAGE_PACKAGES = gcovr
 
-.PHONY: all deps build run test test-e2e test-asan screenshots fuzz test-valgrind install package bench clean
-
-all: build
-
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the packages named in $(1) that are missing: as root through
+# apt-get, otherwise it prints the line to run and stops. Nothing is asked
+# of apt when everything is there, so an ordinary user gets through.
+define need_packages
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -40,6 +47,27 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+.PHONY: all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+        test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
+
+all: build
+
+deps:
+	$(call need_packages,$(BUILD_PACKAGES))
+deps-test:
+	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+deps-package:
+	$(call need_packages,$(BUILD_PACKAGES) $(PACKAGE_PACKAGES))
+deps-fuzz:
+	$(call need_packages,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+deps-valgrind:
+	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(VALGRIND_PACKAGES))
+deps-bench:
+	$(call need_packages,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+deps-coverage:
+	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
 
 $(BUILD)/build.ninja $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_WERROR=$(WERROR)
@@ -47,44 +75,70 @@ $(BUILD)/build.ninja $(BUILD)/Makefile:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+build-tests: deps-test $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
 run: build
 	cd $(BUILD)/dist && ./cookorum $(SAMPLE)
 
-test: build
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The journeys alone: the real program under its own X server.
-test-e2e: build
+test-e2e: build-tests
 	cd $(BUILD) && ctest -L e2e --output-on-failure -j 4
 
 # The readme's pictures, taken from the real program.
-screenshots: build
+screenshots: build-tests
 	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
 
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCOOKORUM_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The whole suite on a build with coverage counters, then the line and
+# branch coverage of app/ and installer/ (gcovr); the report by file is in
+# $(COVERAGE_BUILD)/coverage.txt. Branches that only exceptions take are
+# left out of the count.
+coverage: deps-coverage
+	cmake -S . -B $(COVERAGE_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_COVERAGE=ON
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	cd $(COVERAGE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'app/' --filter 'installer/' \
+	  --exclude-throw-branches --exclude-unreachable-branches -j $(JOBS) \
+	  --txt $(COVERAGE_BUILD)/coverage.txt --print-summary
+
 # Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
-fuzz: deps
+fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCOOKORUM_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	JOBS=$(FUZZ_JOBS) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The core tests (VALGRIND_LABELS, a ctest label pattern) under memcheck.
-test-valgrind: build
+test-valgrind: deps-valgrind $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
 	JOBS=$(JOBS) tests/fault/valgrind.sh $(BUILD) '$(VALGRIND_LABELS)'
 
-# The program, its help folder, desktop entry, icons and file type under
-# $(PREFIX); DESTDIR=... stages them elsewhere.
+# The program, its help file, manual page, desktop entry, icons, file type
+# and metadata under $(PREFIX); DESTDIR=... stages them elsewhere. Without
+# DESTDIR the desktop's caches of the prefix (file types, menu entries,
+# icons) are brought up to date, where the tools for that are installed.
+# $(BUILD)/install-state/ keeps the list of every file installed and
+# of the folders the installation created, for
+# `make uninstall` with the same PREFIX (and DESTDIR).
 install: build
-	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	packaging/install.sh install "$(BUILD)" "$(PREFIX)"
+
+uninstall:
+	packaging/install.sh uninstall "$(BUILD)" "$(PREFIX)"
 
 # The .deb and the distribution folder as .tar.gz, in $(BUILD)/packages.
-package: build
+package: deps-package $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 
 # `make bench BENCH_COUNT=20000` for a quick run; the data is generated once
@@ -97,12 +151,20 @@ BENCH_RUNS  ?= 11
 CONVERT_BENCH_COUNT ?= 100000
 CONVERT_BENCH_RUNS  ?= 5
 
-bench: deps $(BUILD)/build.ninja
+bench: deps-bench $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
+	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
+
+# The whole suite as an ordinary user (run as root): a clone of this
+# working tree, with its changes, in the home folder of TEST_USER (created
+# when missing), then `make test` there as that user.
+TEST_USER ?= tester
+test-as-user: deps-test
+	tests/as_user.sh "$(TEST_USER)" test
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

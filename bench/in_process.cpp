@@ -1,18 +1,30 @@
 // The in-process figures of `make bench`, each beside its floor or peer,
-// measured in the same run:
+// measured in the same run. Every floor does the job ours does: the same
+// data, in the same cache state, with the same syncing, giving the same
+// count; where ours splits a walk over the processors, the floor splits it
+// the same way (cko::runParts, the same parts).
 //
-//   open/*          ReadRecipeFile       | read(2) into one fresh buffer
-//   search_*        CollectByIngredient  | SQLite over ingredient(recipe, line)
-//   name/*, special/*                    | one memcmp pass over the same bytes,
-//                                          in the records and in packed copies
+//   open/*          ReadRecipeFile       | read(2) into one fresh buffer;
+//                                          several threads' pread(2) into one
+//                                          fresh mapping; warm and cold cache
+//   search_*        CollectByIngredient  | memmem over the lines in use in
+//                                          the records; memmem over the packed
+//                                          ingredient text; SQLite two ways
+//   name*, find*    FindRecipe, CollectByName | binary search over a plain
+//                                          array of the names (sorted list);
+//                                          one memcmp pass (unsorted list)
+//   special/*       CollectSpecial       | memcmp pass over the fields
 //   insert/*        InsertRecipe         | memmove of the pointer array tail
 //   display_all/*   Display All          | copying the pointer array
-//   save/*          WriteRecipeFile      | write(2) of a ready buffer, rename(2)
+//   save/*          WriteRecipeFile      | write(2), fdatasync(2), rename(2)
 //
-// usage: cookorum_bench [benchmark flags] --file BIG.ckz --small SMALL.ckz
-//        --dir SCRATCH [--reps N]
+// usage: cookorum_bench [benchmark flags] --file BIG.ckz --lines TEXT
+//        --dir SCRATCH [--reps N] [--part sorted|unsorted|cold]
+// --part unsorted loads BIG.ckz as an unsorted list and measures the name
+// lookups only; --part cold measures the cold-cache opens only.
 // Counters carry the results (recipes found), which run_bench.py compares.
 
+#include "data/parallel.h"
 #include "data/recipe_file.h"
 #include "data/recipe_search.h"
 #include "ui/sdimain.h"
@@ -23,6 +35,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +43,16 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string g_file, g_small, g_dir;
+std::string g_file, g_lines, g_dir, g_part = "sorted";
 int g_reps = 5;
 
 [[noreturn]] void die(const std::string& what)
@@ -68,47 +83,132 @@ void releaseAll(cko::RecipeList& list)
     malloc_trim(0);
 }
 
+// The parts our searches split a walk over the whole list into.
+int searchParts()
+{
+    return cko::walkParts(static_cast<std::size_t>(bigList().count()), cko::kMinRecordsPerPart);
+}
+
 // ------------------------------------------------------------ open
 
-long long readFloor(const std::string& path)
+// Empties the page cache (root only); false when it cannot.
+bool dropPageCache()
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        die("cannot open " + path);
+        return false;
+    const bool ok = ::write(fd, "3\n", 2) == 2;
+    ::close(fd);
+    return ok;
+}
+
+void prepare(benchmark::State& state, bool cold)
+{
+    if (cold && !dropPageCache())
+        state.SkipWithError("cannot drop the page cache (needs root)");
+}
+
+std::size_t fileSize(int fd)
+{
     struct stat st {};
-    ::fstat(fd, &st);
-    const auto size = static_cast<std::size_t>(st.st_size);
-    char* buffer = static_cast<char*>(std::malloc(size ? size : 1));
+    if (::fstat(fd, &st) != 0)
+        die("fstat failed");
+    return static_cast<std::size_t>(st.st_size);
+}
+
+void readAll(int fd, char* to, std::size_t size, off_t at)
+{
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
+        const ssize_t n = ::pread(fd, to + got, size - got, at + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             die("read failed");
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    benchmark::DoNotOptimize(buffer);
-    std::free(buffer);
-    return static_cast<long long>(got);
 }
 
-void BM_OpenFloor(benchmark::State& state, const std::string* path)
+// The plain floor: read(2) of the whole file into one fresh buffer. The
+// buffer is freed outside the timed region, as our records are.
+void BM_OpenFloor(benchmark::State& state, bool cold)
 {
-    long long bytes = 0;
-    for (auto _ : state)
-        bytes = readFloor(*path);
-    state.counters["bytes"] = static_cast<double>(bytes);
-    malloc_trim(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(state, cold);
+        state.ResumeTiming();
+        const int fd = ::open(g_file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            die("cannot open " + g_file);
+        const std::size_t size = fileSize(fd);
+        char* buffer = static_cast<char*>(std::malloc(size ? size : 1));
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, buffer + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                die("read failed");
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer);
+        state.PauseTiming();
+        std::free(buffer);
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
 }
 
-void BM_Open(benchmark::State& state, const std::string* path)
+// The harder floor: the file split into as many ranges as our reader uses
+// threads, each read by its own thread with pread(2) into one fresh
+// anonymous mapping of the file's size (with the large-page hint our record
+// blocks give); unmapped outside the timed region.
+void BM_OpenFloorThreads(benchmark::State& state, bool cold)
+{
+    int threads = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(state, cold);
+        state.ResumeTiming();
+        const int fd = ::open(g_file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            die("cannot open " + g_file);
+        const std::size_t size = fileSize(fd);
+        void* map = ::mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            die("mmap failed");
+        // Large pages, as our record blocks ask for them.
+        ::madvise(map, size ? size : 1, MADV_HUGEPAGE);
+        char* buffer = static_cast<char*>(map);
+        threads = cko::readerThreads(size);
+        // Ranges of whole 1 MB blocks, as our reader splits the file.
+        constexpr std::size_t kBlock = std::size_t(1) << 20;
+        const std::size_t blocks = (size + kBlock - 1) / kBlock;
+        cko::runParts(blocks, threads, [&](int, std::size_t begin, std::size_t end) {
+            const std::size_t from = begin * kBlock, to = std::min(size, end * kBlock);
+            if (to > from)
+                readAll(fd, buffer + from, to - from, static_cast<off_t>(from));
+        });
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer);
+        state.PauseTiming();
+        ::munmap(map, size ? size : 1);
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = threads;
+}
+
+void BM_Open(benchmark::State& state, bool cold)
 {
     cko::RecipeList list;
     for (auto _ : state) {
-        if (!cko::ReadRecipeFile(QString::fromStdString(*path), list))
-            die("cannot read " + *path);
+        state.PauseTiming();
+        prepare(state, cold);
+        state.ResumeTiming();
+        if (!cko::ReadRecipeFile(QString::fromStdString(g_file), list))
+            die("cannot read " + g_file);
         state.PauseTiming();
         state.counters["recipes"] = list.count();
         releaseAll(list);
@@ -118,28 +218,132 @@ void BM_Open(benchmark::State& state, const std::string* path)
 
 // ------------------------------------------------------------ ingredients
 
-void BM_SearchIngredient(benchmark::State& state, const char* query)
+void BM_SearchIngredient(benchmark::State& state, const char* query, bool split)
 {
     const cko::RecipeList& list = bigList();
     cko::SearchList out;
     out.reserve(static_cast<std::size_t>(list.count()));
+    const std::size_t minPerPart = split ? cko::kMinRecordsPerPart : SIZE_MAX;
     for (auto _ : state) {
         out.clear();
-        cko::CollectByIngredient(list, query, out);
+        cko::CollectByIngredient(list, query, out, minPerPart);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["found"] = static_cast<double>(out.size());
 }
 
-sqlite3* ingredientTable()
+// The touch-the-lines floor: memmem over each line in use, where the record
+// holds it, a recipe counted at its first hit; the walk split as ours is.
+void BM_TouchLines(benchmark::State& state, const char* query, bool split)
+{
+    const cko::RecipeList& list = bigList();
+    const std::vector<cko::RecipeRecord*>& records = list.records();
+    const std::size_t m = std::strlen(query);
+    const int parts = split ? searchParts() : 1;
+    long long found = 0;
+    for (auto _ : state) {
+        std::vector<long long> counts(static_cast<std::size_t>(parts));
+        cko::runParts(records.size(), parts, [&](int k, std::size_t begin, std::size_t end) {
+            long long c = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                const cko::RecipeRecord& r = *records[i];
+                const int lines = r.ingredientLines();
+                for (int l = 0; l < lines; ++l)
+                    if (::memmem(r.Ingredients[l].chars, static_cast<std::size_t>(r.Ingredients[l].size()), query, m)) {
+                        ++c;
+                        break;
+                    }
+            }
+            counts[static_cast<std::size_t>(k)] = c;
+        });
+        found = 0;
+        for (long long c : counts)
+            found += c;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = parts;
+}
+
+// The ingredient text as grep reads it: one text line per recipe, its
+// ingredient lines joined by 0x1f.
+const std::string& packedText()
+{
+    static std::string text;
+    if (text.empty()) {
+        std::FILE* f = std::fopen(g_lines.c_str(), "rb");
+        if (!f)
+            die("cannot open " + g_lines);
+        std::fseek(f, 0, SEEK_END);
+        text.resize(static_cast<std::size_t>(std::ftell(f)));
+        std::fseek(f, 0, SEEK_SET);
+        if (std::fread(text.data(), 1, text.size(), f) != text.size())
+            die("cannot read " + g_lines);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// memmem over the packed text in memory, a recipe counted once: after a hit
+// the search goes on behind the end of its text line. Split at line ends
+// into as many ranges as our walk has parts.
+void BM_PackedMemmem(benchmark::State& state, const char* query, bool split)
+{
+    const std::string& text = packedText();
+    const std::size_t m = std::strlen(query);
+    const int parts = split ? searchParts() : 1;
+    // The ranges start behind a line end.
+    std::vector<std::size_t> bounds{0};
+    for (int k = 1; k < parts; ++k) {
+        std::size_t at = text.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(parts);
+        const std::size_t nl = text.find('\n', at);
+        bounds.push_back(nl == std::string::npos ? text.size() : nl + 1);
+    }
+    bounds.push_back(text.size());
+    long long found = 0;
+    for (auto _ : state) {
+        std::vector<long long> counts(static_cast<std::size_t>(parts));
+        cko::runParts(static_cast<std::size_t>(parts), parts, [&](int, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const char* p = text.data() + bounds[k];
+                const char* stop = text.data() + bounds[k + 1];
+                long long c = 0;
+                while (p < stop) {
+                    const char* hit = static_cast<const char*>(::memmem(p, static_cast<std::size_t>(stop - p), query, m));
+                    if (!hit)
+                        break;
+                    ++c;
+                    const char* nl = static_cast<const char*>(std::memchr(hit, '\n', static_cast<std::size_t>(stop - hit)));
+                    p = nl ? nl + 1 : stop;
+                }
+                counts[k] = c;
+            }
+        });
+        found = 0;
+        for (long long c : counts)
+            found += c;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = parts;
+}
+
+void sqliteExec(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        die(std::string("sqlite: ") + sqlite3_errmsg(db));
+}
+
+// One row per ingredient line: the plain formulation.
+sqlite3* lineTable()
 {
     static sqlite3* db = nullptr;
     if (db)
         return db;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK)
         die("sqlite open");
-    sqlite3_exec(db, "CREATE TABLE ingredient(recipe INTEGER, line BLOB)", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqliteExec(db, "CREATE TABLE ingredient(recipe INTEGER, line BLOB)");
+    sqliteExec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO ingredient VALUES (?1, ?2)", -1, &insert, nullptr);
     const cko::RecipeList& list = bigList();
@@ -155,18 +359,51 @@ sqlite3* ingredientTable()
         }
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqliteExec(db, "COMMIT");
     return db;
 }
 
-// The peer's query: instr() on blobs is an exact, case-sensitive byte search.
-void BM_SqliteIngredient(benchmark::State& state, const char* query)
+// One row per recipe, its ingredient lines joined by 0x1f: the strong one.
+sqlite3* recipeTable()
 {
-    sqlite3* db = ingredientTable();
+    static sqlite3* db = nullptr;
+    if (db)
+        return db;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+        die("sqlite open");
+    sqliteExec(db, "CREATE TABLE recipe(lines BLOB)");
+    sqliteExec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO recipe VALUES (?1)", -1, &insert, nullptr);
+    const cko::RecipeList& list = bigList();
+    std::string joined;
+    for (int i = 0; i < list.count(); ++i) {
+        const cko::RecipeRecord& r = *list.at(i);
+        joined.clear();
+        for (int k = 0; k < r.ingredientLines(); ++k) {
+            if (k)
+                joined += '\x1f';
+            joined += r.Ingredients[k].view();
+        }
+        sqlite3_bind_blob(insert, 1, joined.data(), static_cast<int>(joined.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            die("sqlite insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqliteExec(db, "COMMIT");
+    return db;
+}
+
+// instr() on blobs is an exact, case-sensitive byte search. The statement
+// is prepared once.
+void BM_Sqlite(benchmark::State& state, const char* query, bool strong)
+{
+    sqlite3* db = strong ? recipeTable() : lineTable();
+    const char* sql = strong ? "SELECT count(*) FROM recipe WHERE instr(lines, ?1) > 0"
+                             : "SELECT COUNT(DISTINCT recipe) FROM ingredient WHERE instr(line, ?1) > 0";
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(DISTINCT recipe) FROM ingredient WHERE instr(line, ?1) > 0", -1,
-                           &stmt, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
         die("sqlite prepare");
     sqlite3_bind_blob(stmt, 1, query, static_cast<int>(std::strlen(query)), SQLITE_STATIC);
     long long found = 0;
@@ -180,13 +417,21 @@ void BM_SqliteIngredient(benchmark::State& state, const char* query)
     state.counters["found"] = static_cast<double>(found);
 }
 
-// ------------------------------------------------------------ names and fields
+// ------------------------------------------------------------ names
 
-// A name that stands in the middle of the list.
-std::string middleName()
+// 4096 names of the list, drawn at random (fixed seed): every iteration
+// looks up the next one, so no run finds its key's records in the cache.
+const std::vector<std::string>& keys()
 {
-    const cko::RecipeList& list = bigList();
-    return std::string(list.at(list.count() / 2)->Name.view());
+    static std::vector<std::string> k;
+    if (k.empty()) {
+        const cko::RecipeList& list = bigList();
+        std::mt19937 rng(2026);
+        std::uniform_int_distribution<int> pick(0, std::max(0, list.count() - 1));
+        for (int i = 0; i < 4096 && list.count(); ++i)
+            k.emplace_back(list.at(pick(rng))->Name.view());
+    }
+    return k;
 }
 
 // The counted form of a text: its length byte and its characters.
@@ -195,79 +440,132 @@ std::string counted(const std::string& text)
     return std::string(1, static_cast<char>(text.size())) + text;
 }
 
-// Copies of `width` bytes at `offset` of every record, back to back.
-const std::vector<char>& packed(std::size_t offset, std::size_t width)
+// What a lookup gives for every key in turn, summed: the counter that the
+// runner compares between ours and the floor.
+template <class Lookup>
+double overAllKeys(const Lookup& lookup)
 {
-    static std::vector<char> names, fields;
-    std::vector<char>& v = offset == 0 ? names : fields;
-    if (v.empty()) {
-        const cko::RecipeList& list = bigList();
-        v.resize(static_cast<std::size_t>(list.count()) * width);
-        for (int i = 0; i < list.count(); ++i)
-            std::memcpy(v.data() + static_cast<std::size_t>(i) * width,
-                        reinterpret_cast<const char*>(list.at(i)) + offset, width);
-    }
-    return v;
+    double sum = 0;
+    for (const std::string& key : keys())
+        sum += static_cast<double>(lookup(key));
+    return sum;
 }
 
 void BM_FindRecipe(benchmark::State& state)
 {
     const cko::RecipeList& list = bigList();
-    const std::string name = middleName();
-    int at = -1;
+    const std::vector<std::string>& k = keys();
+    std::size_t next = 0;
     for (auto _ : state) {
-        at = cko::FindRecipe(list, name);
+        const int at = cko::FindRecipe(list, k[next++ % k.size()]);
         benchmark::DoNotOptimize(at);
     }
-    state.counters["found"] = at >= 0 ? 1 : 0;
+    state.counters["found"] = overAllKeys([&](const std::string& key) { return cko::FindRecipe(list, key) >= 0; });
 }
 
 // The Search By Name command's work: the lookup, then the collection.
 void BM_SearchByName(benchmark::State& state)
 {
     const cko::RecipeList& list = bigList();
-    const std::string name = middleName();
+    const std::vector<std::string>& k = keys();
+    std::size_t next = 0;
     cko::SearchList out;
-    for (auto _ : state) {
+    auto search = [&](const std::string& name) {
         out.clear();
         if (cko::FindRecipe(list, name) >= 0)
             cko::CollectByName(list, name, out);
+        return out.size();
+    };
+    for (auto _ : state) {
+        search(k[next++ % k.size()]);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["found"] = static_cast<double>(out.size());
+    state.counters["found"] = overAllKeys(search);
 }
 
-// One memcmp per record over the names where they stand.
-void BM_NameFloor(benchmark::State& state)
+// The names of the records in a plain array, in list order.
+const std::vector<cko::Name20>& nameArray()
 {
-    const cko::RecipeList& list = bigList();
-    const std::string key = counted(middleName());
-    long long found = 0;
-    for (auto _ : state) {
-        found = 0;
+    static std::vector<cko::Name20> names;
+    if (names.empty()) {
+        const cko::RecipeList& list = bigList();
+        names.resize(static_cast<std::size_t>(list.count()));
         for (int i = 0; i < list.count(); ++i)
-            found += std::memcmp(&list.at(i)->Name, key.data(), key.size()) == 0;
-        benchmark::DoNotOptimize(found);
+            names[static_cast<std::size_t>(i)] = list.at(i)->Name;
     }
-    state.counters["found"] = static_cast<double>(found);
+    return names;
 }
 
-// The same over a packed copy of the names: what the bytes alone cost.
-void BM_NamePacked(benchmark::State& state)
+// Sorted list, FindRecipe's floor: one binary search over the plain array
+// for the last name not greater than the key, then one comparison.
+void BM_FindFloor(benchmark::State& state)
 {
-    const std::vector<char>& names = packed(0, sizeof(cko::Name20));
-    const std::string key = counted(middleName());
-    const std::size_t n = names.size() / sizeof(cko::Name20);
-    long long found = 0;
+    const std::vector<cko::Name20>& names = nameArray();
+    const std::vector<std::string>& k = keys();
+    std::size_t next = 0;
+    auto find = [&](std::string_view key) {
+        const auto it = std::upper_bound(names.begin(), names.end(), key, [](std::string_view a, const cko::Name20& b) {
+            return cko::compareNames(a, b.view()) < 0;
+        });
+        return it != names.begin() && std::prev(it)->view() == key;
+    };
     for (auto _ : state) {
-        found = 0;
-        const char* p = names.data();
-        for (std::size_t i = 0; i < n; ++i, p += sizeof(cko::Name20))
-            found += std::memcmp(p, key.data(), key.size()) == 0;
-        benchmark::DoNotOptimize(found);
+        const bool hit = find(k[next++ % k.size()]);
+        benchmark::DoNotOptimize(hit);
     }
-    state.counters["found"] = static_cast<double>(found);
+    state.counters["found"] = overAllKeys(find);
 }
+
+// Sorted list, the name search's floor: one binary search over the plain
+// array for the first name not smaller, then the run of equal names.
+void BM_SearchNameFloor(benchmark::State& state)
+{
+    const std::vector<cko::Name20>& names = nameArray();
+    const std::vector<std::string>& k = keys();
+    std::size_t next = 0;
+    auto search = [&](std::string_view key) {
+        auto it = std::lower_bound(names.begin(), names.end(), key, [](const cko::Name20& a, std::string_view b) {
+            return cko::compareNames(a.view(), b) < 0;
+        });
+        long long run = 0;
+        for (; it != names.end() && it->view() == key; ++it)
+            ++run;
+        return run;
+    };
+    for (auto _ : state) {
+        const long long run = search(k[next++ % k.size()]);
+        benchmark::DoNotOptimize(run);
+    }
+    state.counters["found"] = overAllKeys(search);
+}
+
+// Unsorted list: one memcmp per record over the name where it stands,
+// counting the records of the key.
+void BM_NamePass(benchmark::State& state)
+{
+    const std::vector<cko::RecipeRecord*>& records = bigList().records();
+    const std::vector<std::string>& k = keys();
+    std::vector<std::string> countedKeys;
+    for (const std::string& key : k)
+        countedKeys.push_back(counted(key));
+    std::size_t next = 0;
+    auto pass = [&](const std::string& key) {
+        long long run = 0;
+        for (const cko::RecipeRecord* r : records)
+            run += std::memcmp(&r->Name, key.data(), key.size()) == 0;
+        return run;
+    };
+    for (auto _ : state) {
+        const long long run = pass(countedKeys[next++ % countedKeys.size()]);
+        benchmark::DoNotOptimize(run);
+    }
+    double found = 0;
+    for (const std::string& key : countedKeys)
+        found += static_cast<double>(pass(key));
+    state.counters["found"] = found;
+}
+
+// ------------------------------------------------------------ special
 
 cko::SpecialCriteria threeBoxes()
 {
@@ -278,7 +576,7 @@ cko::SpecialCriteria threeBoxes()
     return c;
 }
 
-void BM_Special(benchmark::State& state)
+void BM_Special(benchmark::State& state, bool split)
 {
     const cko::RecipeList& list = bigList();
     const cko::SpecialCriteria c = threeBoxes();
@@ -286,53 +584,40 @@ void BM_Special(benchmark::State& state)
     out.reserve(static_cast<std::size_t>(list.count()));
     for (auto _ : state) {
         out.clear();
-        cko::CollectSpecial(list, c, out);
+        cko::CollectSpecial(list, c, out, split ? cko::kMinRecordsPerPart : SIZE_MAX);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["found"] = static_cast<double>(out.size());
 }
 
-// Three memcmps per record over the fields where they stand.
-void BM_SpecialFloor(benchmark::State& state)
+// Three memcmps per record over the fields where they stand, split as ours.
+void BM_SpecialFloor(benchmark::State& state, bool split)
 {
-    const cko::RecipeList& list = bigList();
+    const std::vector<cko::RecipeRecord*>& records = bigList().records();
     const cko::SpecialCriteria c = threeBoxes();
     const std::string group = counted(c.group.text), course = counted(c.course.text),
                       cuisine = counted(c.cuisine.text);
+    const int parts = split ? searchParts() : 1;
     long long found = 0;
     for (auto _ : state) {
+        std::vector<long long> counts(static_cast<std::size_t>(parts));
+        cko::runParts(records.size(), parts, [&](int k, std::size_t begin, std::size_t end) {
+            long long n = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                const cko::RecipeRecord* r = records[i];
+                n += std::memcmp(&r->Group, group.data(), group.size()) == 0
+                    && std::memcmp(&r->Course, course.data(), course.size()) == 0
+                    && std::memcmp(&r->Cuisine, cuisine.data(), cuisine.size()) == 0;
+            }
+            counts[static_cast<std::size_t>(k)] = n;
+        });
         found = 0;
-        for (int i = 0; i < list.count(); ++i) {
-            const cko::RecipeRecord* r = list.at(i);
-            found += std::memcmp(&r->Group, group.data(), group.size()) == 0
-                && std::memcmp(&r->Course, course.data(), course.size()) == 0
-                && std::memcmp(&r->Cuisine, cuisine.data(), cuisine.size()) == 0;
-        }
+        for (long long n : counts)
+            found += n;
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);
-}
-
-void BM_SpecialPacked(benchmark::State& state)
-{
-    // Group, Course and Cuisine stand one behind the other from offset 21.
-    constexpr std::size_t w = sizeof(cko::Name20);
-    const std::vector<char>& fields = packed(offsetof(cko::RecipeRecord, Group), 3 * w);
-    const cko::SpecialCriteria c = threeBoxes();
-    const std::string group = counted(c.group.text), course = counted(c.course.text),
-                      cuisine = counted(c.cuisine.text);
-    const std::size_t n = fields.size() / (3 * w);
-    long long found = 0;
-    for (auto _ : state) {
-        found = 0;
-        const char* p = fields.data();
-        for (std::size_t i = 0; i < n; ++i, p += 3 * w)
-            found += std::memcmp(p, group.data(), group.size()) == 0
-                && std::memcmp(p + w, course.data(), course.size()) == 0
-                && std::memcmp(p + 2 * w, cuisine.data(), cuisine.size()) == 0;
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = parts;
 }
 
 // ------------------------------------------------------------ insert
@@ -455,6 +740,8 @@ void BM_Save(benchmark::State& state)
     }
 }
 
+// A ready buffer of the records: write(2) into a new file, fdatasync(2)
+// when `syncData` (as our save syncs before it renames), rename(2).
 void BM_SaveFloor(benchmark::State& state, bool syncData)
 {
     const cko::RecipeList& list = bigList();
@@ -471,8 +758,8 @@ void BM_SaveFloor(benchmark::State& state, bool syncData)
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             die("cannot create " + temp);
-        // One write(2); Linux moves at most about 2 GB per call, so a larger
-        // buffer takes a second call.
+        // Linux moves at most about 2 GB per call, so a larger buffer takes
+        // a second call.
         std::size_t put = 0;
         while (put < size) {
             const ssize_t n = ::write(fd, buffer.get() + put, size - put);
@@ -480,8 +767,8 @@ void BM_SaveFloor(benchmark::State& state, bool syncData)
                 die("write failed");
             put += static_cast<std::size_t>(n);
         }
-        if (syncData)
-            ::fdatasync(fd);
+        if (syncData && ::fdatasync(fd) != 0)
+            die("fdatasync failed");
         ::close(fd);
         if (::rename(temp.c_str(), target.c_str()) != 0)
             die("rename failed");
@@ -489,11 +776,11 @@ void BM_SaveFloor(benchmark::State& state, bool syncData)
 }
 
 template <class F>
-benchmark::internal::Benchmark* heavy(const char* name, F f)
+benchmark::internal::Benchmark* heavy(const char* name, F f, int reps = 0)
 {
     return benchmark::RegisterBenchmark(name, f)
         ->Iterations(1)
-        ->Repetitions(g_reps)
+        ->Repetitions(reps ? reps : g_reps)
         ->ReportAggregatesOnly(true)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -507,6 +794,77 @@ benchmark::internal::Benchmark* light(const char* name, F f)
         ->ReportAggregatesOnly(true)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
+}
+
+void warm(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        die("cannot open " + path);
+    std::vector<char> block(std::size_t(1) << 24);
+    while (::read(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+void registerSorted()
+{
+    heavy("open/floor", [](benchmark::State& s) { BM_OpenFloor(s, false); });
+    heavy("open/floor_threads", [](benchmark::State& s) { BM_OpenFloorThreads(s, false); });
+    heavy("open/ours", [](benchmark::State& s) { BM_Open(s, false); });
+    for (const char* word : {"egg", "saffron"}) {
+        const std::string w = word;
+        light(("search_" + w + "/ours").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, true); });
+        light(("search_" + w + "/ours_1").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, false); });
+        light(("search_" + w + "/touch").c_str(), [word](benchmark::State& s) { BM_TouchLines(s, word, true); });
+        light(("search_" + w + "/touch_1").c_str(), [word](benchmark::State& s) { BM_TouchLines(s, word, false); });
+        light(("search_" + w + "/memmem").c_str(), [word](benchmark::State& s) { BM_PackedMemmem(s, word, true); });
+        light(("search_" + w + "/sqlite").c_str(), [word](benchmark::State& s) { BM_Sqlite(s, word, false); });
+        light(("search_" + w + "/sqlite_strong").c_str(), [word](benchmark::State& s) { BM_Sqlite(s, word, true); });
+    }
+    light("find_recipe/ours", BM_FindRecipe);
+    light("find_recipe/floor", BM_FindFloor);
+    light("search_name/ours", BM_SearchByName);
+    light("search_name/floor", BM_SearchNameFloor);
+    light("special/ours", [](benchmark::State& s) { BM_Special(s, true); });
+    light("special/ours_1", [](benchmark::State& s) { BM_Special(s, false); });
+    light("special/floor", [](benchmark::State& s) { BM_SpecialFloor(s, true); });
+    light("insert/ours", BM_Insert);
+    light("insert/floor", BM_InsertFloor);
+    light("display_all/ours", BM_DisplayAll);
+    light("display_all/floor", BM_DisplayAllFloor);
+    heavy("save/floor", [](benchmark::State& s) { BM_SaveFloor(s, false); });
+    heavy("save/floor_fdatasync", [](benchmark::State& s) { BM_SaveFloor(s, true); });
+    heavy("save/ours", BM_Save);
+}
+
+void registerUnsorted()
+{
+    light("find_recipe_unsorted/ours", BM_FindRecipe);
+    light("search_name_unsorted/ours", BM_SearchByName);
+    light("name_unsorted/floor", BM_NamePass);
+}
+
+void registerCold()
+{
+    // Three runs each: every one reads the whole file from the disk.
+    heavy("open_cold/floor", [](benchmark::State& s) { BM_OpenFloor(s, true); }, std::min(g_reps, 3));
+    heavy("open_cold/floor_threads", [](benchmark::State& s) { BM_OpenFloorThreads(s, true); }, std::min(g_reps, 3));
+    heavy("open_cold/ours", [](benchmark::State& s) { BM_Open(s, true); }, std::min(g_reps, 3));
+}
+
+// Threaded walks against the single-threaded ones only (taskset runs).
+void registerSplit()
+{
+    heavy("open/floor", [](benchmark::State& s) { BM_OpenFloor(s, false); });
+    heavy("open/ours", [](benchmark::State& s) { BM_Open(s, false); });
+    for (const char* word : {"egg", "saffron"}) {
+        const std::string w = word;
+        light(("search_" + w + "/ours").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, true); });
+        light(("search_" + w + "/ours_1").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, false); });
+    }
+    light("special/ours", [](benchmark::State& s) { BM_Special(s, true); });
+    light("special/ours_1", [](benchmark::State& s) { BM_Special(s, false); });
 }
 
 } // namespace
@@ -523,17 +881,19 @@ int main(int argc, char* argv[])
         };
         if (a == "--file")
             g_file = value();
-        else if (a == "--small")
-            g_small = value();
+        else if (a == "--lines")
+            g_lines = value();
         else if (a == "--dir")
             g_dir = value();
         else if (a == "--reps")
             g_reps = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--part")
+            g_part = value();
         else
             die("unknown argument " + a);
     }
-    if (g_file.empty() || g_small.empty() || g_dir.empty())
-        die("usage: cookorum_bench --file BIG.ckz --small SMALL.ckz --dir SCRATCH [--reps N]");
+    if (g_file.empty() || g_dir.empty() || (g_part == "sorted" && g_lines.empty()))
+        die("usage: cookorum_bench --file BIG.ckz --lines TEXT --dir SCRATCH [--reps N] [--part P]");
 
     // Display All runs in the real main window, offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -545,32 +905,23 @@ int main(int argc, char* argv[])
     while (!cko::RecipeForm->started())
         QCoreApplication::processEvents();
 
-    // Warm the page cache.
-    readFloor(g_file);
-    readFloor(g_small);
-
-    heavy("open/floor", [](benchmark::State& s) { BM_OpenFloor(s, &g_file); });
-    heavy("open/ours", [](benchmark::State& s) { BM_Open(s, &g_file); });
-    heavy("open_small/floor", [](benchmark::State& s) { BM_OpenFloor(s, &g_small); });
-    heavy("open_small/ours", [](benchmark::State& s) { BM_Open(s, &g_small); });
-    light("search_egg/ours", [](benchmark::State& s) { BM_SearchIngredient(s, "egg"); });
-    light("search_saffron/ours", [](benchmark::State& s) { BM_SearchIngredient(s, "saffron"); });
-    light("search_egg/sqlite", [](benchmark::State& s) { BM_SqliteIngredient(s, "egg"); });
-    light("search_saffron/sqlite", [](benchmark::State& s) { BM_SqliteIngredient(s, "saffron"); });
-    light("find_recipe/ours", BM_FindRecipe);
-    light("search_name/ours", BM_SearchByName);
-    light("name/floor", BM_NameFloor);
-    light("name/packed", BM_NamePacked);
-    light("special/ours", BM_Special);
-    light("special/floor", BM_SpecialFloor);
-    light("special/packed", BM_SpecialPacked);
-    light("insert/ours", BM_Insert);
-    light("insert/floor", BM_InsertFloor);
-    light("display_all/ours", BM_DisplayAll);
-    light("display_all/floor", BM_DisplayAllFloor);
-    heavy("save/floor", [](benchmark::State& s) { BM_SaveFloor(s, false); });
-    heavy("save/floor_fdatasync", [](benchmark::State& s) { BM_SaveFloor(s, true); });
-    heavy("save/ours", BM_Save);
+    if (g_part == "sorted") {
+        warm(g_file);
+        warm(g_lines);
+        registerSorted();
+    } else if (g_part == "unsorted") {
+        warm(g_file);
+        registerUnsorted();
+        if (bigList().knownSorted())
+            die(g_file + " is sorted");
+    } else if (g_part == "cold") {
+        registerCold();
+    } else if (g_part == "split") {
+        warm(g_file);
+        registerSplit();
+    } else {
+        die("unknown part " + g_part);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
-// Writes the ingredient lines of a recipe file (lines 1 to IngredientCount of
-// every record, bytes as stored), one per text line, for the grep peer.
+// Writes the ingredient text of a recipe file for the grep peer and the
+// packed-text floor: one text line per recipe, holding its ingredient lines
+// (1 to IngredientCount, bytes as stored) joined by the byte 0x1f, so that
+// grep -c counts recipes, as our search does.
 #include "data/recipe_file.h"
 
 #include <QString>
@@ -23,9 +25,11 @@ int main(int argc, char* argv[])
         const cko::RecipeRecord& r = *list.at(i);
         for (int k = 0; k < r.ingredientLines(); ++k) {
             const std::string_view line = r.Ingredients[k].view();
+            if (k)
+                std::fputc('\x1f', out);
             std::fwrite(line.data(), 1, line.size(), out);
-            std::fputc('\n', out);
         }
+        std::fputc('\n', out);
     }
     return std::fclose(out) == 0 ? 0 : 1;
 }

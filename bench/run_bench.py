@@ -3,17 +3,21 @@
 
     run_bench.py --build BUILD --data DIR [--count N] [--reps R] [--runs K]
 
-Generates DIR/recipes-N.ckz and DIR/recipes-(N/10).ckz with gen_recipes.py
-(deterministic; kept between runs), the ingredient lines of the first as
-text for grep, then measures each figure beside its floor or peer in this
-one run: in-process figures with Google Benchmark (median of R repetitions),
-grep and the start-up figures as whole processes (median of K runs), the
-peak resident size with a helper program.
+Generates DIR/recipes-N.ckz, DIR/recipes-N-unsorted.ckz and
+DIR/recipes-(N/10).ckz with gen_recipes.py (deterministic; kept between
+runs), the ingredient text of the first for grep, then measures each figure
+beside its floor or peer in this one run: in-process figures with Google
+Benchmark (median of R repetitions; the opens also from a cold page cache
+when run as root; the threaded walks again on two processors), grep and the
+first paint as whole processes (median of K runs; the first paint under an
+Xvfb of its own, watched with the Damage extension), the peak resident size
+with a helper program. Every process has a time bound.
 """
 import argparse
 import json
 import os
 import platform
+import shutil
 import statistics
 import subprocess
 import sys
@@ -27,14 +31,22 @@ def log(*parts):
     print(*parts, file=sys.stderr, flush=True)
 
 
-def ensure_recipes(data, count):
-    path = os.path.join(data, "recipes-%d.ckz" % count)
+def run(command, timeout, **kw):
+    """subprocess.run with a bound: a run that hangs fails the bench."""
+    try:
+        return subprocess.run(command, check=True, timeout=timeout, **kw)
+    except subprocess.TimeoutExpired:
+        sys.exit("%s did not end within %d s" % (" ".join(command), timeout))
+
+
+def ensure_recipes(data, count, unsorted=False):
+    path = os.path.join(data, "recipes-%d%s.ckz" % (count, "-unsorted" if unsorted else ""))
     report = path + ".hits"
     if not (os.path.exists(path) and os.path.getsize(path) == count * RECORD and os.path.exists(report)):
         log("generating %d recipes into %s" % (count, path))
         part = path + ".part"
-        done = subprocess.run([sys.executable, os.path.join(HERE, "gen_recipes.py"), str(count), part],
-                              check=True, stderr=subprocess.PIPE, text=True)
+        done = run([sys.executable, os.path.join(HERE, "gen_recipes.py"), str(count), part]
+                   + (["--unsorted"] if unsorted else []), 3600, stderr=subprocess.PIPE, text=True)
         os.replace(part, path)
         with open(report, "w") as f:
             f.write(done.stderr)
@@ -49,42 +61,116 @@ def ensure_recipes(data, count):
 
 
 def ensure_lines(build, data, recipes, count):
-    path = os.path.join(data, "lines-%d.txt" % count)
+    """The ingredient text: one line per recipe, its lines joined by 0x1f."""
+    path = os.path.join(data, "ingredients-%d.txt" % count)
     if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(recipes):
-        log("writing the ingredient lines into %s" % path)
-        subprocess.run([os.path.join(build, "bench", "bench_lines"), recipes, path + ".part"], check=True)
+        log("writing the ingredient text into %s" % path)
+        run([os.path.join(build, "bench", "bench_lines"), recipes, path + ".part"], 3600)
         os.replace(path + ".part", path)
     return path
 
 
-def median_runs(command, runs, env=None):
+def median_runs(command, runs, env=None, timeout=120):
     """Whole-process time in seconds, median of `runs` after one warm-up."""
     times, out = [], None
     for i in range(runs + 1):
         t0 = time.perf_counter()
-        done = subprocess.run(command, check=True, stdout=subprocess.PIPE, env=env)
+        done = run(command, timeout, stdout=subprocess.PIPE, env=env)
         if i:
             times.append(time.perf_counter() - t0)
         out = done.stdout
     return statistics.median(times), out
 
 
-def startup_times(programs, runs, env):
-    """Process start to the end of the first activation, in seconds: each
+def startup_times(programs, runs, env, timeout=120):
+    """Process start to the end of the start-up (offscreen), in seconds: each
     program prints the monotonic clock at that moment. Runs interleaved."""
     times = {name: [] for name in programs}
+    recipes = {}
     for i in range(runs + 1):
         for name, command in programs.items():
             t0 = time.monotonic_ns()
-            done = subprocess.run(command, check=True, stdout=subprocess.PIPE, env=env, text=True)
-            end, recipes = done.stdout.split()[:2]
+            done = run(command, timeout, stdout=subprocess.PIPE, env=env, text=True)
+            end, loaded = done.stdout.split()[:2]
             if i:
                 times[name].append((int(end) - t0) / 1e9)
-            programs_recipes[name] = int(recipes)
+            recipes[name] = int(loaded)
+    return {name: statistics.median(t) for name, t in times.items()}, recipes
+
+
+class Xvfb:
+    """An X server of the bench's own, on a free display number."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            self.proc.kill()
+            sys.exit("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def first_paint_times(first_paint, programs, runs, env, timeout_ms=30000):
+    """exec to the first drawing into the first mapped window, in seconds,
+    watched by bench_first_paint under the X server; runs interleaved."""
+    times = {name: [] for name in programs}
+    for i in range(runs + 1):
+        for name, command in programs.items():
+            done = run([first_paint, str(timeout_ms)] + command, timeout_ms / 1000 + 30,
+                       stdout=subprocess.PIPE, env=env, text=True)
+            if i:
+                times[name].append(int(done.stdout.split()[0]) / 1e9)
     return {name: statistics.median(t) for name, t in times.items()}
 
 
-programs_recipes = {}
+def read_benchmarks(path):
+    """Median real time (seconds) and counters of each benchmark in a Google
+    Benchmark JSON file; with one repetition, its only run."""
+    gb, counters, runs = {}, {}, {}
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    for b in json.load(open(path))["benchmarks"]:
+        name = b["run_name"].split("/iterations")[0].split("/repeats")[0]
+        if b.get("error_occurred"):
+            counters.setdefault(name, {})["error"] = b.get("error_message", "error")
+            continue
+        if b.get("aggregate_name") == "median":
+            gb[name] = b["real_time"] * scale[b["time_unit"]]
+            counters[name] = b
+        elif b.get("run_type") == "iteration":
+            runs.setdefault(name, []).append(b)
+    for name, bs in runs.items():
+        if name not in gb:
+            gb[name] = statistics.median(b["real_time"] * scale[b["time_unit"]] for b in bs)
+            counters[name] = bs[-1]
+    return gb, counters
+
+
+def in_process(build, data, part, args, extra, prefix=(), timeout=3600):
+    out_json = os.path.join(data, "in_process-%s.json" % part)
+    with open(os.path.join(data, "in_process-%s.log" % part), "w") as console:
+        run(list(prefix) + [os.path.join(build, "bench", "cookorum_bench"), "--part", part, "--dir", data,
+                            "--reps", str(args.reps), "--benchmark_out=" + out_json,
+                            "--benchmark_out_format=json"] + extra, timeout, stdout=console)
+    return read_benchmarks(out_json)
 
 
 def machine():
@@ -127,76 +213,102 @@ def main():
     os.makedirs(data, exist_ok=True)
     count = max(args.count, 1)
     small_count = max(count // 10, 1)
+    bench_dir = os.path.join(build, "bench")
 
     big, big_hits = ensure_recipes(data, count)
+    unsorted, _ = ensure_recipes(data, count, unsorted=True)
     small, _ = ensure_recipes(data, small_count)
     lines = ensure_lines(build, data, big, count)
 
-    # In-process figures.
     log("in-process figures (Google Benchmark, %d repetitions)" % args.reps)
-    out_json = os.path.join(data, "in_process.json")
-    with open(os.path.join(data, "in_process.log"), "w") as console:
-        subprocess.run([os.path.join(build, "bench", "cookorum_bench"), "--file", big, "--small", small,
-                        "--dir", data, "--reps", str(args.reps), "--benchmark_out=" + out_json,
-                        "--benchmark_out_format=json"], check=True, stdout=console)
-    gb = {}
-    counters = {}
-    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    # The median of the repetitions; with one repetition, its only run.
-    runs = {}
-    for b in json.load(open(out_json))["benchmarks"]:
-        name = b["run_name"].split("/iterations")[0].split("/repeats")[0]
-        if b.get("aggregate_name") == "median":
-            gb[name] = b["real_time"] * scale[b["time_unit"]]
-            counters[name] = b.get("found")
-        elif b.get("run_type") == "iteration":
-            runs.setdefault(name, []).append(b)
-    for name, bs in runs.items():
-        if name not in gb:
-            gb[name] = statistics.median(b["real_time"] * scale[b["time_unit"]] for b in bs)
-            counters[name] = bs[-1].get("found")
+    gb, counters = in_process(build, data, "sorted", args, ["--file", big, "--lines", lines])
+    more, more_counters = in_process(build, data, "unsorted", args, ["--file", unsorted])
+    gb.update(more)
+    counters.update(more_counters)
+    log("cold-cache opens")
+    more, more_counters = in_process(build, data, "cold", args, ["--file", big])
+    cold_note = None
+    if any("error" in more_counters.get(n, {}) for n in ("open_cold/ours", "open_cold/floor")):
+        cold_note = "Cold cache: not measured (dropping the page cache needs root)."
+    else:
+        gb.update(more)
+        counters.update(more_counters)
+    two = None
+    if shutil.which("taskset") and (os.cpu_count() or 1) >= 2:
+        log("the threaded walks on two processors (taskset -c 0,1)")
+        two, _ = in_process(build, data, "split", args, ["--file", big], prefix=("taskset", "-c", "0,1"))
 
     # Peers as whole processes.
     env = dict(os.environ, LC_ALL="C")
-    grep = {}
+    grep, grep_found = {}, {}
     for word in ("egg", "saffron"):
         log("grep -F -c %s (%d runs)" % (word, args.runs))
-        grep[word], _ = median_runs(["grep", "-F", "-c", word, lines], args.runs, env)
+        grep[word], out = median_runs(["grep", "-F", "-c", word, lines], args.runs, env)
+        grep_found[word] = int(out.split()[0])
 
-    log("start-up (%d runs each)" % args.runs)
-    qt_env = dict(os.environ, QT_QPA_PLATFORM="offscreen",
-                  XDG_CONFIG_HOME=os.path.join(data, "config"), XDG_RUNTIME_DIR=os.path.join(data, "runtime"))
-    os.makedirs(qt_env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    bench_dir = os.path.join(build, "bench")
-    start = startup_times({
+    log("first paint under X (%d runs each)" % args.runs)
+    x_env = dict(os.environ, QT_QPA_PLATFORM="xcb",
+                 XDG_CONFIG_HOME=os.path.join(data, "config"), XDG_RUNTIME_DIR=os.path.join(data, "runtime"))
+    x_env.pop("WAYLAND_DISPLAY", None)
+    os.makedirs(x_env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    program = os.path.join(build, "dist", "cookorum")
+    with Xvfb() as x:
+        x_env["DISPLAY"] = x.display
+        paint = first_paint_times(os.path.join(bench_dir, "bench_first_paint"), {
+            "peer": [os.path.join(bench_dir, "bench_startup_peer"), "--stay"],
+            "ours": [program],
+            "ours_small": [program, small],
+            "ours_big": [program, big],
+        }, args.runs, x_env)
+
+    log("start-up offscreen (%d runs each)" % args.runs)
+    qt_env = dict(x_env, QT_QPA_PLATFORM="offscreen")
+    qt_env.pop("DISPLAY", None)
+    start, loaded = startup_times({
         "peer": [os.path.join(bench_dir, "bench_startup_peer")],
         "ours": [os.path.join(bench_dir, "bench_startup")],
         "ours_file": [os.path.join(bench_dir, "bench_startup"), small],
     }, args.runs, qt_env)
-    if programs_recipes.get("ours_file") != small_count:
-        sys.exit("start-up with a file loaded %s recipes, not %d" % (programs_recipes.get("ours_file"), small_count))
 
     log("peak resident size")
-    size, before, peak, loaded = subprocess.run([os.path.join(bench_dir, "bench_memory"), big], check=True,
-                                                stdout=subprocess.PIPE, text=True).stdout.split()
+    size, before, peak, memory_loaded = run([os.path.join(bench_dir, "bench_memory"), big], 600,
+                                            stdout=subprocess.PIPE, text=True).stdout.split()
     size, before, peak = int(size), int(before), int(peak)
 
     # Results must agree before the times mean anything.
     problems = []
+
+    def found(name):
+        return counters.get(name, {}).get("found")
+
+    def agree(what, names, expected=None):
+        values = {n: found(n) for n in names}
+        if expected is not None:
+            values["expected"] = expected
+        if len(set(values.values())) != 1:
+            problems.append("%s: %s" % (what, ", ".join("%s %s" % kv for kv in values.items())))
+
     for word in ("egg", "saffron"):
-        ours, peer = counters.get("search_%s/ours" % word), counters.get("search_%s/sqlite" % word)
-        if ours != peer:
-            problems.append("%s: we found %s recipes, SQLite %s" % (word, ours, peer))
-        if word in big_hits and ours != big_hits[word]:
-            problems.append("%s: we found %s recipes, the generator made %d" % (word, ours, big_hits[word]))
-    if counters.get("special/ours") != counters.get("special/floor"):
-        problems.append("specialized search: %s found, the floor %s" % (counters.get("special/ours"),
-                                                                          counters.get("special/floor")))
-    if int(loaded) != count:
-        problems.append("memory helper loaded %s recipes" % loaded)
+        agree("search for %s" % word, ["search_%s/%s" % (word, k) for k in
+                                        ("ours", "ours_1", "touch", "touch_1", "memmem", "sqlite", "sqlite_strong")],
+              grep_found[word])
+        if word in big_hits and found("search_%s/ours" % word) != big_hits[word]:
+            problems.append("%s: we found %s recipes, the generator made %d"
+                            % (word, found("search_%s/ours" % word), big_hits[word]))
+    agree("specialized search", ["special/ours", "special/ours_1", "special/floor"])
+    agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], 4096)
+    agree("search by name", ["search_name/ours", "search_name/floor"])
+    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], 4096)
+    agree("search by name, unsorted", ["search_name_unsorted/ours", "name_unsorted/floor"])
+    if loaded.get("ours_file") != small_count:
+        problems.append("start-up with a file loaded %s recipes, not %d" % (loaded.get("ours_file"), small_count))
+    if int(memory_loaded) != count:
+        problems.append("memory helper loaded %s recipes" % memory_loaded)
 
     n = "{:,}".format(count)
     m = "{:,}".format(small_count)
+    threads = int(counters.get("open/floor_threads", {}).get("threads", 1))
+    parts = int(counters.get("search_egg/touch", {}).get("threads", 1))
     rows = []
 
     def row(figure, ours, floor, floor_text, goal, fmt=fmt_time):
@@ -205,42 +317,75 @@ def main():
                      ("<= %.2f" % goal) if goal else "(reference)",
                      "" if not goal else ("yes" if ratio <= goal else "NO")))
 
-    row("Open %s recipes (ReadRecipeFile, warm cache)" % n, gb["open/ours"], gb["open/floor"],
-        "read(2) into one fresh buffer", 1.3)
+    row("Open %s recipes (ReadRecipeFile, warm cache)" % n, gb["open/ours"], gb["open/floor_threads"],
+        "pread(2) by %d threads into one fresh mapping" % threads, 1.3)
+    row("  the same open", gb["open/ours"], gb["open/floor"], "read(2) into one fresh buffer", None)
+    if "open_cold/ours" in gb:
+        row("Open %s recipes, cold cache" % n, gb["open_cold/ours"], gb["open_cold/floor_threads"],
+            "pread(2) by %d threads, cold cache" % threads, None)
+        row("  the same open", gb["open_cold/ours"], gb["open_cold/floor"], "read(2), cold cache", None)
     gib = lambda b: "%.3f GB" % (b / 1e9)
     row("Peak resident size after that load", peak, size + before,
         "file size + resident size with an empty list", 1.05, gib)
-    row("Save %s recipes (WriteRecipeFile, atomic replace)" % n, gb["save/ours"], gb["save/floor"],
-        "one write(2) of a ready buffer, rename(2)", 1.3)
-    row("  the same save", gb["save/ours"], gb["save/floor_fdatasync"],
-        "the same floor with fdatasync(2) before rename", None)
+    row("Save %s recipes (WriteRecipeFile, synced, atomic)" % n, gb["save/ours"], gb["save/floor_fdatasync"],
+        "write(2) of a ready buffer, fdatasync(2), rename(2)", 1.1)
+    row("  the same save", gb["save/ours"], gb["save/floor"], "the same without fdatasync(2)", None)
     for word in ("egg", "saffron"):
-        row("Search by ingredient \"%s\", %s recipes" % (word, n), gb["search_%s/ours" % word], grep[word],
-            "grep -F -c over the ingredient lines", 1.0)
-    for word in ("egg", "saffron"):
-        row("Search by ingredient \"%s\", %s recipes" % (word, n), gb["search_%s/ours" % word],
-            gb["search_%s/sqlite" % word], "SQLite, in-memory ingredient(recipe, line)", 0.2)
-    row("Search by name (FindRecipe + CollectByName), %s" % n, gb["search_name/ours"], gb["name/floor"],
+        ours = gb["search_%s/ours" % word]
+        what = "Search by ingredient \"%s\", %s" % (word, n)
+        row(what, ours, grep[word], "grep -F -c, whole process, over the ingredient text", 0.5)
+        row("  the same search", ours, gb["search_%s/touch" % word],
+            "memmem over the lines in use in the records, %d threads" % parts, 1.5)
+        row("  the same search", ours, gb["search_%s/sqlite_strong" % word],
+            "SQLite, recipe(lines), count(*) WHERE instr(lines, ?)", 0.1)
+        row("  the same search", ours, gb["search_%s/memmem" % word],
+            "memmem over the packed ingredient text, %d threads" % parts, None)
+        row("  the same search", ours, gb["search_%s/touch_1" % word],
+            "memmem over the lines in use, one thread", None)
+        row("  the same search", ours, gb["search_%s/sqlite" % word],
+            "SQLite, ingredient(recipe, line), COUNT(DISTINCT)", None)
+        row("  one thread (our walk unsplit)", gb["search_%s/ours_1" % word], gb["search_%s/touch_1" % word],
+            "memmem over the lines in use, one thread", None)
+    row("Search by name (FindRecipe + CollectByName), sorted, %s" % n, gb["search_name/ours"],
+        gb["search_name/floor"], "binary search over a plain array of the names", 1.5)
+    row("FindRecipe, sorted, %s" % n, gb["find_recipe/ours"], gb["find_recipe/floor"],
+        "binary search over a plain array of the names", 1.5)
+    row("Search by name, unsorted, %s" % n, gb["search_name_unsorted/ours"], gb["name_unsorted/floor"],
         "one memcmp pass over the names in the records", 2.0)
-    row("FindRecipe, %s" % n, gb["find_recipe/ours"], gb["name/floor"],
+    row("FindRecipe, unsorted, %s" % n, gb["find_recipe_unsorted/ours"], gb["name_unsorted/floor"],
         "one memcmp pass over the names in the records", 2.0)
     row("Specialized search, three boxes, %s" % n, gb["special/ours"], gb["special/floor"],
-        "one memcmp pass over the fields in the records", 2.0)
-    row("  the same search", gb["special/ours"], gb["special/packed"],
-        "the same pass over a packed copy of the fields", None)
+        "memcmp pass over the fields in the records, %d threads" % parts, 2.0)
+    row("  one thread (our walk unsplit)", gb["special/ours_1"], gb["special/floor"],
+        "the same floor", None)
     row("Add into a sorted list of %s (InsertRecipe)" % n, gb["insert/ours"], gb["insert/floor"],
-        "memmove of the pointer array by one place", 3.0)
+        "memmove of the pointer array by one place", 1.5)
     row("Display All of %s" % n, gb["display_all/ours"], gb["display_all/floor"],
-        "copying the pointer array", 3.0)
-    row("Start-up to the end of the first activation, no file", start["ours"], start["peer"],
-        "bare Qt Widgets program, one QMainWindow", 1.2)
-    row("Start-up with %s recipes on the command line" % m, start["ours_file"],
-        start["peer"] + gb["open_small/floor"], "the row above + read(2) of the file", 1.1)
+        "copying the pointer array", 1.5)
+    row("First paint under X, no file", paint["ours"], paint["peer"],
+        "Qt QMainWindow with one QLabel, the same way", 1.2)
+    row("First paint under X, %s recipes on the command line" % m, paint["ours_small"], paint["peer"],
+        "the same peer", 1.3)
+    row("First paint under X, %s recipes on the command line" % n, paint["ours_big"], paint["peer"],
+        "the same peer", 1.3)
+    row("Start-up to its end, offscreen, no file", start["ours"], start["peer"],
+        "the same peer to its first activation, offscreen", None)
+    row("Start-up to its end, offscreen, %s recipes" % m, start["ours_file"], start["peer"],
+        "the same peer", None)
+    if two:
+        for name, what in (("open", "Open %s" % n), ("search_egg", "Search \"egg\""),
+                           ("search_saffron", "Search \"saffron\""), ("special", "Specialized search")):
+            single = two.get(name + "/ours_1", two.get(name + "/floor"))
+            label = "single-threaded walk" if name + "/ours_1" in two else "one thread's read(2)"
+            row("%s on 2 processors (taskset -c 0,1)" % what, two[name + "/ours"], single,
+                "the %s, same 2 processors" % label, 1.0)
 
     print()
     print("Machine: %s" % machine())
-    print("Recipes: %s (%s bytes), start-up file %s; medians of %d repetitions, %d process runs"
-          % (n, "{:,}".format(count * RECORD), m, args.reps, args.runs))
+    print("Recipes: %s (%s bytes, sorted and unsorted), start-up file %s; medians of %d repetitions, "
+          "%d process runs" % (n, "{:,}".format(count * RECORD), m, args.reps, args.runs))
+    if cold_note:
+        print(cold_note)
     print()
     header = ("Figure", "Ours", "Floor or peer", "Ratio", "Goal", "Met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

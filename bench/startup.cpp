@@ -2,6 +2,7 @@
 // window's first activation: prints the monotonic clock then, in
 // nanoseconds, and quits. The caller takes the time before starting the
 // process.
+#include "ui/progress.h"
 #include "ui/sdimain.h"
 #include "ui/seam.h"
 
@@ -20,11 +21,18 @@ long long monotonicNs()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// The first activation runs inside one turn of the event loop, so the first
-// turn after it that finds the state created comes after its end.
+// The first turn of the event loop that finds the start-up over. A long
+// load turns the event loop inside its progress window (and a failed one
+// inside its message box), so the state existing is not enough: no modal
+// window may be up either.
+bool startupOver()
+{
+    return cko::RecipeForm->started() && !cko::ProgressScope::current() && !QApplication::activeModalWidget();
+}
+
 void quitAfterActivation()
 {
-    if (!cko::RecipeForm->started()) {
+    if (!startupOver()) {
         QTimer::singleShot(0, qApp, quitAfterActivation);
         return;
     }

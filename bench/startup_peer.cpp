@@ -1,19 +1,31 @@
-// The start-up floor: a bare Qt Widgets program that shows one main window
-// and quits on its first activation, printing the monotonic clock then, in
-// nanoseconds.
+// The start-up peer: a plain Qt Widgets program whose main window shows one
+// label of text. Offscreen it quits on its first activation, printing the
+// monotonic clock then, in nanoseconds; with --stay it runs until it is
+// ended (under X, where bench_first_paint watches its first paint).
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
 class PeerWindow final : public QMainWindow {
+public:
+    explicit PeerWindow(bool stay) : stay_(stay)
+    {
+        auto* label = new QLabel(QStringLiteral("Number of Recipes: a window that shows text"), this);
+        label->setTextFormat(Qt::PlainText);
+        setCentralWidget(label);
+        resize(640, 480);
+    }
+
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::WindowActivate && !done_) {
+        if (e->type() == QEvent::WindowActivate && !done_ && !stay_) {
             done_ = true;
             timespec ts {};
             clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -25,6 +37,7 @@ protected:
     }
 
 private:
+    bool stay_;
     bool done_ = false;
 };
 
@@ -32,8 +45,9 @@ private:
 
 int main(int argc, char* argv[])
 {
+    const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     QApplication app(argc, argv);
-    PeerWindow window;
+    PeerWindow window(stay);
     window.show();
     return app.exec();
 }

@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const HelpTopic& t = topics.at(i);
         FUZZ_CHECK(t.number > 0 || !t.id.isEmpty());
         FUZZ_CHECK(!t.title.isEmpty());
+        // A topic that was taken keeps within the bounds of what is shown.
+        FUZZ_CHECK(t.body.size() <= kMaxTopicSize);
+        FUZZ_CHECK(checkBodyShape(t.body).isEmpty());
         if (t.number > 0) {
             FUZZ_CHECK(!numbers.contains(t.number));
             numbers.insert(t.number);

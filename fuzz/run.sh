@@ -24,6 +24,7 @@ run_one() {
   case $t in
     fuzz_recipe_file) max_len=14000 ;;
     fuzz_help) max_len=40000 ;;
+    fuzz_settings|fuzz_install_copy|fuzz_command_line) max_len=40000 ;;
   esac
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "$build/fuzz/$t" -max_total_time="$seconds" -max_len=$max_len -timeout=10 -rss_limit_mb=2048 \

@@ -7,7 +7,12 @@
 
 #include <memory>
 
+#include <QRandomGenerator>
+#include <utility>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -117,6 +122,24 @@ bool sameFile(const QString& a, const QString& b)
     return sameCanonical(a, b);
 }
 
+namespace {
+std::function<void(CopyStep, const QString&)>& copyStepHook()
+{
+    static std::function<void(CopyStep, const QString&)> hook;
+    return hook;
+}
+void step(CopyStep s, const QString& destination)
+{
+    if (copyStepHook())
+        copyStepHook()(s, destination);
+}
+} // namespace
+
+void setCopyStepHook(std::function<void(CopyStep, const QString&)> hook)
+{
+    copyStepHook() = std::move(hook);
+}
+
 QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
 {
     QString destination = QFileInfo(TargetDirectory).absoluteFilePath();
@@ -132,31 +155,103 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
     if (!source.open(QIODevice::ReadOnly))
         throw EFOpenError(Source);
 
-    // Writing into the file being read would empty it. A link to the source
-    // is replaced by a file of its own; the source itself (or a hard link,
-    // which cannot be told from it) is refused.
-    if (QFileInfo::exists(destination) && sameFile(Source, destination)) {
-        if (!QFileInfo(destination).isSymLink() || !QFile::remove(destination))
-            throw EFCreateError(destination);
-    }
-
-    QFile target(destination);
-    // Unbuffered, so that every write reports its own failure.
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Writing into the file being read would empty it; the rename below
+    // would put the copy in its place and the move would then delete it. A
+    // link to the source is replaced like any link; the source itself (or a
+    // hard link, which cannot be told from it) is refused.
+    if (QFileInfo::exists(destination) && sameFile(Source, destination) && !QFileInfo(destination).isSymLink())
         throw EFCreateError(destination);
-    PartialCopy guard(target);
+
+#ifdef Q_OS_UNIX
+    // The copy goes into a new file of its own beside the destination,
+    // created exclusively and never through a link, and is renamed onto the
+    // destination once it is whole and on disk: whatever stands under the
+    // destination's name (a link, a FIFO, an older copy) is replaced, never
+    // written through.
+    const QString folder = QFileInfo(destination).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray finalName = QFile::encodeName(QFileInfo(destination).fileName());
+    const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        throw EFCreateError(destination);
+    struct DirGuard {
+        int fd;
+        ~DirGuard() { ::close(fd); }
+    } dirGuard{dir};
+    step(CopyStep::BeforeCreate, destination);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = "." + finalName.left(200) + "."
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw EFCreateError(destination);
+    // Closes and removes the new file unless it was renamed.
+    struct PartGuard {
+        int dir;
+        int& fd;
+        const QByteArray& name;
+        bool done = false;
+        ~PartGuard()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            if (!done)
+                ::unlinkat(dir, name.constData(), 0);
+        }
+    } guard{dir, fd, temporary};
+
     // The program file must stay a program: a source that may be run gives
     // a copy that may be run by whoever may read it. A folder that keeps no
     // permission bits (a FAT stick) refuses this, and the copy is no worse.
-    if (source.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)) {
-        QFile::Permissions perms = target.permissions() | QFile::ExeOwner | QFile::ExeUser;
-        if (perms & QFile::ReadGroup)
-            perms |= QFile::ExeGroup;
-        if (perms & QFile::ReadOther)
-            perms |= QFile::ExeOther;
-        target.setPermissions(perms);
+    struct stat created {};
+    if (source.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)
+        && ::fstat(fd, &created) == 0) {
+        mode_t mode = (created.st_mode & 0777) | S_IXUSR;
+        if (mode & S_IRGRP)
+            mode |= S_IXGRP;
+        if (mode & S_IROTH)
+            mode |= S_IXOTH;
+        ::fchmod(fd, mode);
     }
 
+    qint64 got = 0;
+    do {
+        got = source.read(buffer.get(), CopyBufferSize);
+        if (got < 0)
+            throw EReadError(Source);
+        for (qint64 done = 0; done < got;) {
+            const ssize_t put = ::write(fd, buffer.get() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                throw EWriteError(destination);
+            done += put;
+        }
+    } while (got == CopyBufferSize);
+
+    // The source is deleted after this returns; the copy must be on disk.
+    if (::fsync(fd) != 0)
+        throw EWriteError(destination);
+    const int closing = std::exchange(fd, -1);
+    if (::close(closing) != 0 && errno != EINTR)
+        throw EWriteError(destination);
+    step(CopyStep::BeforeRename, destination);
+    if (::renameat(dir, temporary.constData(), dir, finalName.constData()) != 0)
+        throw EFCreateError(destination);
+    guard.done = true;
+    if (::fsync(dir) != 0)
+        throw EWriteError(destination);
+    return destination;
+#else
+    QFile target(destination);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw EFCreateError(destination);
+    PartialCopy guard(target);
     qint64 got = 0;
     do {
         got = source.read(buffer.get(), CopyBufferSize);
@@ -169,17 +264,12 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
             done += put;
         }
     } while (got == CopyBufferSize);
-
-#ifdef Q_OS_UNIX
-    // The source is deleted after this returns; the copy must be on disk.
-    if (::fsync(target.handle()) != 0)
-        throw EWriteError(destination);
-#endif
     target.close();
     if (target.error() != QFileDevice::NoError)
         throw EWriteError(destination);
     guard.finished();
     return destination;
+#endif
 }
 
 void ensureTargetDirectory(const QString& dir)
@@ -207,13 +297,22 @@ void moveInstallFiles(const QString& sourceDir, const QString& targetDir)
 
 bool createSettingsFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    QFileInfo info(path);
+    if (info.exists())
         return true;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(info.absolutePath());
+#ifdef Q_OS_UNIX
+    // Only a new file: a file, or a link, that appeared meanwhile is left as
+    // it is, and nothing is ever created where a link points.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
+#else
     QFile file(path);
-    // NewOnly: a file that appeared meanwhile is left as it is.
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.close();
+#endif
     return QFileInfo::exists(path);
 }
 

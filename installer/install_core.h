@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 namespace setup {
 
@@ -92,11 +93,20 @@ inline constexpr qint64 CopyBufferSize = 8192;
 // folder), through an 8192-byte buffer. Every read and write is checked;
 // the copy is flushed to disk and closed before this returns. Throws
 // EFOpenError, EFCreateError, EReadError or EWriteError; a failed copy is
-// removed. Never writes into the file it reads: a destination that is a
-// link to the source is replaced by a file of its own, and a destination
-// that is the source itself is refused with EFCreateError. Returns the
-// destination path.
+// removed. The copy is written into a new file of its own (created
+// exclusively, never through a link) and then renamed onto the
+// destination, so whatever stood there -- a symbolic link, a FIFO, an
+// older file -- is replaced by a new regular file, never written through;
+// a folder there fails with EFCreateError. A destination that is the
+// source itself is refused with EFCreateError. Returns the destination
+// path.
 QString CopyInstallFile(const QString& Source, const QString& TargetDirectory);
+
+// For tests of what a link placed during a copy can do: called with the
+// destination just before the new file is created, and just before it is
+// renamed onto the destination. Empty in the installer.
+enum class CopyStep { BeforeCreate, BeforeRename };
+void setCopyStepHook(std::function<void(CopyStep, const QString& destination)> hook);
 
 // The chosen folder, made with any missing parents when it does not exist.
 // Throws EDirCreateError.
@@ -113,7 +123,8 @@ bool installFilesPresent(const QString& sourceDir);
 void moveInstallFiles(const QString& sourceDir, const QString& targetDir);
 
 // Creates the settings file empty, with its folder, when it does not exist;
-// an existing one is never touched. Failures are ignored; returns whether
+// an existing one is never touched, and a symbolic link of that name is
+// never followed (nothing is created where it points). Failures are ignored; returns whether
 // the file exists afterwards.
 bool createSettingsFile(const QString& path = settingsFilePath());
 

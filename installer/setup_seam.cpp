@@ -48,6 +48,7 @@ MsgResult DesktopSetupSeam::message(MsgKind kind, const QString& text, MsgButton
     case MsgKind::Confirm: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
     }
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, boxParent());
+    box.setTextFormat(Qt::PlainText); // file names and messages are never markup
     if (buttons == MsgButtons::Ok) {
         QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
@@ -66,6 +67,7 @@ MsgResult DesktopSetupSeam::message(MsgKind kind, const QString& text, MsgButton
 void DesktopSetupSeam::errorBox(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::NoButton, boxParent());
+    box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -1,5 +1,7 @@
-// Renders an SVG drawing of the program icon into the PNG sizes of the
-// hicolor icon theme: OUTDIR/<N>x<N>/apps/NAME.png for every size named.
+// Renders an SVG drawing of an icon into the PNG sizes of the hicolor icon
+// theme: OUTDIR/<N>x<N>/apps/NAME.png for every size named, or
+// OUTDIR/<N>x<N>/CONTEXT/NAME.png for a NAME written CONTEXT/NAME (the icon
+// of a file type is "mimetypes/...").
 // A size written "22@24" is drawn at 24 x 24 and cut to its centre 22 x 22,
 // for drawings that keep their outer pixels empty.
 #include <QDir>
@@ -37,7 +39,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s NAME ICON.svg OUTDIR SIZE[@DRAWN]...\n", argv[0]);
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
+    QString name = QString::fromLocal8Bit(argv[1]);
+    QString context = QStringLiteral("apps");
+    if (name.contains(QLatin1Char('/'))) {
+        context = name.section(QLatin1Char('/'), 0, -2);
+        name = name.section(QLatin1Char('/'), -1);
+    }
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[2]));
     if (!renderer.isValid()) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
@@ -59,7 +66,7 @@ int main(int argc, char* argv[])
         }
         const int margin = (icon.drawn - icon.size) / 2;
         const QImage image = drawn.copy(margin, margin, icon.size, icon.size);
-        const QString dir = QStringLiteral("%1x%1/apps").arg(icon.size);
+        const QString dir = QStringLiteral("%1x%1/").arg(icon.size) + context;
         const QString file = out.filePath(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         if (!out.mkpath(dir) || !image.save(file, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));

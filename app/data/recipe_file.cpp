@@ -1,15 +1,15 @@
 #include "data/recipe_file.h"
 
+#include "data/record_reader.h"
 #include "data/safe_save.h"
 
 #include <QFile>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace cko {
@@ -44,71 +44,34 @@ private:
 };
 
 // Cuts bytes into records: every whole record goes to the list, in order;
-// the bytes of a record not yet whole wait in the first slot.
+// the bytes of a record not yet whole wait in `pending_`.
 class RecordSink {
 public:
-    // Records per read: about 900 KB a system call, so that a large file
-    // takes few calls.
-    static constexpr int kBatch = 256;
-
     explicit RecordSink(RecipeList& list) : list_(list) {}
 
-    // Bytes from a buffer, copied in.
     void take(const char* data, std::size_t size)
     {
         while (size > 0) {
-            RecordPtr& pending = slot(0);
+            if (!pending_)
+                pending_ = std::make_unique_for_overwrite<RecipeRecord>();
             const std::size_t n = std::min(size, kRecordSize - fill_);
-            std::memcpy(reinterpret_cast<char*>(pending.get()) + fill_, data, n);
+            std::memcpy(reinterpret_cast<char*>(pending_.get()) + fill_, data, n);
             data += n;
             size -= n;
             fill_ += n;
             if (fill_ == kRecordSize) {
-                list_.append(std::move(pending));
+                list_.append(std::move(pending_));
                 fill_ = 0;
             }
         }
     }
 
-    // Reading straight into the records, many per system call, so that the
-    // bytes are copied once, from the system into the records: lend() points
-    // `iov` at the rest of the waiting record and kBatch - 1 fresh ones,
-    // commit() then takes the `size` bytes the read put there.
-    int lend(iovec* iov)
-    {
-        for (int k = 0; k < kBatch; ++k) {
-            iov[k].iov_base = slot(k).get();
-            iov[k].iov_len = kRecordSize;
-        }
-        iov[0].iov_base = static_cast<char*>(iov[0].iov_base) + fill_;
-        iov[0].iov_len -= fill_;
-        return kBatch;
-    }
-    void commit(std::size_t size)
-    {
-        const std::size_t bytes = fill_ + size;
-        const std::size_t whole = bytes / kRecordSize;
-        for (std::size_t k = 0; k < whole; ++k)
-            list_.append(std::move(slots_[k]));
-        fill_ = bytes % kRecordSize;
-        if (whole > 0 && fill_ > 0)
-            slots_[0] = std::move(slots_[whole]);
-    }
-
     bool partial() const { return fill_ != 0; }
 
 private:
-    RecordPtr& slot(int k)
-    {
-        RecordPtr& r = slots_[static_cast<std::size_t>(k)];
-        if (!r)
-            r = std::make_unique_for_overwrite<RecipeRecord>();
-        return r;
-    }
-
     RecipeList& list_;
-    std::array<RecordPtr, kBatch> slots_;
-    std::size_t fill_ = 0; // bytes of slots_[0] already filled
+    RecordPtr pending_;
+    std::size_t fill_ = 0; // bytes of pending_ already filled
 };
 
 class FileDescriptor {
@@ -137,6 +100,7 @@ FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
     return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
 }
 
+// Reads in large blocks straight into the records (record_reader.h).
 FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress)
 {
     const QByteArray path = QFile::encodeName(fileName);
@@ -153,30 +117,7 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
         return failure(FileResult::Status::OpenFailed, errno);
     if (!S_ISREG(st.st_mode))
         return failure(FileResult::Status::NotAFile);
-    const qint64 total = static_cast<qint64>(st.st_size);
-    // Room for every record at once, so that the list never grows by copying.
-    if (total > 0)
-        list.reserve(list.records().size() + static_cast<std::size_t>(total) / kRecordSize);
-
-    // The plain rule of parseRecords(), with the bytes read straight into
-    // the records (see RecordSink::lend).
-    RecordSink sink(list);
-    ProgressReport report(progress, total);
-    iovec iov[RecordSink::kBatch];
-    for (;;) {
-        const int count = sink.lend(iov);
-        const ssize_t n = ::readv(fd.get(), iov, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return failure(FileResult::Status::ReadFailed, errno);
-        }
-        if (n == 0)
-            break;
-        sink.commit(static_cast<std::size_t>(n));
-        report.advance(static_cast<qint64>(n));
-    }
-    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
+    return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
 }
 
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)

@@ -1,9 +1,216 @@
 #include "data/recipe_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
+#if defined(__has_include)
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define CKO_HAVE_VALGRIND 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CKO_PLAIN_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CKO_PLAIN_RECORDS 1
+#endif
+#endif
+
 namespace cko {
+
+// ------------------------------------------------------------ record blocks
+//
+// A block is 16 MB, aligned to its size, so the block of a record is found
+// by rounding its address down. It starts with its head and holds 4844
+// places of one record each, handed out from the front; a released place
+// goes on the block's own list of free places (its first bytes hold the
+// next one's address) and is handed out again before the front moves on.
+// A block whose last record is released goes back to the system at once.
+// Under AddressSanitizer or Valgrind every record is a plain allocation of
+// its own instead, so that those tools watch each one.
+
+namespace {
+
+struct BlockHead {
+    BlockHead* prev;
+    BlockHead* next;     // blocks with a free place, for single records
+    std::size_t front;   // places handed out from the front
+    std::size_t live;    // records alive in the block
+    char* freed;         // the last released place, or null
+    bool listed;
+};
+
+constexpr std::size_t kBlockBytes = std::size_t(1) << 24;
+constexpr std::size_t kHeadBytes = 64;
+constexpr std::size_t kPlaces = (kBlockBytes - kHeadBytes) / kRecordSize;
+static_assert(sizeof(BlockHead) <= kHeadBytes);
+
+std::mutex g_blocks;
+BlockHead* g_roomy = nullptr; // blocks that have a free place
+
+bool plainRecords()
+{
+#if defined(CKO_PLAIN_RECORDS)
+    return true;
+#elif defined(CKO_HAVE_VALGRIND)
+    static const bool underValgrind = RUNNING_ON_VALGRIND != 0;
+    return underValgrind;
+#else
+    return false;
+#endif
+}
+
+char* placeAt(BlockHead* b, std::size_t i)
+{
+    return reinterpret_cast<char*>(b) + kHeadBytes + i * kRecordSize;
+}
+
+BlockHead* blockOf(void* place)
+{
+    return reinterpret_cast<BlockHead*>(reinterpret_cast<std::uintptr_t>(place) & ~(kBlockBytes - 1));
+}
+
+bool hasRoom(const BlockHead* b)
+{
+    return b->freed || b->front < kPlaces;
+}
+
+BlockHead* newBlock()
+{
+#if defined(__unix__)
+    // Map twice the size and keep the aligned middle: the pages are the
+    // system's fresh zero pages, and each is paid for when first written.
+    void* p = ::mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kBlockBytes - 1) & ~(kBlockBytes - 1);
+    if (aligned > start)
+        ::munmap(p, aligned - start);
+    const std::uintptr_t end = start + 2 * kBlockBytes;
+    if (end > aligned + kBlockBytes)
+        ::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - (aligned + kBlockBytes));
+    void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    // Large pages where the system offers them: a walk over the records then
+    // misses the address cache far less often, and a load takes far fewer
+    // page faults. A hint; without it the block works the same.
+    ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+#else
+    void* block = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
+#endif
+    return new (block) BlockHead{};
+}
+
+void dropBlock(BlockHead* b)
+{
+#if defined(__unix__)
+    ::munmap(b, kBlockBytes);
+#else
+    ::operator delete(b, std::align_val_t(kBlockBytes));
+#endif
+}
+
+void link(BlockHead* b)
+{
+    b->prev = nullptr;
+    b->next = g_roomy;
+    if (g_roomy)
+        g_roomy->prev = b;
+    g_roomy = b;
+    b->listed = true;
+}
+
+void unlink(BlockHead* b)
+{
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        g_roomy = b->next;
+    if (b->next)
+        b->next->prev = b->prev;
+    b->prev = b->next = nullptr;
+    b->listed = false;
+}
+
+// One place, a released one first. Called with g_blocks held.
+void* takePlace()
+{
+    BlockHead* b = g_roomy;
+    if (!b) {
+        b = newBlock();
+        link(b);
+    }
+    char* place;
+    if (b->freed) {
+        place = b->freed;
+        std::memcpy(&b->freed, place, sizeof(char*));
+    } else {
+        place = placeAt(b, b->front++);
+    }
+    ++b->live;
+    if (!hasRoom(b))
+        unlink(b);
+    return place;
+}
+
+} // namespace
+
+void* RecipeRecord::operator new(std::size_t size)
+{
+    // The class is final: `size` is always one record.
+    if (plainRecords())
+        return ::operator new(size);
+    std::lock_guard lock(g_blocks);
+    return takePlace();
+}
+
+void RecipeRecord::operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    if (plainRecords()) {
+        ::operator delete(p);
+        return;
+    }
+    std::lock_guard lock(g_blocks);
+    BlockHead* b = blockOf(p);
+    char* place = static_cast<char*>(p);
+    std::memcpy(place, &b->freed, sizeof(char*));
+    b->freed = place;
+    if (--b->live == 0) {
+        if (b->listed)
+            unlink(b);
+        dropBlock(b);
+    } else if (!b->listed) {
+        link(b);
+    }
+}
+
+RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
+{
+    if (wanted <= 1 || plainRecords()) {
+        got = 1;
+        return new RecipeRecord;
+    }
+    std::lock_guard lock(g_blocks);
+    BlockHead* b = newBlock();
+    got = std::min(wanted, kPlaces);
+    b->front = got;
+    b->live = got;
+    if (hasRoom(b))
+        link(b);
+    return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
+}
 
 RecordPtr newRecord()
 {
@@ -40,6 +247,16 @@ void RecipeList::append(RecordPtr record)
         sorted_ = false;
     records_.push_back(record.get());
     record.release();
+}
+
+void RecipeList::appendRun(RecipeRecord* first, std::size_t count, bool inOrder)
+{
+    if (count == 0)
+        return;
+    if (sorted_ && (!inOrder || (!records_.empty() && compareNames(records_.back()->Name.view(), first->Name.view()) > 0)))
+        sorted_ = false;
+    for (std::size_t i = 0; i < count; ++i)
+        records_.push_back(first + i);
 }
 
 void RecipeList::insertAt(int i, RecordPtr record)

@@ -17,6 +17,13 @@ using RecordPtr = std::unique_ptr<RecipeRecord>;
 // A new record with every byte zero.
 RecordPtr newRecord();
 
+// Room for up to `wanted` records (at least one) standing back to back in
+// memory, for a reader that fills many with one read; `got` says how many.
+// Their bytes are not set. Each is then a record of its own: the caller
+// wraps every one in a RecordPtr (or deletes it), and a released record's
+// place is reused by the next new record.
+RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
+
 class RecipeList {
 public:
     RecipeList() = default;
@@ -34,6 +41,10 @@ public:
 
     void reserve(std::size_t n) { records_.reserve(n); }
     void append(RecordPtr record);
+    // Appends `count` records that stand back to back from `first` (as
+    // allocateRecords gave them) and takes each as its own; `inOrder` says
+    // whether they stand in name order among themselves.
+    void appendRun(RecipeRecord* first, std::size_t count, bool inOrder);
     void insertAt(int i, RecordPtr record);
     // Puts `record` at i and releases the record that stood there.
     void replaceAt(int i, RecordPtr record);

@@ -78,7 +78,7 @@ using Name20 = CountedString<20>;
 using Text5 = CountedString<5>;
 using Line40 = CountedString<40>;
 
-struct RecipeRecord {
+struct RecipeRecord final {
     Name20 Name;
     Name20 Group;
     Name20 Course;
@@ -98,6 +98,13 @@ struct RecipeRecord {
     int directionLines() const { return clampCount(DirectionCount.get()); }
 
     static int clampCount(int c) { return c < 0 ? 0 : (c > kMaxLines ? kMaxLines : c); }
+
+    // Records live in large blocks that hold many of them back to back (a
+    // reader fills a block with one read); each is still created and
+    // released on its own, and a released record's place is reused
+    // (recipe_list.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 };
 
 static_assert(sizeof(CountedString<20>) == 21);

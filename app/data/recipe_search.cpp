@@ -1,13 +1,55 @@
 #include "data/recipe_search.h"
 
+#include "data/parallel.h"
+
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace cko {
+namespace {
+
+// Appends the records of [begin, end) that `match` takes, in list order.
+template <class Match>
+void collectRange(const std::vector<RecipeRecord*>& records, std::size_t begin, std::size_t end, SearchList& out,
+                  const Match& match)
+{
+    for (std::size_t i = begin; i < end; ++i)
+        if (match(records, i))
+            out.push_back(records[i]);
+}
+
+// The walk over the whole list, split between the processors for a long
+// list: every part collects its own range, and the parts are joined in
+// list order, so the hits and their order are the plain walk's.
+template <class Match>
+void collectAll(const RecipeList& list, SearchList& out, std::size_t minPerPart, const Match& match)
+{
+    const std::vector<RecipeRecord*>& records = list.records();
+    const std::size_t n = records.size();
+    const int parts = walkParts(n, minPerPart);
+    if (parts <= 1) {
+        collectRange(records, 0, n, out, match);
+        return;
+    }
+    // Part 0 appends to `out` itself; the others collect apart.
+    std::vector<SearchList> found(static_cast<std::size_t>(parts));
+    runParts(n, parts, [&](int k, std::size_t begin, std::size_t end) {
+        collectRange(records, begin, end, k == 0 ? out : found[static_cast<std::size_t>(k)], match);
+    });
+    std::size_t total = out.size();
+    for (const SearchList& f : found)
+        total += f.size();
+    out.reserve(total);
+    for (const SearchList& f : found)
+        out.insert(out.end(), f.begin(), f.end());
+}
+
+} // namespace
 
 void CollectByName(const RecipeList& list, std::string_view query, SearchList& out)
 {
@@ -130,28 +172,26 @@ bool IngredientQuery::matches(const RecipeRecord& recipe) const
 
 #endif
 
-void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out)
+void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out, std::size_t minPerPart)
 {
     if (query.empty())
         return;
     const IngredientQuery prepared(query);
-    const int n = list.count();
     // The records lie apart in memory; asking early for the head of the
     // ingredient block of a record a few places ahead (five cache lines, the
-    // count and about eight lines) hides most of the wait for it.
-    constexpr int kAhead = 8;
-    for (int i = 0; i < n; ++i) {
+    // count and about eight lines) hides most of the wait for it. A part may
+    // ask for a record of the next part: a hint, never a read.
+    constexpr std::size_t kAhead = 8;
+    collectAll(list, out, minPerPart, [&](const std::vector<RecipeRecord*>& records, std::size_t i) {
 #if defined(__GNUC__)
-        if (i + kAhead < n) {
-            const char* next = reinterpret_cast<const char*>(&list.at(i + kAhead)->IngredientCount);
+        if (i + kAhead < records.size()) {
+            const char* next = reinterpret_cast<const char*>(&records[i + kAhead]->IngredientCount);
             for (int k = 0; k < 5; ++k)
                 __builtin_prefetch(next + 64 * k);
         }
 #endif
-        RecipeRecord* r = list.at(i);
-        if (prepared.matches(*r))
-            out.push_back(r);
-    }
+        return prepared.matches(*records[i]);
+    });
 }
 
 namespace {
@@ -188,14 +228,20 @@ bool SpecialMatches(const SpecialCriteria& c, const RecipeRecord& r)
         && passesTime(c, r.Total.view());
 }
 
-void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out)
+void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out, std::size_t minPerPart)
 {
-    const int n = list.count();
-    for (int i = 0; i < n; ++i) {
-        RecipeRecord* r = list.at(i);
-        if (SpecialMatches(criteria, *r))
-            out.push_back(r);
-    }
+    constexpr std::size_t kAhead = 8;
+    collectAll(list, out, minPerPart, [&](const std::vector<RecipeRecord*>& records, std::size_t i) {
+#if defined(__GNUC__)
+        // Group to Serves: the three cache lines from the record's head.
+        if (i + kAhead < records.size()) {
+            const char* next = reinterpret_cast<const char*>(records[i + kAhead]);
+            for (int k = 0; k < 3; ++k)
+                __builtin_prefetch(next + 64 * k);
+        }
+#endif
+        return SpecialMatches(criteria, *records[i]);
+    });
 }
 
 } // namespace cko

@@ -12,6 +12,11 @@
 
 namespace cko {
 
+// A long list is searched in parts of at least this many records, one per
+// processor; the hits and their order are those of one walk from first to
+// last. Below it a part's thread costs more than it saves.
+constexpr std::size_t kMinRecordsPerPart = 16384;
+
 // Appends every recipe whose Name equals the first 20 bytes of `query` (the
 // key FindRecipe uses, so a query that FindRecipe finds yields at least one
 // recipe). `out` is not emptied first.
@@ -39,7 +44,8 @@ private:
 };
 
 // Appends every recipe with at least one matching ingredient line.
-void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out);
+void CollectByIngredient(const RecipeList& list, std::string_view query, SearchList& out,
+                         std::size_t minPerPart = kMinRecordsPerPart);
 
 // The seven tests of the specialized search. A test whose box is not checked
 // does not matter.
@@ -81,6 +87,7 @@ struct SpecialCriteria {
 bool SpecialMatches(const SpecialCriteria& criteria, const RecipeRecord& recipe);
 
 // Appends every recipe that passes.
-void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out);
+void CollectSpecial(const RecipeList& list, const SpecialCriteria& criteria, SearchList& out,
+                    std::size_t minPerPart = kMinRecordsPerPart);
 
 } // namespace cko

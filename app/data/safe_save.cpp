@@ -1,23 +1,123 @@
 #include "data/safe_save.h"
 
-#include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cko {
+namespace fileio {
+namespace {
+FaultHook& hook()
+{
+    static FaultHook h;
+    return h;
+}
+} // namespace
+
+void setFaultHook(FaultHook h) { hook() = std::move(h); }
+
+// 0, or the errno the test wants this call to fail with.
+static int injected(Call call)
+{
+    const FaultHook& h = hook();
+    return h ? h(call) : 0;
+}
+} // namespace fileio
+
 namespace {
 
-// Collects small writes into large blocks and hands them to QSaveFile
-// unbuffered, so every write is checked when it happens: on a full disk a
-// write still sitting in Qt's buffer would otherwise let commit() succeed
-// over an empty file.
-class BlockSink final : public SaveSink {
+using fileio::Call;
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Runs one system call unless the test hook makes it fail; -1 with errno set
+// on failure, as the call itself reports.
+template <typename F>
+auto checked(Call call, F&& f) -> decltype(f())
+{
+    if (const int e = fileio::injected(call)) {
+        errno = e;
+        return -1;
+    }
+    decltype(f()) r;
+    do {
+        r = f();
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+// Closes a descriptor it owns when it goes.
+class Fd {
 public:
-    explicit BlockSink(QSaveFile& file) : file_(file) { buffer_.reserve(kBlock); }
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void adopt(int fd)
+    {
+        reset();
+        fd_ = fd;
+    }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The file a save replaces: the path itself, or for a symbolic link the
+// file it leads to (followed through up to 40 links), which may not exist
+// yet.
+bool resolveTarget(QByteArray path, QByteArray& resolved, int& error)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;
+            return true;
+        }
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.constData(), buf.data(), buf.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        QByteArray target(buf.data(), n);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            target = (slash < 0 ? QByteArray() : path.left(slash + 1)) + target;
+        }
+        path = target;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// Hands every write to the file at once, so each is checked when it
+// happens; small writes are gathered into large blocks first.
+class FileSink final : public SaveSink {
+public:
+    explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kBlock); }
 
     bool write(const char* data, std::size_t size) override
     {
-        if (failed_)
+        if (error_)
             return false;
         if (buffer_.size() + size > kBlock && !drain())
             return false;
@@ -29,7 +129,7 @@ public:
 
     bool drain()
     {
-        if (failed_)
+        if (error_)
             return false;
         if (!buffer_.empty()) {
             const bool ok = put(buffer_.data(), buffer_.size());
@@ -39,7 +139,7 @@ public:
         return true;
     }
 
-    bool failed() const { return failed_; }
+    int error() const { return error_; }
 
 private:
     static constexpr std::size_t kBlock = 1 << 20;
@@ -47,9 +147,9 @@ private:
     bool put(const char* data, std::size_t size)
     {
         while (size > 0) {
-            const qint64 n = file_.write(data, static_cast<qint64>(size));
+            const ssize_t n = checked(Call::Write, [&] { return ::write(fd_, data, size); });
             if (n <= 0) {
-                failed_ = true;
+                error_ = n < 0 ? errno : ENOSPC;
                 return false;
             }
             data += n;
@@ -58,9 +158,9 @@ private:
         return true;
     }
 
-    QSaveFile& file_;
+    int fd_;
     std::vector<char> buffer_;
-    bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace
@@ -68,28 +168,111 @@ private:
 SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& writer)
 {
     SaveResult result;
+    auto fail = [&result](int error) {
+        result.error = systemError(error);
+        return result;
+    };
     if (path.isEmpty()) {
         result.error = QStringLiteral("No file name");
         return result;
     }
-    QSaveFile file(path);
-    // Never fall back to writing the target in place.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = file.errorString();
-        return result;
+    QByteArray target;
+    int error = 0;
+    if (!resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target, error))
+        return fail(error);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+    if (name.isEmpty())
+        return fail(EISDIR);
+
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(EISDIR);
+
+    Fd dir(checked(Call::OpenFolder,
+                   [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!dir.valid())
+        return fail(errno);
+
+    // The new content goes into a file without a name until it is whole
+    // and synced, so that a crash midway leaves nothing behind; it then gets
+    // a new name of its own beside the target (never opened through a link
+    // placed there) and is renamed over the target. A file system without
+    // unnamed files gets a named one, created exclusively.
+    auto freshName = [&name] {
+        static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QByteArray n = name + '.';
+        for (int i = 0; i < 6; ++i)
+            n += digits[QRandomGenerator::global()->bounded(62)];
+        return n;
+    };
+    Fd file;
+    QByteArray temporary; // its name once it has one
+    file.adopt(checked(Call::CreateTemporary,
+                       [&] { return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); }));
+    const bool unnamed = file.valid();
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return fail(errno);
+    for (int attempt = 0; !unnamed && attempt < 100 && !file.valid(); ++attempt) {
+        temporary = freshName();
+        file.adopt(checked(Call::CreateTemporary, [&] {
+            return ::openat(dir.get(), temporary.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }));
+        if (!file.valid() && errno != EEXIST)
+            return fail(errno);
     }
-    BlockSink sink(file);
+    if (!file.valid())
+        return fail(EEXIST);
+    auto discard = [&](int why) {
+        file.reset();
+        if (!temporary.isEmpty())
+            ::unlinkat(dir.get(), temporary.constData(), 0);
+        return fail(why);
+    };
+
+    // The replaced file keeps its permissions.
+    if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
+        return discard(errno);
+
+    FileSink sink(file.get());
     const bool wrote = writer(sink);
-    if (!wrote || !sink.drain() || sink.failed() || !file.flush() || file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        file.cancelWriting();
-        return result;
+    if (!sink.drain() || sink.error())
+        return discard(sink.error() ? sink.error() : EIO);
+    if (!wrote)
+        return discard(ECANCELED);
+    if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
+        return discard(errno);
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+        int linked = -1;
+        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            temporary = freshName();
+            linked = checked(Call::Link, [&] {
+                return ::linkat(AT_FDCWD, self.constData(), dir.get(), temporary.constData(), AT_SYMLINK_FOLLOW);
+            });
+            if (linked != 0 && errno != EEXIST) {
+                temporary.clear();
+                return discard(errno);
+            }
+        }
+        if (linked != 0) {
+            temporary.clear();
+            return discard(EEXIST);
+        }
     }
-    if (!file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
+    if (const int e = fileio::injected(Call::Close))
+        return discard(e); // discard closes it
+    if (::close(file.release()) != 0 && errno != EINTR)
+        return discard(errno);
+    if (checked(Call::Rename,
+                [&] { return ::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()); })
+        != 0)
+        return discard(errno);
+    if (checked(Call::SyncFolder, [&] { return ::fsync(dir.get()); }) != 0)
+        return fail(errno);
     result.ok = true;
     return result;
 }
@@ -97,6 +280,72 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size)
 {
     return safeSave(path, [&](SaveSink& sink) { return size == 0 || sink.write(data, size); });
+}
+
+BoundedRead readBoundedFile(const QString& path, qint64 maxSize)
+{
+    BoundedRead result;
+    const QByteArray name = QFile::encodeName(path);
+    // Without blocking: a FIFO or a device of that name must not stop the
+    // program here; fstat below refuses it.
+    Fd fd(checked(Call::OpenRead,
+                  [&] { return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+    if (!fd.valid()) {
+        const int why = errno;
+        result.status = why == ENOENT ? BoundedRead::Status::Missing : BoundedRead::Status::Failed;
+        if (why == EISDIR)
+            result.status = BoundedRead::Status::NotAFile;
+        result.error = systemError(why);
+        return result;
+    }
+    struct stat st {};
+    if (checked(Call::StatRead, [&] { return ::fstat(fd.get(), &st); }) != 0) {
+        result.error = systemError(errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = BoundedRead::Status::NotAFile;
+        result.error = S_ISDIR(st.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file");
+        return result;
+    }
+    if (st.st_size > maxSize) {
+        result.status = BoundedRead::Status::TooLarge;
+        result.error = systemError(EFBIG);
+        return result;
+    }
+    // The size is known; a file that grows meanwhile is read only to the
+    // bound, and one that has grown past it is refused as too large.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxSize) {
+                result.status = BoundedRead::Status::TooLarge;
+                result.error = systemError(EFBIG);
+                return result;
+            }
+            bytes.resize(std::min<qint64>(maxSize + 1, 2 * got + 4096));
+        }
+        const ssize_t n = checked(Call::Read, [&] {
+            return ::read(fd.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+        });
+        if (n < 0) {
+            result.error = systemError(errno);
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxSize) {
+        result.status = BoundedRead::Status::TooLarge;
+        result.error = systemError(EFBIG);
+        return result;
+    }
+    bytes.truncate(got);
+    result.bytes = std::move(bytes);
+    result.status = BoundedRead::Status::Ok;
+    return result;
 }
 
 } // namespace cko

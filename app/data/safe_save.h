@@ -1,9 +1,18 @@
 #pragma once
-// The one way the program writes a file: the new content goes to a temporary
-// file beside the target, is flushed and synced, and only then replaces the
-// target. A failed save (full disk, no permission, a directory of that name,
-// a writer that gives up) leaves the previous file exactly as it was.
+// The one way the program writes a file: the new content goes to a new
+// file beside the target (without a name until it is whole, then under a
+// new name of its own, never through a link), is written, synced and
+// closed, and only then renamed over the target; the folder is synced after the rename, so that the new name
+// survives a power cut. A failed save (full disk, no permission, a
+// directory of that name, a writer that gives up) leaves the previous file
+// exactly as it was and no temporary file behind. A target that is a
+// symbolic link keeps its link: the file it points to is replaced.
+//
+// Small files the program reads whole (the settings file) come in through
+// readBoundedFile: opened without blocking, a regular file only, refused
+// from its size before a byte is read.
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -29,5 +38,38 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
 
 // Convenience for a ready buffer.
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size);
+
+// Reads a whole file of at most `maxSize` bytes.
+struct BoundedRead {
+    enum class Status { Ok, Missing, NotAFile, TooLarge, Failed };
+    Status status = Status::Failed;
+    QByteArray bytes;
+    QString error; // the reason for every status but Ok and Missing
+};
+BoundedRead readBoundedFile(const QString& path, qint64 maxSize);
+
+// The system calls of a save and of a bounded read, in the order they are
+// made, for tests that make each of them fail in turn.
+namespace fileio {
+enum class Call {
+    OpenFolder,      // the target's folder, for the rename and its sync
+    CreateTemporary, // the new file beside the target
+    SetMode,         // the old file's permissions onto the new one
+    Write,
+    Sync,
+    Link,            // the new file gets its temporary name
+    Close,
+    Rename,
+    SyncFolder,
+    OpenRead,        // readBoundedFile
+    StatRead,
+    Read,
+};
+// Called before each of those calls with the call about to be made; a
+// result other than 0 makes that call fail with that errno instead.
+// Empty (the default) for the real program.
+using FaultHook = std::function<int(Call)>;
+void setFaultHook(FaultHook hook);
+} // namespace fileio
 
 } // namespace cko

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <unordered_map>
 #include <QStringDecoder>
 
 namespace cko::help {
@@ -40,7 +41,107 @@ QString lineError(int line, const QString& what)
     return QStringLiteral("line %1: %2").arg(line).arg(what);
 }
 
+bool isTagNameChar(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+bool isVoidElement(const QString& name)
+{
+    static const QStringList names{"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                   "link", "meta", "param", "source", "track", "wbr"};
+    return names.contains(name);
+}
+
+// An element left open that a later start tag closes, as HTML has it: the
+// kinds that tag closes, and the elements that stop the search for one
+// (a cell does not close a cell of an outer table).
+struct ImpliedEnd {
+    QStringList closes;
+    QStringList scope;
+};
+
+const ImpliedEnd* impliedEnd(const QString& name)
+{
+    static const QHash<QString, ImpliedEnd> rules{
+        {"p", {{"p"}, {"table", "td", "th", "li", "ul", "ol", "div", "blockquote", "dl", "dd", "dt"}}},
+        {"li", {{"li"}, {"ul", "ol"}}},
+        {"dt", {{"dt", "dd"}, {"dl"}}},
+        {"dd", {{"dt", "dd"}, {"dl"}}},
+        {"tr", {{"tr"}, {"table"}}},
+        {"td", {{"td", "th"}, {"tr", "table"}}},
+        {"th", {{"td", "th"}, {"tr", "table"}}},
+        {"option", {{"option"}, {"select"}}},
+    };
+    const auto it = rules.constFind(name);
+    return it == rules.constEnd() ? nullptr : &it.value();
+}
+
 } // namespace
+
+QString checkBodyShape(const QString& body)
+{
+    QStringList open;
+    int elements = 0;
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (body.at(i) != QLatin1Char('<'))
+            continue;
+        if (body.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = body.indexOf(QLatin1String("-->"), i + 4);
+            if (end < 0)
+                break;
+            i = end + 2;
+            continue;
+        }
+        const bool closing = i + 1 < n && body.at(i + 1) == QLatin1Char('/');
+        qsizetype j = i + (closing ? 2 : 1);
+        const qsizetype nameStart = j;
+        while (j < n && isTagNameChar(body.at(j)))
+            ++j;
+        if (j == nameStart)
+            continue; // a "<" of the text
+        const QString name = body.mid(nameStart, j - nameStart).toLower();
+        // The end of the tag, past quoted attribute values.
+        QChar quote;
+        for (; j < n; ++j) {
+            const QChar c = body.at(j);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+        }
+        const bool selfClosing = j < n && j > i && body.at(j - 1) == QLatin1Char('/');
+        i = j;
+        if (closing) {
+            const qsizetype at = open.lastIndexOf(name);
+            if (at >= 0)
+                open.erase(open.begin() + at, open.end());
+            continue;
+        }
+        if (++elements > kMaxTopicElements)
+            return QStringLiteral("the topic has more than %1 elements").arg(kMaxTopicElements);
+        if (selfClosing || isVoidElement(name))
+            continue;
+        if (const ImpliedEnd* rule = impliedEnd(name)) {
+            for (qsizetype at = open.size() - 1; at >= 0 && !rule->scope.contains(open.at(at)); --at) {
+                if (rule->closes.contains(open.at(at))) {
+                    open.erase(open.begin() + at, open.end());
+                    break;
+                }
+            }
+        }
+        open.append(name);
+        if (open.size() > kMaxNesting)
+            return QStringLiteral("the topic nests its elements more than %1 deep").arg(kMaxNesting);
+    }
+    return QString();
+}
 
 bool isValidIdentifier(const QString& id)
 {
@@ -86,8 +187,10 @@ std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
                         .arg(QLatin1String(kMagic)));
 
     HelpFile file;
-    QHash<int, int> numbers;
-    QHash<QString, int> ids;
+    // (std::unordered_map rather than QHash: QHash's insertion cannot pass
+    // on std::bad_alloc and ends the program.)
+    std::unordered_map<int, int> numbers;
+    std::unordered_map<QString, int> ids;
     HelpTopic* current = nullptr;
     for (int i = 1; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
@@ -113,19 +216,23 @@ std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
             }
             if (topic.number == 0 && topic.id.isEmpty())
                 return fail(lineError(lineNo, QStringLiteral("a topic needs a help number or an identifier")));
-            topic.title = parts.mid(2).join(QLatin1Char(' ')).trimmed();
+            // The rest of the line behind the second blank. (Not QList::mid,
+            // whose copy does not survive a failed allocation in this Qt.)
+            const QString rest = line.mid(7);
+            const qsizetype second = rest.indexOf(QLatin1Char(' '), rest.indexOf(QLatin1Char(' ')) + 1);
+            topic.title = rest.mid(second + 1).trimmed();
             if (topic.title.isEmpty())
                 return fail(lineError(lineNo, QStringLiteral("a topic needs a title")));
-            if (topic.number && numbers.contains(topic.number))
+            if (topic.number && numbers.count(topic.number))
                 return fail(lineError(lineNo, QStringLiteral("help number %1 is already used on line %2")
-                                                  .arg(topic.number).arg(numbers.value(topic.number))));
-            if (!topic.id.isEmpty() && ids.contains(topic.id))
+                                                  .arg(topic.number).arg(numbers.at(topic.number))));
+            if (!topic.id.isEmpty() && ids.count(topic.id))
                 return fail(lineError(lineNo, QStringLiteral("identifier %1 is already used on line %2")
-                                                  .arg(topic.id).arg(ids.value(topic.id))));
+                                                  .arg(topic.id).arg(ids.at(topic.id))));
             if (topic.number)
-                numbers.insert(topic.number, lineNo);
+                numbers.emplace(topic.number, lineNo);
             if (!topic.id.isEmpty())
-                ids.insert(topic.id, lineNo);
+                ids.emplace(topic.id, lineNo);
             file.topics_.append(topic);
             current = &file.topics_.last();
             continue;
@@ -153,6 +260,13 @@ std::optional<HelpFile> HelpFile::parse(const QByteArray& data, QString* error)
 
     if (file.topics_.isEmpty())
         return fail(QStringLiteral("the file holds no topics"));
+    for (const HelpTopic& t : file.topics_) {
+        const QString shape = checkBodyShape(t.body);
+        if (!shape.isEmpty())
+            return fail(lineError(t.line, shape));
+        if (t.body.size() > kMaxTopicSize)
+            return fail(lineError(t.line, QStringLiteral("the topic is longer than %1 characters").arg(kMaxTopicSize)));
+    }
     if (file.contentsIndex() < 0)
         return fail(QStringLiteral("the file has no topic with the identifier %1").arg(QLatin1String(kContentsId)));
     if (file.usingHelpIndex() < 0)

@@ -19,6 +19,12 @@ inline constexpr char kContentsId[] = "Contents";
 inline constexpr char kUsingHelpId[] = "UsingHelp";
 // A help file larger than this is refused unread.
 inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+// What one topic may hold, so that showing it takes bounded time, memory
+// and stack: its body's characters, its elements (start tags), and how
+// deep its elements may nest. A topic beyond any of them is damage.
+inline constexpr qsizetype kMaxTopicSize = 64 * 1024;
+inline constexpr int kMaxTopicElements = 2000;
+inline constexpr int kMaxNesting = 16;
 
 struct HelpTopic {
     int number = 0;         // help number; 0 for none
@@ -68,6 +74,12 @@ LoadResult loadHelpFile(const QString& path);
 // digits, "_" and "." as its second. Exactly that form, without blanks;
 // returns the identifier, or nothing for any other text.
 std::optional<QString> parseJumpIdMacro(const QString& macro);
+
+// Checks a topic body against kMaxTopicElements and kMaxNesting; an empty
+// text when it keeps within them, otherwise what is wrong. Elements that
+// are closed by the next of their kind (p, li, td, ...) and those without
+// content (br, img, ...) do not nest.
+QString checkBodyShape(const QString& body);
 
 // True for a valid topic identifier (letters, digits, "_", "."; a letter
 // or "_" first).

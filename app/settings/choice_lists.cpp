@@ -1,6 +1,6 @@
 #include "settings/choice_lists.h"
 
-#include <QHash>
+#include <unordered_set>
 
 namespace cko {
 namespace {
@@ -90,30 +90,100 @@ const ChoiceList& searchChoices(Choice list)
     return lists[static_cast<int>(list)];
 }
 
-QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
+namespace {
+
+// The number i when `name` is the section's name followed by i in decimal
+// (as QString::number writes it, no sign or leading zero), names matching
+// without regard to case; 0 otherwise.
+qsizetype keyNumber(const QString& name, const QString& section)
 {
-    QHash<QString, QString> entries; // by case-folded key name
-    for (const auto& [name, value] : file.sectionValues(section)) {
-        if (!value.isEmpty())
-            entries.insert(name.toCaseFolded(), value);
+    const qsizetype n = section.size();
+    if (name.size() <= n || name.size() > n + 18
+        || QStringView(name).left(n).compare(section, Qt::CaseInsensitive) != 0)
+        return 0;
+    const QStringView digits = QStringView(name).mid(n);
+    if (digits.front() == QLatin1Char('0'))
+        return 0;
+    qsizetype value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+QStringList wordsOf(const std::vector<std::pair<QString, QString>>& values, const QString& section)
+{
+    // The entries are the keys with a value, a name written twice counting
+    // once; with n of them, the words are the values of the keys numbered
+    // 1 to n. Each name's first value counts (sectionValues gives every
+    // occurrence that one), so the numbered keys are found by their number
+    // alone, without a table of names.
+    std::unordered_set<QString> seen;        // folded names of the other entries
+    std::unordered_set<qsizetype> farNumbers; // numbers beyond any word's
+    seen.reserve(values.size());
+    std::vector<const QString*> byNumber(values.size() + 1, nullptr);
+    qsizetype n = 0;
+    for (const auto& [name, value] : values) {
+        if (value.isEmpty())
+            continue;
+        const qsizetype number = keyNumber(name, section);
+        // A name of the numbered form is the same name as any other
+        // spelling of that number, so its slot tells whether it was seen.
+        if (number > 0 && number <= qsizetype(values.size())) {
+            if (!byNumber[std::size_t(number)]) {
+                byNumber[std::size_t(number)] = &value;
+                ++n;
+            }
+        } else if (number > 0) {
+            if (farNumbers.insert(number).second)
+                ++n;
+        } else if (seen.insert(name.toCaseFolded()).second) {
+            ++n;
+        }
     }
     QStringList words;
-    const qsizetype n = entries.size();
+    words.reserve(n);
     for (qsizetype i = 1; i <= n; ++i) {
-        const QString key = (section + QString::number(i)).toCaseFolded();
-        words << entries.value(key).left(kChoiceWordLength);
+        const QString* word = i < qsizetype(byNumber.size()) ? byNumber[std::size_t(i)] : nullptr;
+        words << (word ? word->left(kChoiceWordLength) : QString());
     }
+    return words;
+}
+
+} // namespace
+
+QStringList loadChoiceWords(const SettingsFile& file, const QString& section)
+{
+    return wordsOf(file.sectionValues(section), section);
+}
+
+std::array<QStringList, 5> loadAllChoiceWords(const SettingsFile& file)
+{
+    QStringList sections;
+    for (const QString& s : choiceSections())
+        sections << s;
+    const auto values = file.sectionValues(sections);
+    std::array<QStringList, 5> words;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        words[k] = wordsOf(values[k], choiceSections()[k]);
     return words;
 }
 
 bool addChoiceWord(const SettingsFile& file, const QString& section, const QString& word, QString* error)
 {
-    QStringList words;
-    for (const auto& entry : file.sectionValues(section))
-        words << entry.second;
-    words << word;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!file.writeValue(section, section + QString::number(i + 1), words.at(i), error))
+    std::vector<std::pair<QString, QString>> values;
+    for (auto& entry : file.sectionValues(section))
+        values.emplace_back(section + QString::number(values.size() + 1), std::move(entry.second));
+    values.emplace_back(section + QString::number(values.size() + 1), word);
+    // All keys in one write. When that fails (a full disk, a read-only
+    // file), the keys go one by one, so that those that fit stay written
+    // and the error is the one of the key that does not.
+    if (file.writeValues(section, values, error))
+        return true;
+    for (const auto& [key, value] : values) {
+        if (!file.writeValue(section, key, value, error))
             return false;
     }
     return true;

@@ -56,6 +56,10 @@ constexpr int kChoiceWordLength = 20;
 // gives an empty word and leaves the last keys unread.
 QStringList loadChoiceWords(const SettingsFile& file, const QString& section);
 
+// The words of the five sections, in the order of choiceSections(), from
+// one reading of the file.
+std::array<QStringList, 5> loadAllChoiceWords(const SettingsFile& file);
+
 // Adds `word` (already cut) to a section: every current value, in file
 // order, is written back as <section>1 .. <section>n-1 and the word as
 // <section>n. Stops at the first key that cannot be written (those before

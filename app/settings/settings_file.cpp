@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
+
+#include <unordered_map>
 
 namespace cko {
 namespace {
@@ -41,14 +42,18 @@ std::vector<IniLine> splitLines(const QByteArray& bytes)
     std::vector<IniLine> lines;
     qsizetype pos = 0;
     const qsizetype n = bytes.size();
+    const char* data = bytes.constData();
     while (pos < n) {
         IniLine line;
         line.begin = pos;
-        qsizetype nl = bytes.indexOf('\n', pos);
-        line.end = nl < 0 ? n : nl + 1;
-        line.contentEnd = nl < 0 ? n : nl;
-        if (line.contentEnd > line.begin && bytes.at(line.contentEnd - 1) == '\r')
-            --line.contentEnd;
+        // A line ends in "\n", "\r\n" or a "\r" alone.
+        qsizetype e = pos;
+        while (e < n && data[e] != '\n' && data[e] != '\r')
+            ++e;
+        line.contentEnd = e;
+        if (e < n)
+            e += (data[e] == '\r' && e + 1 < n && data[e + 1] == '\n') ? 2 : 1;
+        line.end = e;
         pos = line.end;
 
         qsizetype first = line.begin;
@@ -104,26 +109,23 @@ bool findSection(const std::vector<IniLine>& lines, const QString& section, std:
 }
 
 // The whole file; a missing file reads as an empty one. False when the file
-// exists but cannot be read.
+// exists but cannot be read: not a regular file (a FIFO, a device, a
+// folder), larger than kMaxSettingsFileSize, or a failed read.
 bool readAll(const QString& path, QByteArray& bytes, QString* error)
 {
     bytes.clear();
-    QFileInfo info(path);
-    if (!info.exists())
+    BoundedRead read = readBoundedFile(path, kMaxSettingsFileSize);
+    switch (read.status) {
+    case BoundedRead::Status::Ok:
+        bytes = std::move(read.bytes);
         return true;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    case BoundedRead::Status::Missing:
+        return true;
+    default:
         if (error)
-            *error = info.isDir() ? QStringLiteral("Is a directory") : file.errorString();
+            *error = read.error;
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 std::vector<IniLine> readLines(const QString& path, QByteArray& bytes)
@@ -175,95 +177,161 @@ QString SettingsFile::readValue(const QString& section, const QString& key) cons
     return QString();
 }
 
-std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QString& section) const
+namespace {
+
+std::vector<std::pair<QString, QString>> valuesOf(const std::vector<IniLine>& lines, const QString& section)
 {
-    QByteArray bytes;
-    const std::vector<IniLine> lines = readLines(fileName_, bytes);
     std::vector<std::pair<QString, QString>> entries;
     std::size_t first = 0, last = 0;
     if (!findSection(lines, section, first, last))
         return entries;
     // A name that stands twice reads as its first occurrence, as readValue
-    // gives it.
-    QHash<QString, QString> firstValue;
+    // gives it. (std::unordered_map rather than QHash: QHash's insertion
+    // cannot pass on std::bad_alloc and ends the program.)
+    std::unordered_map<QString, std::size_t> firstAt;
+    firstAt.reserve(last - first);
+    entries.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
         if (lines[i].kind != IniLine::Key)
             continue;
-        const QString folded = lines[i].name.toCaseFolded();
-        auto it = firstValue.constFind(folded);
-        if (it == firstValue.constEnd())
-            it = firstValue.insert(folded, lines[i].value);
-        entries.emplace_back(lines[i].name, it.value());
+        const auto [it, isNew] = firstAt.try_emplace(lines[i].name.toCaseFolded(), i);
+        entries.emplace_back(lines[i].name, isNew ? lines[i].value : lines[it->second].value);
     }
     return entries;
 }
 
-bool SettingsFile::writeValue(const QString& section, const QString& key, const QString& value,
-                              QString* error) const
+} // namespace
+
+std::vector<std::pair<QString, QString>> SettingsFile::sectionValues(const QString& section) const
 {
     QByteArray bytes;
-    if (!readAll(fileName_, bytes, error))
-        return false;
+    return valuesOf(readLines(fileName_, bytes), section);
+}
+
+std::vector<std::vector<std::pair<QString, QString>>> SettingsFile::sectionValues(const QStringList& sections) const
+{
+    QByteArray bytes;
+    const std::vector<IniLine> lines = readLines(fileName_, bytes);
+    std::vector<std::vector<std::pair<QString, QString>>> all;
+    all.reserve(static_cast<std::size_t>(sections.size()));
+    for (const QString& section : sections)
+        all.push_back(valuesOf(lines, section));
+    return all;
+}
+
+namespace {
+
+// The file's bytes after writing `values` into `section` one after the
+// other, each as writeValue does it: a key's value replaced on its own line,
+// or the key added behind the section's last line that is not blank (so the
+// blank lines before the next section stay in front of it), the section
+// created at the end of the file when there is none. One pass over the
+// file, whatever the number of keys.
+QByteArray withValues(const QByteArray& bytes, const QString& section,
+                      const std::vector<std::pair<QString, QString>>& values)
+{
     const std::vector<IniLine> lines = splitLines(bytes);
 
     // The file's own line end; a new file gets the desktop's.
     QByteArray eol("\n");
-    // Only a line end with a line feed counts (lines are split at line
-    // feeds; a file may end in a carriage return alone).
-    auto endsWithLineFeed = [&](const IniLine& l) { return l.end > l.begin && bytes.at(l.end - 1) == '\n'; };
+    auto hasLineEnd = [](const IniLine& l) { return l.end > l.contentEnd; };
     for (const IniLine& l : lines) {
-        if (endsWithLineFeed(l)) {
+        if (hasLineEnd(l)) {
             eol = bytes.mid(l.contentEnd, l.end - l.contentEnd);
             break;
         }
     }
-    // Ends a last line that has no line end. A carriage return there is
-    // read as the end of that line, so it only gets its line feed: the
-    // line reads the same afterwards.
-    const QByteArray closingLineEnd = bytes.endsWith('\r') ? QByteArray("\n") : eol;
-    const QByteArray keyLine = ansi::fromUnicode(key) + '=' + encodedValue(value);
+    auto keyLine = [](const QString& key, const QString& value) {
+        return ansi::fromUnicode(key) + '=' + encodedValue(value);
+    };
 
-    QByteArray out;
     std::size_t first = 0, last = 0;
-    if (findSection(lines, section, first, last)) {
-        std::size_t found = last;
-        for (std::size_t i = first; i < last; ++i) {
-            if (lines[i].kind == IniLine::Key && sameName(lines[i].name, key)) {
-                found = i;
-                break;
-            }
-        }
-        if (found < last) {
-            // The key's own spelling and everything up to the value stay.
-            const IniLine& l = lines[found];
-            if (l.value == value)
-                return true;
-            out = bytes.left(l.valueBegin) + encodedValue(value) + bytes.mid(l.contentEnd);
-        } else {
-            // Behind the section's last line that is not blank, so the blank
-            // lines before the next section stay in front of it.
-            std::size_t after = first;
-            for (std::size_t i = first; i < last; ++i)
-                if (!trimmedText(bytes, lines[i].begin, lines[i].contentEnd).isEmpty())
-                    after = i + 1;
-            const qsizetype at = lines[after - 1].end;
-            QByteArray insert;
-            if (!endsWithLineFeed(lines[after - 1]))
-                insert += closingLineEnd; // the file ended without a line end
-            insert += keyLine + eol;
-            out = bytes.left(at) + insert + bytes.mid(at);
-        }
-    } else {
-        out = bytes;
-        if (!out.isEmpty() && !out.endsWith('\n'))
-            out += closingLineEnd;
-        out += '[' + ansi::fromUnicode(section) + ']' + eol + keyLine + eol;
+    if (!findSection(lines, section, first, last)) {
+        QByteArray out = bytes;
+        if (!lines.empty() && !hasLineEnd(lines.back()))
+            out += eol; // the file ended without a line end
+        out += '[' + ansi::fromUnicode(section) + ']' + eol;
+        for (const auto& [key, value] : values)
+            out += keyLine(key, value) + eol;
+        return out;
     }
 
-    if (out == bytes && QFileInfo::exists(fileName_))
-        return true;
+    // The section's keys by name, the first of each name counting.
+    std::unordered_map<QString, std::size_t> keyAt;
+    for (std::size_t i = first; i < last; ++i)
+        if (lines[i].kind == IniLine::Key)
+            keyAt.try_emplace(lines[i].name.toCaseFolded(), i);
+    std::unordered_map<std::size_t, QString> replaced; // line -> its new value
+    QByteArray added;
+    for (const auto& [key, value] : values) {
+        const auto [it, isNew] = keyAt.try_emplace(key.toCaseFolded(), lines.size());
+        if (isNew)
+            added += keyLine(key, value) + eol; // lines.size(): added, not a line of the file
+        else if (it->second < lines.size())
+            replaced.insert_or_assign(it->second, value);
+    }
+    // A value written twice for an added key keeps the first spelling; the
+    // keys of one call are distinct, so that does not happen.
 
+    std::size_t after = first;
+    for (std::size_t i = first; i < last; ++i)
+        if (!trimmedText(bytes, lines[i].begin, lines[i].contentEnd).isEmpty())
+            after = i + 1;
+    const qsizetype at = lines[after - 1].end;
+
+    QByteArray out;
+    out.reserve(bytes.size() + added.size() + 64);
+    qsizetype copied = 0;
+    auto copyTo = [&](qsizetype to) {
+        out.append(bytes.constData() + copied, to - copied);
+        copied = to;
+    };
+    for (std::size_t i = first; i < last; ++i) {
+        const auto r = replaced.find(i);
+        if (i == after && !added.isEmpty()) {
+            copyTo(at);
+            out += added;
+        }
+        if (r == replaced.end() || lines[i].value == r->second)
+            continue;
+        copyTo(lines[i].valueBegin);
+        out += encodedValue(r->second);
+        copied = lines[i].contentEnd;
+    }
+    if (after == last && !added.isEmpty()) {
+        copyTo(at);
+        if (!hasLineEnd(lines[after - 1]))
+            out += eol; // the file ended without a line end
+        out += added;
+    }
+    copyTo(bytes.size());
+    return out;
+}
+
+} // namespace
+
+bool SettingsFile::writeValue(const QString& section, const QString& key, const QString& value,
+                              QString* error) const
+{
+    return writeValues(section, {{key, value}}, error);
+}
+
+bool SettingsFile::writeValues(const QString& section, const std::vector<std::pair<QString, QString>>& values,
+                               QString* error) const
+{
+    QByteArray bytes;
+    if (!readAll(fileName_, bytes, error))
+        return false;
+    const QByteArray out = withValues(bytes, section, values);
     const QFileInfo info(fileName_);
+    if (out == bytes && info.exists())
+        return true;
+    if (out.size() > kMaxSettingsFileSize) {
+        if (error)
+            *error = QStringLiteral("File too large");
+        return false;
+    }
+
     if (info.exists()) {
         // The replace-by-rename of the safe save would go through a file
         // that is marked read-only; such a file is left alone.

@@ -15,7 +15,13 @@
 // Reading: blanks around names and values do not count; a value in double
 // quotes loses them; lines before the first section, lines starting with
 // ";" and lines without "=" are ignored; when a section or key stands twice,
-// the first one counts.
+// the first one counts. A line ends in a line feed, a carriage return and a
+// line feed, or a carriage return alone.
+//
+// The file is read only when it is a regular file (a FIFO, a device or a
+// folder of that name reads as no file, without waiting) of at most
+// kMaxSettingsFileSize bytes; a larger one reads as empty and is never
+// replaced.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +29,9 @@
 #include <vector>
 
 namespace cko {
+
+// The largest settings file read: room for a hundred thousand words.
+inline constexpr qint64 kMaxSettingsFileSize = 4 * 1024 * 1024;
 
 class SettingsFile {
 public:
@@ -40,12 +49,20 @@ public:
     // Every key of a section with its value, in file order, from one reading
     // of the file; each value is what readValue gives for that name.
     std::vector<std::pair<QString, QString>> sectionValues(const QString& section) const;
+    // The same for several sections, from one reading of the file.
+    std::vector<std::vector<std::pair<QString, QString>>> sectionValues(const QStringList& sections) const;
 
     // Writes one value. False when the file could not be written (or could
     // not be read, so that writing would lose it); `error` then gets the
     // system's reason. A read-only file is not replaced.
     bool writeValue(const QString& section, const QString& key, const QString& value,
                     QString* error = nullptr) const;
+
+    // Writes several values of one section, with the same effect as a
+    // writeValue for each in turn, in one reading and one write of the file
+    // (the keys must be distinct). A failure writes none of them.
+    bool writeValues(const QString& section, const std::vector<std::pair<QString, QString>>& values,
+                     QString* error = nullptr) const;
 
 private:
     QString fileName_;

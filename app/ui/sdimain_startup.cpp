@@ -3,6 +3,7 @@
 #include "ui/sdimain.h"
 
 #include "data/recipe_file.h"
+#include "help/help_location.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
 #include "ui/Over.h"
@@ -10,12 +11,15 @@
 #include "ui/Sspecial.h"
 #include "ui/Worldcp.h"
 #include "ui/accessibility.h"
+#include "ui/assistive_links.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "ui/program_look.h"
 #include "ui/progress.h"
 #include "ui/seam.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QPushButton>
@@ -60,8 +64,9 @@ QString TRecipeForm::helpFileFor(const QString& directory)
 
 void TRecipeForm::FormActivate()
 {
-    // The help file, in the directory current now.
-    setHelpFile(helpFileFor(QDir::currentPath()));
+    // The help file: in the directory current now, else beside the
+    // program, else in the installation's data folder.
+    setHelpFile(help::locateHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath()));
     // The settings file and the user's words.
     LoadChoiceLists();
     // Nothing to browse yet.
@@ -106,6 +111,7 @@ void createWindows()
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     installHelpKeys(&HelpViewer::request);
+    useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
     AboutBox = new TAboutBox(RecipeForm);
@@ -115,6 +121,7 @@ void createWindows()
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
     cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions();
 }
 
 void destroyWindows()

@@ -96,8 +96,11 @@ void TestFaultKill::killedAtEveryStep()
         const Run r = runHelper(path, newCount, 'B', stop);
         QVERIFY(r.finished);
         QVERIFY2(r.crashed, qPrintable(QStringLiteral("not killed at moment %1").arg(stop)));
-        // The old file stands until the last step, the rename, is made.
-        QVERIFY2(readBytes(path) == before, qPrintable(QStringLiteral("moment %1 of %2").arg(stop).arg(2 * steps)));
+        // The old file stands until the rename, the step before last, is
+        // made; the last step, the folder's sync, finds the new one whole.
+        const bool renamed = stop > 2 * (steps - 1);
+        QVERIFY2(readBytes(path) == (renamed ? after : before),
+                 qPrintable(QStringLiteral("moment %1 of %2").arg(stop).arg(2 * steps)));
         // Nothing half-written is left beside it either. The new content
         // gets a name of its own (book.ckz.XXXXXX) only once it is whole and
         // synced, just before the rename; a kill in between leaves that

@@ -1,5 +1,7 @@
 // Settings files with odd line ends that the fuzzer found mishandled: a
-// write must read back as written and leave every other key as it read.
+// write must read back as written and leave every other key as it read. A
+// carriage return alone ends a line, as in files from old systems, and a
+// file written that way gets its new lines ended the same way.
 #include "settings/settings_file.h"
 
 #include <QFile>
@@ -17,11 +19,14 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("file of a blank and a carriage return, new section")
-            << QByteArray(" \r") << "Temp" << QByteArray(" \r\n[Temp]\nTemp1=tea\n");
+            << QByteArray(" \r") << "Temp" << QByteArray(" \r[Temp]\rTemp1=tea\r");
         QTest::newRow("section header ending in a carriage return, new key")
-            << QByteArray("[Temp]\r") << "Temp" << QByteArray("[Temp]\r\nTemp1=tea\n");
+            << QByteArray("[Temp]\r") << "Temp" << QByteArray("[Temp]\rTemp1=tea\r");
         QTest::newRow("last key ending in a carriage return, new section")
-            << QByteArray("[Effort]\r\nx=1\rs\r") << "Temp" << QByteArray("[Effort]\r\nx=1\rs\r\n[Temp]\r\nTemp1=tea\r\n");
+            << QByteArray("[Effort]\r\nx=1\rs\r") << "Temp" << QByteArray("[Effort]\r\nx=1\rs\r[Temp]\r\nTemp1=tea\r\n");
+        QTest::newRow("carriage returns only, new key behind the others")
+            << QByteArray("[Temp]\rTemp1=hot\r\r[Effort]\rEffort1=low\r") << "Temp"
+            << QByteArray("[Temp]\rTemp1=hot\rTemp2=tea\r\r[Effort]\rEffort1=low\r");
     }
     void writeReadsBack()
     {
@@ -38,8 +43,9 @@ private slots:
         }
         const SettingsFile file(path);
         const auto effort = file.sectionValues("Effort");
-        QVERIFY(file.writeValue(section, section + "1", "tea"));
-        QCOMPARE(file.readValue(section, section + "1"), QStringLiteral("tea"));
+        const QString key = section + QString::number(file.keyNames(section).size() + 1);
+        QVERIFY(file.writeValue(section, key, "tea"));
+        QCOMPARE(file.readValue(section, key), QStringLiteral("tea"));
         QVERIFY(file.sectionValues("Effort") == effort);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

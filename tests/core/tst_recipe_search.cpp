@@ -52,6 +52,8 @@ private slots:
     void special_data();
     void special();
     void specialCollectsInListOrder();
+    void splitWalksKeepThePlainWalk_data();
+    void splitWalksKeepThePlainWalk();
 };
 
 void TestRecipeSearch::byName_data()
@@ -332,6 +334,98 @@ void TestRecipeSearch::specialCollectsInListOrder()
     CollectSpecial(list, c, out);
     // Appends behind what was there; the caller empties the list first.
     QCOMPARE(positions(list, out), QStringLiteral("1,0,2"));
+}
+
+namespace {
+
+// `count` records: about a third hold "egg" in some ingredient line, about
+// a fifth are "diner"/"main"; every seventh is damaged (a count outside
+// 0..40, a length byte above its field's capacity, or "egg" only behind the
+// lines in use).
+void fillMixed(RecipeList& list, int count)
+{
+    QRandomGenerator rng(static_cast<quint32>(count) * 7919u + 1u);
+    const char* words[] = {"2 eggs", "flour", "1 egg yolk", "salt", "butter", "eggplant", "Egg", "milk"};
+    for (int i = 0; i < count; ++i) {
+        auto r = newRecord();
+        r->Name.assign("r" + std::to_string(i));
+        const int lines = rng.bounded(6);
+        for (int k = 0; k < lines; ++k)
+            r->Ingredients[k].assign(words[rng.bounded(8)]);
+        r->IngredientCount.set(static_cast<std::int16_t>(lines));
+        r->Group.assign(rng.bounded(3) ? "diner" : "fish");
+        r->Course.assign(rng.bounded(2) ? "main" : "side");
+        if (i % 7 == 3) {
+            switch (rng.bounded(4)) {
+            case 0: // lines behind the count hold the word
+                r->Ingredients[lines].assign("egg");
+                break;
+            case 1: // a count far above 40, the last line holding the word
+                r->Ingredients[39].assign("xx egg");
+                r->IngredientCount.set(32000);
+                break;
+            case 2: // a negative count
+                r->IngredientCount.set(-2);
+                break;
+            case 3: // length bytes above the capacity
+                r->Ingredients[0].length = 200;
+                r->Group.length = 255;
+                break;
+            }
+        }
+        list.append(std::move(r));
+    }
+}
+
+} // namespace
+
+void TestRecipeSearch::splitWalksKeepThePlainWalk_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("minPerPart");
+    QTest::newRow("empty list, parts of one") << 0 << 1;
+    QTest::newRow("one record, parts of one") << 1 << 1;
+    QTest::newRow("two records, one each") << 2 << 1;
+    QTest::newRow("13 records, parts of one") << 13 << 1;
+    QTest::newRow("1000 records, parts of 3") << 1000 << 3;
+    QTest::newRow("1000 records, parts of 499: two") << 1000 << 499;
+    QTest::newRow("1000 records, parts of 501: one walk") << 1000 << 501;
+    QTest::newRow("4099 records, parts of 64") << 4099 << 64;
+    QTest::newRow("4099 records, the program's parts: one walk") << 4099 << int(kMinRecordsPerPart);
+}
+
+// However a walk is split, the hits and their order are those of one plain
+// walk from the first record to the last, behind what `out` held before.
+void TestRecipeSearch::splitWalksKeepThePlainWalk()
+{
+    QFETCH(int, count);
+    QFETCH(int, minPerPart);
+    RecipeList list;
+    fillMixed(list, count);
+    RecipeRecord before {};
+
+    const IngredientQuery egg("egg");
+    SearchList plain{&before};
+    for (int i = 0; i < list.count(); ++i)
+        if (egg.matches(*list.at(i)))
+            plain.push_back(list.at(i));
+    SearchList split{&before};
+    CollectByIngredient(list, "egg", split, static_cast<std::size_t>(minPerPart));
+    QCOMPARE(split, plain);
+
+    SpecialCriteria c;
+    c.group = prop("diner");
+    c.course = prop("main");
+    plain = {&before};
+    for (int i = 0; i < list.count(); ++i)
+        if (SpecialMatches(c, *list.at(i)))
+            plain.push_back(list.at(i));
+    split = {&before};
+    CollectSpecial(list, c, split, static_cast<std::size_t>(minPerPart));
+    QCOMPARE(split, plain);
+    // The data holds hits and misses, so the order is really compared.
+    if (count >= 1000)
+        QVERIFY(plain.size() > 100 && plain.size() < static_cast<std::size_t>(count));
 }
 
 QTEST_APPLESS_MAIN(TestRecipeSearch)

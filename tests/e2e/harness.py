@@ -304,15 +304,16 @@ class Session:
         return left
 
     # ------------------------------------------------------------- program
-    def start(self, *args):
-        """Starts the program in the copied distribution folder and waits
-        until its main window has run its start-up."""
+    def start(self, *args, program=None, cwd=None):
+        """Starts the program (the copied distribution folder's, unless
+        another is named) in the copied distribution folder (or cwd) and
+        waits until its main window has run its start-up."""
         check(self.program is None or self.program.poll() is not None, "the program is running already")
         self.runs += 1
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         log = open(self._log(), "wb")
-        self.program = self._spawn([os.path.join(self.dist, "cookorum"), *args], env=env, cwd=self.dist,
-                                   stdout=log, stderr=subprocess.STDOUT)
+        self.program = self._spawn([program or os.path.join(self.dist, "cookorum"), *args], env=env,
+                                   cwd=cwd or self.dist, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         self.main = self.until(lambda: self.window(MAIN_TITLE), "the main window")
         self.wait_tree(MAIN_TITLE, lambda t: self.number_of_recipes(t) is not None, "the recipe count")
@@ -339,6 +340,24 @@ class Session:
     def path(self, *parts):
         return os.path.join(self.dist, *parts)
 
+    @property
+    def home(self):
+        """The empty home folder of the session's user."""
+        return self.env["HOME"]
+
+    def install(self):
+        """The program and its help file laid out as an installation under
+        a prefix of the session's own (bin/, share/cookorum/); gives the
+        installed program."""
+        prefix = os.path.join(self.tmp, "prefix")
+        data = os.path.join(prefix, "share", "cookorum")
+        os.makedirs(os.path.join(prefix, "bin"))
+        os.makedirs(data)
+        program = os.path.join(prefix, "bin", "cookorum")
+        shutil.copy2(os.path.join(self.dist, "cookorum"), program)
+        shutil.copy2(os.path.join(self.dist, "ckohelp.hlp"), data)
+        return program
+
     # ---------------------------------------------------------- X helpers
     def x(self, *argv, timeout=20):
         result = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
@@ -353,6 +372,12 @@ class Session:
     def windows(self, title):
         rc, out = self.x("xdotool", "search", "--onlyvisible", "--name", _ere(title))
         return out.split() if rc == 0 else []
+
+    def window_titled_from(self, start):
+        """The shown top-level window whose title begins with start, or None."""
+        rc, out = self.x("xdotool", "search", "--onlyvisible", "--name", _ere(start)[:-1])
+        ids = out.split()
+        return ids[-1] if rc == 0 and ids else None
 
     def focused(self):
         """The title of the window that has the keyboard focus."""
@@ -477,7 +502,10 @@ class Session:
         head = heads[0]
         row = [e for e in tree if e["role"] == "label" and "x" in e and e["y"] == head["y"] and e["x"] > head["x"]]
         check(row, f'nothing right of "{caption}"')
-        return min(row, key=lambda e: e["x"])["name"]
+        # A value with no text is named by the caption that labels it, as a
+        # screen reader says an empty field.
+        name = min(row, key=lambda e: e["x"])["name"]
+        return "" if name == caption else name
 
     @staticmethod
     def text_below(tree, caption):

@@ -8,6 +8,7 @@ folder and names it in its output."""
 
 import argparse
 import os
+import subprocess
 import sys
 import traceback
 
@@ -401,6 +402,102 @@ def copy_all_ingredient_hits(s):
     s.keys("ctrl+l")
     text = s.wait_clipboard_change("nothing copied yet")
     check(text == rf.copy_all_text(hits), f"the clipboard holds\n{text!r}\nexpected\n{rf.copy_all_text(hits)!r}")
+
+
+@journey
+def installed_from_the_menu(s):
+    """The program installed under a prefix and started as the menu starts
+    it, in the user's empty home folder: F1 shows the help from the
+    installation's data folder, and the first save writes recipes.ckz into
+    the home folder."""
+    program = s.install()
+    check(not os.listdir(s.home), "the home folder must start empty")
+    s.start(program=program, cwd=s.home)
+    s.focus_main()
+    s.keys("F1")
+    viewer = s.until(lambda: s.window_titled_from("Cookorum Help - "), "the help viewer with a topic")
+    s.close_by_frame(viewer)
+    wait_for(lambda: s.window_titled_from("Cookorum Help") is None, "the help viewer to close")
+    added = new_recipe("Bigos")
+    s.focus_main()
+    s.keys("ctrl+a")
+    s.wait_dialog("Add a Recipe")
+    fill_add_dialog(s, added)
+    s.keys("alt+o")
+    s.wait_gone("Add a Recipe")
+    s.wait_count(1)
+    s.focus_main()
+    s.keys("ctrl+s")
+    save_through_dialog(s, exists=False)
+    data = wait_file(os.path.join(s.home, "recipes.ckz"), "recipes.ckz in the home folder")
+    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    recipes_equal(got, [added], "the saved file")
+
+
+class _ReadOnly:
+    """A folder made read-only for the program: by its mode for an ordinary
+    user; for root, whom modes do not stop, by a read-only bind mount. None
+    when neither can be done."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.mounted = False
+
+    def __enter__(self):
+        if os.geteuid() != 0:
+            os.chmod(self.folder, 0o555)
+            return self
+        bind = subprocess.run(["mount", "--bind", self.folder, self.folder], capture_output=True)
+        if bind.returncode != 0:
+            return None
+        self.mounted = True
+        ro = subprocess.run(["mount", "-o", "remount,bind,ro", self.folder, self.folder], capture_output=True)
+        return self if ro.returncode == 0 else None
+
+    def __exit__(self, *exc):
+        if self.mounted:
+            subprocess.run(["umount", self.folder], capture_output=True)
+        else:
+            os.chmod(self.folder, 0o700)
+        return False
+
+
+@journey
+def read_only_start_folder(s):
+    """Started in a read-only folder that holds recipes.ckz, the first save
+    offers that file and fails with "Error writing output file.", and the
+    old file stays as it was."""
+    program = s.install()
+    old = new_recipe("Old soup")
+    target = os.path.join(s.home, "recipes.ckz")
+    with open(target, "wb") as f:
+        f.write(old.to_record())
+    before = open(target, "rb").read()
+    with _ReadOnly(s.home) as ro:
+        if ro is None:
+            print("SKIPPED: a read-only folder needs a bind mount as root, and mounting failed", flush=True)
+            return
+        s.start(program=program, cwd=s.home)
+        s.focus_main()
+        s.keys("ctrl+a")
+        s.wait_dialog("Add a Recipe")
+        fill_add_dialog(s, new_recipe("New soup"))
+        s.keys("alt+o")
+        s.wait_gone("Add a Recipe")
+        s.wait_count(1)
+        s.focus_main()
+        s.keys("ctrl+s")
+        dialog = s.wait_dialog(SAVE_TITLE)
+        s.keys("Return")
+        question = s.message(SAVE_TITLE, other_than=[dialog])
+        check("already exists" in question, f"the save dialog asked {question!r}")
+        asked = s.focused_id()
+        s.keys("Return")
+        text = s.message("Error", other_than=[dialog, asked])
+        check(text == "Error writing output file.", f"the save said {text!r}")
+        s.keys("Return")
+        s.wait_gone("Error")
+        check(open(target, "rb").read() == before, "the old recipes.ckz changed")
 
 
 def main():

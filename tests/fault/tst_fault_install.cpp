@@ -2,7 +2,7 @@
 // the installer's window: the files already moved are whole in the target,
 // the file being copied and the ones after it stay in the source, and no
 // half-written copy is left in the target where it could be taken for the
-// real file.
+// real file; an older copy there stays whole.
 #include "Installf.h"
 #include "install_core.h"
 #include "fault_mount.h"
@@ -94,10 +94,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(src + QLatin1Char('/') + programFileName()));
         for (const QString& name : {helpFileName(), readmeFileName(), setupFileName()})
             QCOMPARE(readBytes(src + QLatin1Char('/') + name), files.value(name));
-        // No part of a help file in the target, and the readme there as it was.
-        QVERIFY(!QFileInfo::exists(dst + QLatin1Char('/') + helpFileName()));
-        QCOMPARE(readBytes(dst + QLatin1Char('/') + readmeFileName()),
-                 older ? "older " + readmeFileName().toUtf8() : QByteArray("<missing>"));
+        // No part of a help file in the target (an older one stays as it
+        // was until a copy is whole), and the readme there as it was.
+        for (const QString& name : {helpFileName(), readmeFileName()})
+            QCOMPARE(readBytes(dst + QLatin1Char('/') + name),
+                     older ? "older " + name.toUtf8() : QByteArray("<missing>"));
+        QCOMPARE(QDir(dst).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), older ? 3 : 1);
         QVERIFY(!QFileInfo::exists(settingsFilePath()));
         QVERIFY(form.isVisible());
         QCOMPARE(seam.unanswered(), 0);

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
 
 using namespace setup;
 using setup::test::ScriptedSetupSeam;
@@ -122,6 +126,34 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(args.readAll()), readme + QStringLiteral("\n1\n"));
         QVERIFY(!QFileInfo::exists(tmp_->filePath(QStringLiteral("pwned"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
+    }
+
+    // A file name is shown as it is spelt, never read as markup.
+    void boxesShowPlainText_data()
+    {
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("the standard error box") << true;
+        QTest::newRow("a message box") << false;
+    }
+    void boxesShowPlainText()
+    {
+        QFETCH(bool, errorBox);
+        const QString text = QStringLiteral("Cannot create file /tmp/<b>x</b><img src=\"/dev/zero\">&amp;.");
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            format = box->textFormat();
+            box->buttons().constFirst()->click();
+        });
+        if (errorBox)
+            DesktopSetupSeam().errorBox(QStringLiteral("Setup"), text);
+        else
+            DesktopSetupSeam().message(MsgKind::Error, text, MsgButtons::Ok);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
     }
 
 private:

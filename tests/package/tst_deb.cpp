@@ -68,13 +68,16 @@ private slots:
     void iconAtThemeSize_data();
     void iconAtThemeSize();
     void desktopEntryValidates();
-    void desktopEntryStartsProgramInHelpFolder();
+    void desktopEntryStartsProgramInHomeFolder();
+    void lintianFindsNoError();
+    void metainfoValidates();
     void recipeFileOpensInProgram_data();
     void recipeFileOpensInProgram();
     void distributionArchiveHoldsInstallerFiles();
 
 private:
     QString root_;
+    QString deb_;
     QHash<QString, QString> entry_;
 };
 
@@ -94,8 +97,8 @@ void TestDeb::initTestCase()
     const QStringList debs = QDir(scratch.filePath(QStringLiteral("deb"))).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QCOMPARE(debs.size(), 1);
 
-    const RunResult unpack = run(QStringLiteral("dpkg"),
-        {QStringLiteral("-x"), scratch.filePath(QStringLiteral("deb/") + debs.first()), root_});
+    deb_ = scratch.filePath(QStringLiteral("deb/") + debs.first());
+    const RunResult unpack = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), deb_, root_});
     QVERIFY2(unpack.started && unpack.exitCode == 0, qPrintable(unpack.output));
 
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty(),
@@ -118,13 +121,20 @@ void TestDeb::fileInPlace_data()
     QTest::addColumn<QString>("shippedAs");
 
     QTest::newRow("program on the PATH") << "usr/bin/cookorum" << true << "cookorum";
+    QTest::newRow("help file in the data folder") << "usr/share/cookorum/ckohelp.hlp" << false << "ckohelp.hlp";
+    QTest::newRow("sample recipes in the data folder") << "usr/share/cookorum/sample.ckz" << false << "sample.ckz";
+    QTest::newRow("readme with the documents") << "usr/share/doc/cookorum/readme.txt" << false << "readme.txt";
+    QTest::newRow("licence") << "usr/share/doc/cookorum/copyright" << false << "";
+    QTest::newRow("changes") << "usr/share/doc/cookorum/changelog.Debian.gz" << false << "";
+    QTest::newRow("manual page") << "usr/share/man/man1/cookorum.1.gz" << false << "";
     QTest::newRow("converter beside the program") << "usr/bin/cookorum-convert" << true << "cookorum-convert";
-    QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1" << false << "cookorum-convert.1";
-    QTest::newRow("help file in the working directory") << "usr/share/cookorum/ckohelp.hlp" << false << "ckohelp.hlp";
-    QTest::newRow("readme beside the help file") << "usr/share/cookorum/readme.txt" << false << "readme.txt";
+    QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1.gz" << false << "";
     QTest::newRow("desktop entry") << "usr/share/applications/cookorum.desktop" << false << "";
     QTest::newRow("recipe file type") << "usr/share/mime/packages/cookorum.xml" << false << "";
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/cookorum.svg" << false << "";
+    QTest::newRow("scalable recipe file icon")
+        << "usr/share/icons/hicolor/scalable/mimetypes/application-x-cookorum-recipes.svg" << false << "";
+    QTest::newRow("software centre listing") << "usr/share/metainfo/" COOKORUM_APP_ID ".metainfo.xml" << false << "";
 }
 
 void TestDeb::fileInPlace()
@@ -144,15 +154,23 @@ void TestDeb::fileInPlace()
 void TestDeb::iconAtThemeSize_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        QTest::addRow("%dx%d", size, size) << size;
+    QTest::addColumn<bool>("ofFileType");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QTest::addRow("program %dx%d", size, size) << size << false;
+        QTest::addRow("recipe file %dx%d", size, size) << size << true;
+    }
 }
 
+// The program's icon by the name in its menu entry, the recipe file's by
+// the name its file type gives.
 void TestDeb::iconAtThemeSize()
 {
     QFETCH(int, size);
-    const QString path = root_ + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/").arg(size)
-        + entry_.value(QStringLiteral("Icon")) + QStringLiteral(".png");
+    QFETCH(bool, ofFileType);
+    const QString name = ofFileType ? QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-cookorum-recipes")).iconName()
+                                    : entry_.value(QStringLiteral("Icon"));
+    const QString path = root_ + QStringLiteral("/usr/share/icons/hicolor/%1x%1/").arg(size)
+        + (ofFileType ? QStringLiteral("mimetypes/") : QStringLiteral("apps/")) + name + QStringLiteral(".png");
     const QImage icon(path);
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
@@ -169,22 +187,59 @@ void TestDeb::desktopEntryValidates()
     QCOMPARE(result.exitCode, 0);
 }
 
-void TestDeb::desktopEntryStartsProgramInHelpFolder()
+// The menu starts the program in the user's home folder (no Path), where
+// its first save goes; the program finds its help file by itself.
+void TestDeb::desktopEntryStartsProgramInHomeFolder()
 {
     QCOMPARE(entry_.value(QStringLiteral("Type")), QStringLiteral("Application"));
     const QStringList exec = entry_.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
     QCOMPARE(exec, QStringList({QStringLiteral("cookorum"), QStringLiteral("%f")}));
     QVERIFY(QFileInfo(root_ + QStringLiteral("/usr/bin/") + exec.first()).isExecutable());
-
-    // The program looks for its help file in its current directory.
-    const QString path = entry_.value(QStringLiteral("Path"));
-    QCOMPARE(path, QStringLiteral("/usr/share/cookorum"));
-    QVERIFY(QFileInfo(root_ + path).isDir());
+    QVERIFY(!entry_.contains(QStringLiteral("Path")));
+    QCOMPARE(entry_.value(QStringLiteral("StartupNotify")), QStringLiteral("true"));
 
     QVERIFY(listValue(entry_.value(QStringLiteral("Categories"))).contains(QStringLiteral("Utility")));
     QCOMPARE(entry_.value(QStringLiteral("Icon")), QStringLiteral("cookorum"));
     QVERIFY(!entry_.value(QStringLiteral("Name")).isEmpty());
     QVERIFY(!entry_.value(QStringLiteral("Comment")).isEmpty());
+}
+
+// Debian's own check of the package: no error, and of the warnings only
+// those the README explains.
+void TestDeb::lintianFindsNoError()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    QVERIFY2(!lintian.isEmpty(), "lintian is missing: make deps-test installs it");
+    const RunResult result = run(lintian, {deb_});
+    QVERIFY(result.started);
+    const QStringList justified = {QStringLiteral("initial-upload-closes-no-bugs")};
+    QStringList findings;
+    for (const QString& line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("E: ")))
+            findings << line;
+        else if (line.startsWith(QLatin1String("W: ")) && !justified.contains(line.section(QLatin1Char(' '), 2, 2)))
+            findings << line;
+    }
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+    QVERIFY2(result.exitCode == 0 || !result.output.contains(QLatin1String("E: ")), qPrintable(result.output));
+}
+
+// The listing names the menu entry and the file type the package installs.
+void TestDeb::metainfoValidates()
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    QVERIFY2(!validator.isEmpty(), "appstreamcli is missing: make deps-test installs appstream");
+    const QString path = root_ + QStringLiteral("/usr/share/metainfo/" COOKORUM_APP_ID ".metainfo.xml");
+    const RunResult result = run(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
+    QVERIFY(result.started);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    QVERIFY(xml.contains("<launchable type=\"desktop-id\">cookorum.desktop</launchable>"));
+    QVERIFY(QFileInfo::exists(root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")));
+    QVERIFY(xml.contains("<mediatype>" + listValue(entry_.value(QStringLiteral("MimeType"))).value(0).toUtf8() + "</mediatype>"));
 }
 
 void TestDeb::recipeFileOpensInProgram_data()
@@ -224,7 +279,8 @@ void TestDeb::recipeFileOpensInProgram()
 }
 
 // The archive is the folder the installer is run in: whatever of its four
-// files the build made, in one folder named like the archive.
+// files the build made, and the sample recipes, in one folder named like the
+// archive.
 void TestDeb::distributionArchiveHoldsInstallerFiles()
 {
     const QString out = QStringLiteral(COOKORUM_PACKAGE_SCRATCH "/tgz");
@@ -237,7 +293,7 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "sample.ckz", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }

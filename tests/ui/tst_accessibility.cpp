@@ -10,7 +10,11 @@
 #include "ui/sdimain.h"
 #include "window_fixture.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace cko;
@@ -107,6 +111,12 @@ private slots:
     void everyControlNamed();
     void nameFromCaption_data();
     void nameFromCaption();
+    void containerRole_data();
+    void containerRole();
+    void labelledByCaption_data();
+    void labelledByCaption();
+    void everyFieldLabelled_data();
+    void everyFieldLabelled();
 
 private:
     std::unique_ptr<ScriptedSeam> seam_;
@@ -163,7 +173,9 @@ void TestAccessibility::nameFromCaption_data()
     QTest::newRow("check box without its access key") << Window::SpecialSearch << "GroupCheckBox" << "Recipe Group";
     QTest::newRow("field beside its check box") << Window::SpecialSearch << "CuisineComboBox" << "Cuisine Type";
     QTest::newRow("time field beside its radio button") << Window::SpecialSearch << "ExactEdit" << "Exact";
-    QTest::newRow("field with a buddy label") << Window::SpecialSearch << "BetweenEdit2" << "and";
+    QTest::newRow("second time of between: the latest") << Window::SpecialSearch << "BetweenEdit2"
+                                                          << "Cooking time, latest";
+    QTest::newRow("time group") << Window::SpecialSearch << "GroupBox" << "Cooking Time";
     QTest::newRow("dialog button") << Window::SpecialSearch << "BitBtn3" << "Help";
 }
 
@@ -179,6 +191,110 @@ void TestAccessibility::nameFromCaption()
     QVERIFY(iface);
     QCOMPARE(nameOf(iface), name);
     QCOMPARE(w->accessibleName(), name);
+}
+
+// The strips of the main window are what they look like, and say so.
+void TestAccessibility::containerRole_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("tool bar") << "SpeedPanel" << QAccessible::ToolBar << "Tool bar";
+    QTest::newRow("status bar") << "StatusBar" << QAccessible::StatusBar << "Status bar";
+}
+
+void TestAccessibility::containerRole()
+{
+    QFETCH(QString, container);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+
+    auto* w = RecipeForm->findChild<QWidget*>(container);
+    QVERIFY2(w, qPrintable(container));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    // Still the parent of the buttons in it.
+    QVERIFY(iface->childCount() > 0);
+    QCOMPARE(iface->child(0)->parent()->object(), w);
+}
+
+namespace {
+
+// The names of what labels `field`, as a screen reader finds them.
+QStringList labelsOf(QWidget* field)
+{
+    QStringList names;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    if (!iface)
+        return names;
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        names << label->text(QAccessible::Name);
+    return names;
+}
+
+} // namespace
+
+void TestAccessibility::labelledByCaption_data()
+{
+    QTest::addColumn<Window>("which");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("shown name by its caption") << Window::Main << "NameEdit" << "Recipe Name";
+    QTest::newRow("shown comment by its caption") << Window::Main << "CommentEdit" << "Comment";
+    QTest::newRow("memo by the caption above it") << Window::Main << "IngredientMemo" << "Ingredients";
+    QTest::newRow("recipe count in the status bar") << Window::Main << "NumberEdit" << "Number of Recipes";
+    QTest::newRow("combo box by its check box") << Window::SpecialSearch << "GroupComboBox" << "Recipe Group";
+    QTest::newRow("last combo box by its check box") << Window::SpecialSearch << "TempComboBox" << "Serving Temp.";
+    QTest::newRow("served field by its check box") << Window::SpecialSearch << "ServesEdit" << "Amount Served";
+    QTest::newRow("time field by its radio button") << Window::SpecialSearch << "LessEdit" << "Less";
+    QTest::newRow("latest time by the word between") << Window::SpecialSearch << "BetweenEdit2" << "and";
+}
+
+void TestAccessibility::labelledByCaption()
+{
+    QFETCH(Window, which);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+
+    auto* w = window(which)->findChild<QWidget*>(field);
+    QVERIFY2(w, qPrintable(field));
+    QCOMPARE(labelsOf(w), QStringList{caption});
+}
+
+void TestAccessibility::everyFieldLabelled_data()
+{
+    QTest::addColumn<Window>("which");
+    QTest::newRow("main window") << Window::Main;
+    QTest::newRow("specialized search") << Window::SpecialSearch;
+}
+
+// Every field, and in the main window every shown value, has its label:
+// a screen reader says what it is for when it is reached.
+void TestAccessibility::everyFieldLabelled()
+{
+    QFETCH(Window, which);
+    QStringList unlabelled;
+    int fields = 0;
+    for (QWidget* w : window(which)->findChildren<QWidget*>()) {
+        // The program's own controls are known by name; the parts of a
+        // field (a combo box's list, a memo's viewport) are not.
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const bool field = qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QAbstractScrollArea*>(w)
+            || (qobject_cast<QLabel*>(w) && w->objectName().endsWith(QLatin1String("Edit")));
+        if (!field)
+            continue;
+        ++fields;
+        if (labelsOf(w).isEmpty())
+            unlabelled << w->objectName();
+    }
+    QVERIFY(fields >= 10);
+    QVERIFY2(unlabelled.isEmpty(), qPrintable(unlabelled.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestAccessibility)

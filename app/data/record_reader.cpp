@@ -1,0 +1,182 @@
+#include "data/record_reader.h"
+
+#if defined(__unix__)
+
+#include "data/parallel.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cko {
+namespace {
+
+// One run of records that stand back to back: one block's worth (16 MB),
+// read with one pread(2).
+struct Run {
+    RecipeRecord* first = nullptr;
+    std::size_t count = 0;
+    std::uint64_t offset = 0;
+    bool read = false;
+    bool inOrder = true;
+};
+
+// 0 when all `size` bytes were read, else the system's error (-1 when the
+// file became shorter).
+int readFully(int fd, char* to, std::size_t size, std::uint64_t at)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return -1;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+FileResult readFailure(int error)
+{
+    return {FileResult::Status::ReadFailed, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+}
+
+bool runInOrder(const Run& r)
+{
+    for (std::size_t i = 1; i < r.count; ++i)
+        if (compareNames(r.first[i - 1].Name.view(), r.first[i].Name.view()) > 0)
+            return false;
+    return true;
+}
+
+// Releases the records of runs that were not handed to the list.
+void releaseRuns(std::vector<Run>& runs, std::size_t from)
+{
+    for (std::size_t k = from; k < runs.size(); ++k)
+        for (std::size_t i = 0; i < runs[k].count; ++i)
+            delete (runs[k].first + i);
+    runs.resize(from);
+}
+
+} // namespace
+
+FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const FileProgress& progress)
+{
+    const std::uint64_t whole = size / kRecordSize;
+    // The room for every record first; if memory runs out, nothing is kept.
+    std::vector<Run> runs;
+    try {
+        std::uint64_t placed = 0;
+        while (placed < whole) {
+            Run r;
+            r.first = allocateRecords(static_cast<std::size_t>(whole - placed), r.count);
+            r.offset = placed * kRecordSize;
+            runs.push_back(r);
+            placed += r.count;
+        }
+        list.reserve(list.records().size() + static_cast<std::size_t>(whole));
+    } catch (...) {
+        releaseRuns(runs, 0);
+        throw;
+    }
+
+    // Each thread takes the next run until none is left; a failed read stops
+    // the others from starting new ones.
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> failed{false};
+    std::atomic<int> error{0};
+    const auto total = static_cast<qint64>(size);
+    // As the other file routines do: a report about every 8 MB, the first
+    // after the first 8 MB.
+    constexpr qint64 kProgressStep = 8ll << 20;
+    qint64 nextReport = kProgressStep;
+    auto report = [&] {
+        const auto now = static_cast<qint64>(done.load(std::memory_order_relaxed));
+        if (!progress || now < nextReport)
+            return;
+        nextReport = now + kProgressStep;
+        progress(now, total);
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    auto task = [&] {
+        for (;;) {
+            const std::size_t k = next.fetch_add(1);
+            if (k >= runs.size() || failed.load(std::memory_order_relaxed))
+                return;
+            Run& r = runs[k];
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+                int none = 0;
+                error.compare_exchange_strong(none, e);
+                failed = true;
+                return;
+            }
+            r.inOrder = runInOrder(r);
+            r.read = true;
+            done.fetch_add(r.count * kRecordSize, std::memory_order_relaxed);
+            // The progress goes to the calling thread's windows only.
+            if (std::this_thread::get_id() == caller)
+                report();
+        }
+    };
+    const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
+    if (threads > 1) {
+        runTogether(threads, task, report, 40);
+    } else {
+        // One thread: the calling one, reporting after every run.
+        for (std::size_t k = 0; k < runs.size() && !failed; ++k) {
+            Run& r = runs[k];
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+                error = e;
+                failed = true;
+                break;
+            }
+            r.inOrder = runInOrder(r);
+            r.read = true;
+            done += r.count * kRecordSize;
+            report();
+        }
+    }
+
+    // The runs read before the first failure go to the list, in file order.
+    std::size_t kept = 0;
+    while (kept < runs.size() && runs[kept].read)
+        ++kept;
+    for (std::size_t k = 0; k < kept; ++k)
+        list.appendRun(runs[k].first, runs[k].count, runs[k].inOrder);
+    const bool allRead = kept == runs.size();
+    releaseRuns(runs, kept);
+    if (!allRead)
+        return readFailure(error);
+    report();
+
+    // The file must still be the size it had: nothing behind the last whole
+    // record but the partial one the size already tells of.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return readFailure(errno);
+    if (static_cast<std::uint64_t>(st.st_size) != size)
+        return readFailure(-1);
+    char probe = 0;
+    ssize_t more;
+    do
+        more = ::pread(fd, &probe, 1, static_cast<off_t>(size));
+    while (more < 0 && errno == EINTR);
+    if (more != 0)
+        return readFailure(more < 0 ? errno : -1);
+    if (size % kRecordSize != 0)
+        return {FileResult::Status::PartialRecord, QString()};
+    return {};
+}
+
+} // namespace cko
+
+#endif

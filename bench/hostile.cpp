@@ -1,0 +1,137 @@
+// Outside data at hostile sizes, each case at two sizes ten times apart so
+// that the growth shows: the settings file's words loaded and one added
+// (10,000 and 100,000 words), a settings file of 16 MiB, help files of
+// 4 MiB, a paste of 2,000 and 20,000 lines.
+//
+//   bench_hostile SCRATCH_DIR RUNS
+//
+// Prints one JSON object a line: case, size, median seconds of RUNS runs.
+#include "help/help_file.h"
+#include "output/paste_parser.h"
+#include "settings/choice_lists.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace cko;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(2);
+    }
+}
+
+QByteArray wordsFile(int n)
+{
+    QByteArray text("; hand made\n[Course]\nCourse1=brunch\n[Cuisine]\n");
+    for (int i = 1; i <= n; ++i)
+        text += "Cuisine" + QByteArray::number(i) + "=cuisine " + QByteArray::number(i % 997) + '\n';
+    return text + "[Temp]\nTemp1=tepid\n";
+}
+
+// `setup` runs before each timed run, untimed.
+void measure(const char* name, qint64 size, int runs, const std::function<void()>& setup,
+             const std::function<void()>& run)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        setup();
+        QElapsedTimer t;
+        t.start();
+        run();
+        seconds.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("{\"case\": \"%s\", \"size\": %lld, \"seconds\": %.6f}\n", name, static_cast<long long>(size),
+                seconds[seconds.size() / 2]);
+    std::fflush(stdout);
+}
+
+QByteArray helpFile(int topics, const QByteArray& body)
+{
+    QByteArray text("COOKORUM-HELP 1\n@topic - Contents Contents\n<p>Start.</p>\n@topic 5 UsingHelp Using help\n<p>Help.</p>\n");
+    for (int i = 0; i < topics; ++i)
+        text += "@topic " + QByteArray::number(10 + i) + " T" + QByteArray::number(i) + " Topic " + QByteArray::number(i)
+            + "\n@keywords word " + QByteArray::number(i) + "\n" + body + "\n";
+    return text;
+}
+
+QString pasteText(int lines)
+{
+    QString text = QStringLiteral("Name\nmain\neasy\nfruit\nThai\nhot\n4\n01:30\na comment\n");
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("ingredient %1\n").arg(i);
+    text += QLatin1Char('\n');
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("direction line %1 of the paste\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SCRATCH_DIR RUNS\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QFile::decodeName(argv[1]);
+    const int runs = std::max(1, std::atoi(argv[2]));
+    QDir().mkpath(dir);
+    const QString ini = QDir(dir).filePath(QStringLiteral("Cookorum.ini"));
+    const SettingsFile settings(ini);
+
+    for (int n : {10000, 100000}) {
+        const QByteArray text = wordsFile(n);
+        measure("settings: load the words of all five sections", n, runs, [&] { writeFile(ini, text); },
+                [&] { loadAllChoiceWords(settings); });
+        measure("settings: add one word (one synced save)", n, runs, [&] { writeFile(ini, text); },
+                [&] { addChoiceWord(settings, QStringLiteral("Cuisine"), QStringLiteral("greek")); });
+    }
+    {
+        QByteArray big = wordsFile(100000);
+        big += QByteArray(16 * 1024 * 1024 - big.size(), ' ');
+        measure("settings: a 16 MiB file, refused by its size", big.size(), runs, [&] { writeFile(ini, big); },
+                [&] { loadAllChoiceWords(settings); });
+    }
+
+    // 4 MiB of help: many topics within the bounds, and one topic far
+    // beyond them.
+    {
+        QByteArray body;
+        while (body.size() < 30000)
+            body += "<p>Some <b>bold</b> text and <a href=\"topic:Contents\">a link</a>.</p>";
+        const QByteArray many = helpFile(4 * 1024 * 1024 / (body.size() + 60), body);
+        measure("help: parse a 4 MiB file of topics within the bounds", many.size(), runs, [] {}, [&] {
+            QString error;
+            if (!help::HelpFile::parse(many, &error))
+                std::fprintf(stderr, "refused: %s\n", qPrintable(error));
+        });
+        QByteArray nested;
+        while (nested.size() < 4 * 1024 * 1024 - 200)
+            nested += "<table><tr><td>";
+        const QByteArray deep = helpFile(1, nested);
+        measure("help: refuse a 4 MiB topic of nested tables", deep.size(), runs, [] {}, [&] {
+            QString error;
+            help::HelpFile::parse(deep, &error);
+        });
+    }
+
+    for (int lines : {2000, 20000}) {
+        const QString text = pasteText(lines);
+        measure("paste: parse the clipboard text", lines, runs, [] {}, [&] { parsePaste(text); });
+    }
+    return 0;
+}

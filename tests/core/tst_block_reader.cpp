@@ -1,0 +1,157 @@
+// Loads in large blocks: what a file of any size gives, a file that changes
+// size while it is read, and records that stay each on their own after a
+// load (a released one's place is taken again).
+#include "data/recipe_file.h"
+
+#include "file_bytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+#include <string>
+
+using namespace cko;
+
+namespace {
+
+// `count` records with names "r000000", ... (in name order unless
+// `swapped` puts one pair the wrong way round) and a byte pattern that tells
+// every record and position apart.
+QByteArray recordBytes(int count, int swapped = -1)
+{
+    QByteArray bytes(static_cast<int>(kRecordSize) * count, '\0');
+    for (int i = 0; i < count; ++i) {
+        char* r = bytes.data() + static_cast<std::size_t>(i) * kRecordSize;
+        for (std::size_t k = 0; k < kRecordSize; ++k)
+            r[k] = static_cast<char>((i * 31 + static_cast<int>(k)) & 0xff);
+        const int n = i == swapped ? i + 1 : (i == swapped + 1 && swapped >= 0 ? i - 1 : i);
+        const std::string name = QStringLiteral("r%1").arg(n, 6, 10, QLatin1Char('0')).toStdString();
+        r[0] = static_cast<char>(name.size());
+        std::memcpy(r + 1, name.data(), name.size());
+    }
+    return bytes;
+}
+
+QByteArray listBytes(const RecipeList& list)
+{
+    QByteArray out;
+    for (const RecipeRecord* r : list.records())
+        out.append(reinterpret_cast<const char*>(r), static_cast<qsizetype>(kRecordSize));
+    return out;
+}
+
+// One block holds this many records; the sizes around it matter.
+constexpr int kBlock = 4844;
+
+} // namespace
+
+class TestBlockReader : public QObject {
+    Q_OBJECT
+private slots:
+    void fileSizes_data();
+    void fileSizes();
+    void sizeChangesDuringTheRead_data();
+    void sizeChangesDuringTheRead();
+    void releasedPlacesAreTakenAgain();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestBlockReader::fileSizes_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("extraBytes");
+    QTest::addColumn<int>("swapped");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("empty file") << 0 << 0 << -1 << true;
+    QTest::newRow("one record") << 1 << 0 << -1 << true;
+    QTest::newRow("one block less one") << kBlock - 1 << 0 << -1 << true;
+    QTest::newRow("exactly one block") << kBlock << 0 << -1 << true;
+    QTest::newRow("one block and one") << kBlock + 1 << 0 << -1 << true;
+    QTest::newRow("several blocks") << 3 * kBlock + 17 << 0 << -1 << true;
+    QTest::newRow("out of order inside a block") << 3 * kBlock + 17 << 0 << 100 << true;
+    QTest::newRow("out of order across two blocks") << 3 * kBlock + 17 << 0 << kBlock - 1 << true;
+    QTest::newRow("a partial record behind one") << 1 << 100 << -1 << false;
+    QTest::newRow("a partial record behind several blocks") << 2 * kBlock + 3 << 3462 << -1 << false;
+    QTest::newRow("only a partial record") << 0 << 5 << -1 << false;
+}
+
+// Every whole record arrives byte for byte in file order, whatever the
+// split into blocks; the list knows whether it is in name order.
+void TestBlockReader::fileSizes()
+{
+    QFETCH(int, records);
+    QFETCH(int, extraBytes);
+    QFETCH(int, swapped);
+    QFETCH(bool, ok);
+    const QByteArray whole = recordBytes(records, swapped);
+    const QString path = dir_.filePath(QStringLiteral("sizes.ckz"));
+    test::writeBytes(path, whole + QByteArray(extraBytes, 'x'));
+    RecipeList list;
+    QCOMPARE(ReadRecipeFile(path, list).ok(), ok);
+    QCOMPARE(list.count(), records);
+    QVERIFY(listBytes(list) == whole);
+    QCOMPARE(list.knownSorted(), swapped < 0);
+}
+
+void TestBlockReader::sizeChangesDuringTheRead_data()
+{
+    QTest::addColumn<qint64>("newSize");
+    QTest::newRow("cut to a tenth") << qint64(kRecordSize) * (kBlock * 4 / 10);
+    QTest::newRow("cut to nothing") << qint64(0);
+    QTest::newRow("grown by a record") << qint64(kRecordSize) * (kBlock * 4 + 1);
+    QTest::newRow("grown by a byte") << qint64(kRecordSize) * kBlock * 4 + 1;
+}
+
+// The file is cut or grown at the first progress report, while other
+// threads may still be reading it: the load fails, and nothing crashes.
+void TestBlockReader::sizeChangesDuringTheRead()
+{
+    QFETCH(qint64, newSize);
+    const QString path = dir_.filePath(QStringLiteral("changing.ckz"));
+    test::writeBytes(path, recordBytes(kBlock * 4));
+    bool changed = false;
+    RecipeList list;
+    const FileResult read = ReadRecipeFile(path, list, [&](qint64, qint64) {
+        if (!changed)
+            changed = QFile::resize(path, newSize);
+    });
+    QVERIFY(changed);
+    QCOMPARE(read.status, FileResult::Status::ReadFailed);
+}
+
+// A record released from a loaded list gives its place to the next new
+// record, so a long run of Add, Replace and Delete needs no more room.
+void TestBlockReader::releasedPlacesAreTakenAgain()
+{
+    const QString path = dir_.filePath(QStringLiteral("reuse.ckz"));
+    test::writeBytes(path, recordBytes(2 * kBlock));
+    RecipeList list;
+    QVERIFY(ReadRecipeFile(path, list));
+    std::set<const void*> places;
+    for (const RecipeRecord* r : list.records())
+        places.insert(r);
+    for (int round = 0; round < 3000; ++round) {
+        const int at = (round * 7919) % list.count();
+        if (round % 3 == 0) {
+            list.removeAt(at); // Delete, then Add
+            RecordPtr r = newRecord();
+            QVERIFY(places.count(r.get()));
+            list.insertAt(at, std::move(r));
+        } else {
+            RecordPtr r = newRecord(); // Replace: the new one first
+            const RecipeRecord* fresh = r.get();
+            list.replaceAt(at, std::move(r));
+            if (round > 3)
+                QVERIFY2(places.count(fresh), "a Replace took new room");
+            places.insert(fresh);
+        }
+    }
+    QCOMPARE(list.count(), 2 * kBlock);
+}
+
+QTEST_APPLESS_MAIN(TestBlockReader)
+#include "tst_block_reader.moc"
