@@ -6,8 +6,9 @@
 Generates DIR/recipes-N.mmf once (gen_recipes.py --format mmf; kept between
 runs), then runs, K times each with the input in the page cache, the whole
 `cookorum-convert recipes-N.mmf -o out.ckz` and its floor, a plain read of
-the same input and a write, fdatasync and rename of a file of the output's
-size (bench_convert_floor), and prints the medians and their ratio.
+the same input and a write, fsync, rename and folder fsync of a file of the
+output's size, as the safe save does (bench_convert_floor), and prints the
+medians and their ratio.
 """
 import argparse
 import os
@@ -93,7 +94,7 @@ def main():
     print()
     rows = [("Figure", "Ours", "Floor", "Ratio", "Goal", "Met"),
             ("Convert %s Meal-Master recipes to .ckz" % "{:,}".format(args.count), "%.3f s" % a,
-             "read(2) of the input + write, fdatasync, rename of the output: %.3f s" % b,
+             "read(2) of the input + write, fsync, rename, folder fsync of the output: %.3f s" % b,
              "%.2f" % ratio, "<= %.2f" % GOAL, "yes" if ratio <= GOAL else "NO")]
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"

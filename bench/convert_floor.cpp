@@ -1,10 +1,11 @@
 // The floor of the converter's figure: the same input read whole with
 // read(2), and a file of the output's size written with write(2), synced
-// with fdatasync(2) and moved into place with rename(2), as the safe save
-// does. Prints the seconds it took.
+// with fsync(2), moved into place with rename(2) and its folder synced, as
+// the safe save does. Prints the seconds it took.
 //
 //     bench_convert_floor INPUT OUTPUT_BYTES OUTPUT
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,13 @@ int main(int argc, char* argv[])
             return 1;
         put += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(out) != 0 || ::close(out) != 0 || ::rename(temp.c_str(), argv[3]) != 0)
+    if (::fsync(out) != 0 || ::close(out) != 0 || ::rename(temp.c_str(), argv[3]) != 0)
+        return 1;
+    std::string folder = argv[3];
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0)
         return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.6f\n", seconds);
