@@ -195,10 +195,11 @@ namespace {
 
 using Words = std::vector<QStringView>;
 
-// The words of a text, split at every run of blanks and line breaks.
-Words wordsOf(QStringView text)
+// The words of a text, split at every run of blanks and line breaks, added
+// to `out` while `room` (characters other than blanks) lasts; the words
+// beyond are only counted into *beyond, each with the blank before it.
+void wordsOf(QStringView text, Words& out, qsizetype& room, qsizetype* beyond)
 {
-    Words out;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -207,10 +208,15 @@ Words wordsOf(QStringView text)
         const qsizetype start = i;
         while (i < n && !text[i].isSpace())
             ++i;
-        if (i > start)
+        if (i == start)
+            continue;
+        if (room > 0) {
             out.push_back(text.sliced(start, i - start));
+            room -= i - start;
+        } else {
+            *beyond += 1 + (i - start);
+        }
     }
-    return out;
 }
 
 enum class Breaks { RunOn, OwnLine, EmptyLine };
@@ -218,7 +224,7 @@ enum class Breaks { RunOn, OwnLine, EmptyLine };
 // Lays the words into lines of at most `width` characters, at most maxLines
 // of them; false when they do not all fit, *overflow then gets the rest.
 bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int maxLines, QStringList* lines,
-          QString* overflow)
+          Overflow* overflow)
 {
     lines->clear();
     QString current;
@@ -235,15 +241,25 @@ bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int ma
     auto rest = [&](std::size_t p, std::size_t w, QStringView partOfWord) {
         if (!overflow)
             return false;
-        QStringList parts;
+        Overflow o;
+        auto add = [&](QStringView piece) {
+            if (o.size > 0) {
+                ++o.size;
+                if (o.head.size() < Overflow::kHeadSize)
+                    o.head += QLatin1Char(' ');
+            }
+            o.size += piece.size();
+            if (o.head.size() < Overflow::kHeadSize)
+                o.head += piece.first(std::min(piece.size(), Overflow::kHeadSize - o.head.size()));
+        };
         if (!current.isEmpty())
-            parts << current;
+            add(current);
         if (!partOfWord.isEmpty())
-            parts << partOfWord.toString();
+            add(partOfWord);
         for (; p < paragraphs.size(); ++p, w = 0)
             for (; w < paragraphs[p].size(); ++w)
-                parts << paragraphs[p][w].toString();
-        *overflow = parts.join(QLatin1Char(' '));
+                add(paragraphs[p][w]);
+        *overflow = std::move(o);
         return false;
     };
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
@@ -278,28 +294,35 @@ bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int ma
     if (!flush())
         return rest(paragraphs.size(), 0, {});
     if (overflow)
-        overflow->clear();
+        *overflow = {};
     return true;
 }
 
 } // namespace
 
-QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, QString* overflow)
+QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, Overflow* overflow)
 {
+    // Words past this many characters never fit into the lines, so they need
+    // no place of their own.
     std::vector<Words> words;
+    qsizetype room = std::max(kKeptText, qsizetype(width + 1) * maxLines + width), beyond = 0;
     for (const QString& p : paragraphs) {
-        Words w = wordsOf(p);
+        Words w;
+        wordsOf(p, w, room, &beyond);
         if (!w.empty())
             words.push_back(std::move(w));
     }
     QStringList lines;
-    for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine})
-        if (wrap(words, breaks, width, maxLines, &lines, nullptr)) {
-            if (overflow)
-                overflow->clear();
-            return lines;
-        }
+    if (beyond == 0)
+        for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine})
+            if (wrap(words, breaks, width, maxLines, &lines, nullptr)) {
+                if (overflow)
+                    *overflow = {};
+                return lines;
+            }
     wrap(words, Breaks::RunOn, width, maxLines, &lines, overflow);
+    if (overflow && beyond > 0)
+        overflow->size += beyond;
     return lines;
 }
 
@@ -417,7 +440,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     r.IngredientCount.set(static_cast<std::int16_t>(ingredients));
     if (s.ingredients.size() > kMaxLines)
         f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
-                  .arg(s.ingredients.size() - kMaxLines)
+                  .arg(s.ingredients.size() + s.ingredientsNotKept - kMaxLines)
                   .arg(shown(s.ingredients[kMaxLines])));
 
     QStringList lines;
@@ -425,15 +448,17 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         lines = directions.mid(0, kMaxLines);
         if (directions.size() > kMaxLines)
             f.cut(QStringLiteral("%1 direction lines beyond 40 left out, from %2")
-                      .arg(directions.size() - kMaxLines)
+                      .arg(directions.size() + s.directionsNotKept - kMaxLines)
                       .arg(shown(directions[kMaxLines])));
     } else {
-        QString overflow;
+        Overflow overflow;
         lines = wrapDirections(directions, Line40::capacity, kMaxLines, &overflow);
-        if (!overflow.isEmpty())
+        // The paragraphs the reader only counted come after the overflow.
+        overflow.size += s.directionsNotKept;
+        if (overflow.size > 0)
             f.cut(QStringLiteral("directions beyond 40 lines left out: %1 characters from %2")
-                      .arg(overflow.size())
-                      .arg(shown(overflow)));
+                      .arg(overflow.size)
+                      .arg(shown(overflow.head)));
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         f.put(r.Directions[i], lines[i], Label{"direction line", int(i + 1)});

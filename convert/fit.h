@@ -57,9 +57,16 @@ Fitted fitRecipe(const SourceRecipe& source, const WordLists& lists);
 // word boundaries into lines of at most `width` characters, a word longer
 // than a line split. Paragraphs are set apart by an empty line when all of
 // them then fit into `maxLines`, else each starts a line of its own when
-// that fits, else they run on. Produces
-// at most maxLines lines; *overflow gets the text that did not fit.
-QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, QString* overflow);
+// that fits, else they run on. Produces at most maxLines lines.
+// *overflow tells the text that did not fit: its size (words joined by one
+// blank) and its beginning; the words past kKeptText characters are only
+// counted, never laid out.
+struct Overflow {
+    static constexpr qsizetype kHeadSize = 64;
+    qsizetype size = 0;
+    QString head; // the first kHeadSize characters at most
+};
+QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, Overflow* overflow);
 
 // "1:30" from 90 minutes; empty for 100 hours or more.
 QString minutesAsTotal(int minutes);

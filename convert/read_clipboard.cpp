@@ -5,6 +5,8 @@
 #include "readers.h"
 #include "text_lines.h"
 
+#include <deque>
+
 namespace cko::convert {
 namespace {
 
@@ -16,20 +18,54 @@ const char16_t* const kLabels[9] = {
 
 // The value of a labelled line, or nothing when the line has another label.
 // An editor may have taken the blanks off a line that holds no value.
-std::optional<QString> value(const QString& line, int field)
+std::optional<QString> value(QStringView line, int field)
 {
     const QStringView label(kLabels[field]);
     if (line.startsWith(label))
-        return line.mid(kLabelWidth);
+        return line.sliced(kLabelWidth).toString();
     const QStringView bare = label.trimmed();
     if (line.startsWith(bare))
-        return line.mid(bare.size()).trimmed();
+        return line.sliced(bare.size()).trimmed().toString();
     return std::nullopt;
 }
 
-bool isStart(const QStringList& lines, qsizetype i)
+// The lines of the text with a short look ahead, as views into it: the
+// text is never split into a list of its own.
+class Lines {
+public:
+    explicit Lines(QStringView text) : cursor_(text) {}
+
+    // The line k after the current one (0: the current one); nothing past
+    // the end.
+    std::optional<QStringView> at(qsizetype k)
+    {
+        while (qsizetype(ahead_.size()) <= k && !cursor_.atEnd())
+            ahead_.push_back(cursor_.next());
+        if (k < qsizetype(ahead_.size()))
+            return ahead_[std::size_t(k)];
+        return std::nullopt;
+    }
+    bool atEnd() { return !at(0); }
+    void skip(qsizetype k = 1)
+    {
+        for (; k > 0 && !atEnd(); --k) {
+            ahead_.pop_front();
+            ++number_;
+        }
+    }
+    int number() const { return number_; } // of the current line, from 1
+
+private:
+    detail::LineCursor cursor_;
+    std::deque<QStringView> ahead_;
+    int number_ = 1;
+};
+
+bool isStart(Lines& lines)
 {
-    return i + 1 < lines.size() && lines[i].startsWith(u"Recipe name:") && lines[i + 1].startsWith(u"Course type:");
+    const auto first = lines.at(0);
+    const auto second = lines.at(1);
+    return first && second && first->startsWith(u"Recipe name:") && second->startsWith(u"Course type:");
 }
 
 } // namespace
@@ -37,32 +73,29 @@ bool isStart(const QStringList& lines, qsizetype i)
 ReadResult readClipboard(const QString& text, const QString& fileName)
 {
     ReadResult result;
-    const QStringList lines = detail::splitLines(text);
-    const qsizetype n = lines.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (!isStart(lines, i)) {
-            ++i;
+    Lines lines(text);
+    while (!lines.atEnd()) {
+        if (!isStart(lines)) {
+            lines.skip();
             continue;
         }
-        const qsizetype start = i;
         SourceRecipe r;
-        r.place = {fileName, int(start + 1)};
+        r.place = {fileName, lines.number()};
         r.directionsAreLines = true;
         auto problem = [&](const QString& what) {
             result.problems.push_back({r.place, r.title, what});
         };
         std::optional<QString> v[9];
-        bool complete = start + 10 < n;
+        bool complete = lines.at(10).has_value();
         for (int f = 0; f < 9 && complete; ++f) {
-            v[f] = value(lines[start + f], f);
+            v[f] = value(*lines.at(f), f);
             complete = v[f].has_value();
         }
         if (v[0])
             r.title = *v[0];
-        if (!complete || !lines[start + 9].isEmpty() || lines[start + 10] != u"Ingredients:") {
+        if (!complete || !lines.at(9)->isEmpty() || *lines.at(10) != u"Ingredients:") {
             problem(QStringLiteral("the recipe's labelled lines are not complete; skipped"));
-            i = start + 1;
+            lines.skip();
             continue;
         }
         r.course = *v[1];
@@ -74,26 +107,38 @@ ReadResult readClipboard(const QString& text, const QString& fileName)
         r.serves = *v[7];
         r.comment = *v[8];
 
-        i = start + 11;
+        lines.skip(11);
         bool directions = false;
-        while (i < n && !isStart(lines, i)) {
-            if (lines[i].isEmpty() && i + 1 < n && lines[i + 1] == u"Directions:") {
+        while (!lines.atEnd() && !isStart(lines)) {
+            const auto next = lines.at(1);
+            if (lines.at(0)->isEmpty() && next && *next == u"Directions:") {
                 directions = true;
-                i += 2;
+                lines.skip(2);
                 break;
             }
-            r.ingredients << lines[i];
-            ++i;
+            r.addIngredient(lines.at(0)->toString());
+            lines.skip();
         }
         if (!directions) {
             problem(QStringLiteral("the recipe is cut short (no \"Directions:\" line); skipped"));
             continue;
         }
-        while (i < n && !isStart(lines, i))
-            r.directions << lines[i++];
-        // The two empty lines that follow every block of "Copy all".
-        for (int k = 0; k < 2 && !r.directions.isEmpty() && r.directions.last().isEmpty(); ++k)
-            r.directions.removeLast();
+        // The two empty lines that follow every block of "Copy all" are not
+        // directions: empty lines wait until a line with text follows.
+        qsizetype empty = 0;
+        while (!lines.atEnd() && !isStart(lines)) {
+            const QStringView line = *lines.at(0);
+            if (line.isEmpty()) {
+                ++empty;
+            } else {
+                for (; empty > 0; --empty)
+                    r.addDirection(QString());
+                r.addDirection(line.toString());
+            }
+            lines.skip();
+        }
+        for (; empty > 2; --empty)
+            r.addDirection(QString());
         result.recipes.push_back(std::move(r));
     }
     return result;

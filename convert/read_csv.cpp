@@ -141,13 +141,14 @@ Column columnFor(const QString& header)
     return Column::None;
 }
 
-void nonBlankLines(const QString& cell, QStringList& out)
+template <typename Add>
+void nonBlankLines(const QString& cell, Add add)
 {
     detail::LineCursor c(cell);
     while (!c.atEnd()) {
         const QStringView l = c.next().trimmed();
         if (!l.isEmpty())
-            out << l.toString();
+            add(l.toString());
     }
 }
 
@@ -164,12 +165,23 @@ SourceRecipe ownRecipe(const Row& row, const int (&index)[11])
     r.total = cell(6);
     r.serves = cell(7);
     r.comment = cell(8);
+    r.directionsAreLines = true;
     for (int k : {9, 10}) {
         const QString c = cell(k);
-        if (!c.isEmpty())
-            (k == 9 ? r.ingredients : r.directions) = c.split(u'\n');
+        if (c.isEmpty())
+            continue;
+        for (qsizetype from = 0;;) {
+            const qsizetype to = c.indexOf(u'\n', from);
+            const QString line = c.mid(from, to < 0 ? -1 : to - from);
+            if (k == 9)
+                r.addIngredient(line);
+            else
+                r.addDirection(line);
+            if (to < 0)
+                break;
+            from = to + 1;
+        }
     }
-    r.directionsAreLines = true;
     return r;
 }
 
@@ -209,10 +221,10 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
                 r.comment = r.comment.isEmpty() ? trimmed : r.comment + u' ' + trimmed;
             break;
         case Column::Ingredients:
-            nonBlankLines(cell, r.ingredients);
+            nonBlankLines(cell, [&](QString l) { r.addIngredient(std::move(l)); });
             break;
         case Column::Directions:
-            nonBlankLines(cell, r.directions);
+            nonBlankLines(cell, [&](QString l) { r.addDirection(std::move(l)); });
             break;
         }
     }

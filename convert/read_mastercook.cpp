@@ -111,8 +111,8 @@ struct Builder {
     void flush()
     {
         if (!paragraph.isEmpty())
-            r.directions << paragraph;
-        paragraph.clear();
+            r.addDirection(std::move(paragraph));
+        paragraph = QString();
     }
 
     void line(QStringView line)
@@ -131,7 +131,7 @@ struct Builder {
             if (isBlank(line))
                 stage = Stage::Directions;
             else
-                r.ingredients << ingredient(line);
+                r.addIngredient(ingredient(line));
             return;
         case Stage::Directions:
             if (isEndRule(line)) {

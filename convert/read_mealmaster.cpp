@@ -200,9 +200,9 @@ public:
                 text += u':';
             if (inDirections_) {
                 flushParagraph();
-                recipe_.directions << text;
+                recipe_.addDirection(std::move(text));
             } else {
-                recipe_.ingredients << text;
+                recipe_.addIngredient(std::move(text));
             }
             return;
         }
@@ -245,8 +245,13 @@ private:
         return false;
     }
 
+    // `last`: the kept line the next continuation joins; kCounted when the
+    // line before was only counted (its continuations go with it).
+    static constexpr qsizetype kCounted = -2;
     void add(const Ingredient& ing, qsizetype& last)
     {
+        if (ing.continuation() && last == kCounted)
+            return;
         if (ing.continuation() && last >= 0) {
             QString& prev = recipe_.ingredients[last];
             const QStringView more = ing.text.sliced(1).trimmed();
@@ -257,8 +262,7 @@ private:
             }
             return;
         }
-        recipe_.ingredients << ing.joined();
-        last = recipe_.ingredients.size() - 1;
+        last = recipe_.addIngredient(ing.joined()) ? recipe_.ingredients.size() - 1 : kCounted;
     }
 
     bool ingredientLine(QStringView line)
@@ -281,8 +285,8 @@ private:
     void flushParagraph()
     {
         if (!paragraph_.isEmpty())
-            recipe_.directions << paragraph_;
-        paragraph_.clear();
+            recipe_.addDirection(std::move(paragraph_));
+        paragraph_ = QString();
     }
 
     SourceRecipe recipe_;

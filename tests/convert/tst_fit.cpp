@@ -77,6 +77,7 @@ private slots:
     void wrap_data();
     void wrap();
     void hugeParagraphIsCutCleanly();
+    void manyParagraphsAreCountedNotKept();
     void mergeMatchesInsertRecipe_data();
     void mergeMatchesInsertRecipe();
 };
@@ -202,12 +203,16 @@ void tst_fit::directFieldsStandAsTheyAre()
 
 void tst_fit::linesBeyondForty()
 {
+    // As a reader fills it: the lines past the kept ones are only counted.
     SourceRecipe s = source(QStringLiteral("Long"));
-    for (int i = 1; i <= 100000; ++i)
-        s.ingredients << QStringLiteral("item %1").arg(i);
-    s.ingredients[2] = QString(1 << 20, QLatin1Char('x')); // a 1 MB line
-    s.directions = s.ingredients;
     s.directionsAreLines = true;
+    for (int i = 1; i <= 100000; ++i) {
+        const QString line = i == 3 ? QString(1 << 20, QLatin1Char('x')) : QStringLiteral("item %1").arg(i); // a 1 MB line
+        s.addIngredient(line);
+        s.addDirection(line);
+    }
+    QCOMPARE(s.ingredients.size(), kKeptLines);
+    QCOMPARE(s.directions.size(), kKeptLines);
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     QCOMPARE(f.record->IngredientCount.get(), 40);
     QCOMPARE(f.record->DirectionCount.get(), 40);
@@ -267,9 +272,10 @@ void tst_fit::wrap()
     QFETCH(int, maxLines);
     QFETCH(QStringList, lines);
     QFETCH(QString, overflow);
-    QString rest = QStringLiteral("unset");
+    Overflow rest{-1, QStringLiteral("unset")};
     QCOMPARE(wrapDirections(paragraphs, 40, maxLines, &rest), lines);
-    QCOMPARE(rest, overflow);
+    QCOMPARE(rest.head, overflow);
+    QCOMPARE(rest.size, overflow.size());
 }
 
 void tst_fit::hugeParagraphIsCutCleanly()
@@ -280,7 +286,24 @@ void tst_fit::hugeParagraphIsCutCleanly()
     QCOMPARE(f.record->DirectionCount.get(), 40);
     QCOMPARE(text(f.record->Directions[39]), QStringLiteral("stir stir stir stir stir stir stir stir"));
     QCOMPARE(int(f.cuts.size()), 1);
-    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out"), qPrintable(f.cuts[0].text));
+    // 320 words in 40 lines of 8; the other 199,680 and their blanks left out.
+    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 998399 characters from \"stir stir"),
+             qPrintable(f.cuts[0].text));
+}
+
+void tst_fit::manyParagraphsAreCountedNotKept()
+{
+    SourceRecipe s = source(QStringLiteral("Steps"));
+    for (int i = 0; i < 100000; ++i)
+        s.addDirection(QStringLiteral("Stir."));
+    QVERIFY(s.directions.size() * 5 < kKeptText + 5); // what the reader keeps
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.record->DirectionCount.get(), 40);
+    QCOMPARE(text(f.record->Directions[39]), QStringLiteral("Stir. Stir. Stir. Stir. Stir. Stir."));
+    // 240 paragraphs run on in 40 lines of 6; the other 99,760 as if kept.
+    QCOMPARE(int(f.cuts.size()), 1);
+    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 598559 characters from \"Stir. Stir."),
+             qPrintable(f.cuts[0].text));
 }
 
 void tst_fit::mergeMatchesInsertRecipe_data()

@@ -520,30 +520,53 @@ void TestReaders::hostileInput_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("recipes");
     QTest::addColumn<int>("ingredients"); // of the first recipe, -1 when no recipe
+    QTest::addColumn<int>("directions");  // its direction lines, or for paragraphs the characters only counted
 
     const QString mmHead = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Big\n\n";
     QString many = mmHead;
     for (int i = 0; i < 100000; ++i)
         many += "      1 c  Flour\n";
     many += "MMMMM\n";
-    QTest::newRow("meal-master recipe of 100,000 lines") << int(Format::MealMaster) << many << 1 << 100000;
+    QTest::newRow("meal-master recipe of 100,000 lines") << int(Format::MealMaster) << many << 1 << 100000 << 0;
     QTest::newRow("meal-master line of 1 MB") << int(Format::MealMaster)
-                                              << mmHead + "      1 c  " + QString(1 << 20, 'x') + "\nMMMMM\n" << 1 << 1;
+                                              << mmHead + "      1 c  " + QString(1 << 20, 'x') + "\nMMMMM\n" << 1 << 1 << 0;
+    // 1,639 paragraphs of 5 characters fill the kept 8,192; each other one
+    // counts its 5 and the blank before it.
+    QTest::newRow("meal-master recipe of 100,000 paragraphs")
+        << int(Format::MealMaster) << mmHead + "      1 c  Flour\n\n" + QString("Stir.\n\n").repeated(100000) + "MMMMM\n"
+        << 1 << 1 << (100000 - 1639) * 6;
+    QTest::newRow("mastercook recipe of 100,000 ingredient lines")
+        << int(Format::MasterCook)
+        << "                     *  Exported from  MasterCook  *\n\n                                  Big\n\n"
+           "Recipe By     : \nServing Size  : 1\n\n"
+           "  Amount  Measure       Ingredient -- Preparation Method\n"
+           "--------  ------------  --------------------------------\n"
+               + QString("  1       c             flour\n").repeated(100000)
+        << 1 << 100000 << 0;
+    const QString clipHead = "Recipe name:   Big\nCourse type:   \nGroup type:    \nCuisine type:  \n"
+                             "Effort amount: \nServing temp:  \nCooking temp:  \nNumber served: \nComments:      \n\n"
+                             "Ingredients:\n";
+    QTest::newRow("clipboard text of 100,000 lines each")
+        << int(Format::Clipboard)
+        << clipHead + QString("flour\n").repeated(100000) + "\nDirections:\n" + QString("\n").repeated(100000) + "stir\n\n\n"
+        << 1 << 100000 << 100001;
+    QTest::newRow("csv cells of 100,000 lines")
+        << int(Format::Csv) << "title,ingredients\nA,\"" + QString("flour\n").repeated(100000) + "\"\n" << 1 << 100000 << 0;
     QByteArray binary(1 << 16, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = char((i * 7919) >> 3);
     const QString junk = decodeInput(binary, Encoding::Auto);
     for (int f : {int(Format::MealMaster), int(Format::MasterCook), int(Format::Clipboard)})
-        QTest::addRow("binary bytes as format %d", f) << f << junk << 0 << -1;
-    QTest::newRow("json nested 100,000 deep") << int(Format::JsonLd) << QString(100000, '[') << 0 << -1;
+        QTest::addRow("binary bytes as format %d", f) << f << junk << 0 << -1 << 0;
+    QTest::newRow("json nested 100,000 deep") << int(Format::JsonLd) << QString(100000, '[') << 0 << -1 << 0;
     QTest::newRow("json nested 1000 deep, valid") << int(Format::JsonLd)
-                                                  << QString(1000, '[') + QString(1000, ']') << 0 << -1;
+                                                  << QString(1000, '[') + QString(1000, ']') << 0 << -1 << 0;
     QTest::newRow("csv field of 1 MB in quotes") << int(Format::Csv)
-                                                 << "title,ingredients\nA,\"" + QString(1 << 20, 'y') + "\"\n" << 1 << 1;
+                                                 << "title,ingredients\nA,\"" + QString(1 << 20, 'y') + "\"\n" << 1 << 1 << 0;
     QString rows = "title,ingredients\n";
     for (int i = 0; i < 20000; ++i)
         rows += "\"open,x\n";
-    QTest::newRow("csv of 20,000 open quotes") << int(Format::Csv) << rows << 0 << -1;
+    QTest::newRow("csv of 20,000 open quotes") << int(Format::Csv) << rows << 0 << -1 << 0;
 }
 
 void TestReaders::hostileInput()
@@ -553,10 +576,22 @@ void TestReaders::hostileInput()
     QFETCH(QString, text);
     QFETCH(int, recipes);
     QFETCH(int, ingredients);
+    QFETCH(int, directions);
     const ReadResult r = readText(Format(format), text, "big");
     QCOMPARE(int(r.recipes.size()), recipes);
-    if (ingredients >= 0)
-        QCOMPARE(int(r.recipes[0].ingredients.size()), ingredients);
+    if (ingredients < 0)
+        return;
+    // A reader keeps what can reach the record and counts the rest.
+    const SourceRecipe& s = r.recipes[0];
+    QVERIFY(s.ingredients.size() <= kKeptLines);
+    QCOMPARE(int(s.ingredients.size() + s.ingredientsNotKept), ingredients);
+    if (s.directionsAreLines) {
+        QVERIFY(s.directions.size() <= kKeptLines);
+        QCOMPARE(int(s.directions.size() + s.directionsNotKept), directions);
+    } else {
+        QVERIFY(s.directionText < kKeptText + 8);
+        QCOMPARE(int(s.directionsNotKept), directions);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReaders)
