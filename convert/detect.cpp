@@ -132,20 +132,20 @@ std::optional<Format> formatFromName(const QString& nameOrExtension)
     return std::nullopt;
 }
 
-ReadResult readText(Format format, const QString& text, const QString& fileName)
+ReadResult readText(Format format, const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     switch (format) {
     case Format::MealMaster:
-        return readMealMaster(text, fileName);
+        return readMealMaster(text, fileName, maxRecipes);
     case Format::MasterCook:
-        return readMasterCook(text, fileName);
+        return readMasterCook(text, fileName, maxRecipes);
     case Format::JsonLd:
     case Format::HtmlJsonLd:
-        return readJsonLd(text, fileName);
+        return readJsonLd(text, fileName, maxRecipes);
     case Format::Clipboard:
-        return readClipboard(text, fileName);
+        return readClipboard(text, fileName, maxRecipes);
     case Format::Csv:
-        return readCsv(text, fileName);
+        return readCsv(text, fileName, maxRecipes);
     case Format::RecipeFile:
     case Format::HtmlCookbook:
         break;

@@ -219,6 +219,18 @@ public:
     }
 
 private:
+    // The recipes the converter holds at most: a record and what it is
+    // fitted from take about 4 KiB however small the recipe in the input, and
+    // together they may fill half the machine's memory.
+    static std::size_t recipeLimit()
+    {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 1000000;
+        return std::max<std::size_t>(10000, std::size_t(pages) / 2 * std::size_t(pageSize) / 4096);
+    }
+
     // The progress of a long read or write of a recipe file, in MiB.
     FileProgress shownBytes(const QString& what)
     {
@@ -294,7 +306,8 @@ private:
         {
             const QString text = decodeInput(bytes, o_.encoding);
             bytes = QByteArray();
-            result = readText(*format, text, input);
+            const std::size_t room = records_.size() < recipeLimit_ ? recipeLimit_ - records_.size() : 0;
+            result = readText(*format, text, input, room);
         }
         for (const ReadProblem& p : result.problems)
             problem(placeText(p.place, p.recipe, p.text));
@@ -355,6 +368,7 @@ private:
     WordLists lists_;
     Progress progress_;
     std::vector<RecordPtr> records_;
+    const std::size_t recipeLimit_ = recipeLimit();
     int read_ = 0, cuts_ = 0, skipped_ = 0, existing_ = 0;
 };
 

@@ -70,7 +70,7 @@ bool isStart(Lines& lines)
 
 } // namespace
 
-ReadResult readClipboard(const QString& text, const QString& fileName)
+ReadResult readClipboard(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
     Lines lines(text);
@@ -139,6 +139,8 @@ ReadResult readClipboard(const QString& text, const QString& fileName)
         }
         for (; empty > 2; --empty)
             r.addDirection(QString());
+        if (!result.roomFor(r.place, maxRecipes))
+            break;
         result.recipes.push_back(std::move(r));
     }
     return result;

@@ -233,7 +233,7 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
 
 } // namespace
 
-ReadResult readCsv(const QString& text, const QString& fileName)
+ReadResult readCsv(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
     const QStringView t(text);
@@ -300,6 +300,8 @@ ReadResult readCsv(const QString& text, const QString& fileName)
         }
         if (isEmptyRow(row))
             continue;
+        if (!result.roomFor({fileName, row.line}, maxRecipes))
+            break;
         SourceRecipe r = isOwn ? ownRecipe(row, own) : otherRecipe(row, columns);
         r.place = {fileName, row.line};
         result.recipes.push_back(std::move(r));

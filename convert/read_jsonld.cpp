@@ -256,7 +256,8 @@ bool isOwn(const QJsonObject& o)
 }
 
 // Reads one JSON text that starts at `firstLine` of the file.
-void readDocument(QStringView json, int firstLine, const QString& fileName, ReadResult& result)
+// False when the recipes fill what may be given; the reader then stops.
+bool readDocument(QStringView json, int firstLine, const QString& fileName, ReadResult& result, std::size_t maxRecipes)
 {
     QByteArray utf8 = json.toUtf8();
     QJsonParseError error;
@@ -271,7 +272,7 @@ void readDocument(QStringView json, int firstLine, const QString& fileName, Read
                 ++line;
         result.problems.push_back({{fileName, line}, QString(),
                                    QStringLiteral("the JSON text does not parse (%1); skipped").arg(error.errorString())});
-        return;
+        return true;
     }
     std::vector<QJsonObject> found;
     collectRecipes(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), 0, found);
@@ -292,10 +293,13 @@ void readDocument(QStringView json, int firstLine, const QString& fileName, Read
             lines.assign(found.size(), firstLine);
     }
     for (std::size_t k = 0; k < found.size(); ++k) {
+        if (!result.roomFor({fileName, lines[k]}, maxRecipes))
+            return false;
         SourceRecipe r = Mapper(isOwn(found[k])).map(found[k]);
         r.place = {fileName, lines[k]};
         result.recipes.push_back(std::move(r));
     }
+    return true;
 }
 
 bool isJsonLdScript(QStringView tag)
@@ -305,7 +309,7 @@ bool isJsonLdScript(QStringView tag)
 
 } // namespace
 
-ReadResult readJsonLd(const QString& text, const QString& fileName)
+ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
     const QStringView all(text);
@@ -313,7 +317,7 @@ ReadResult readJsonLd(const QString& text, const QString& fileName)
     while (i < all.size() && all[i].isSpace())
         ++i;
     if (i < all.size() && (all[i] == u'{' || all[i] == u'[')) {
-        readDocument(all.sliced(i), detail::lineOf(all, i), fileName, result);
+        readDocument(all.sliced(i), detail::lineOf(all, i), fileName, result, maxRecipes);
         return result;
     }
     // An HTML page: every <script type="application/ld+json"> block.
@@ -344,7 +348,8 @@ ReadResult readJsonLd(const QString& text, const QString& fileName)
                 break;
             }
             const QStringView body = all.sliced(tagEnd + 1, bodyEnd - tagEnd - 1);
-            readDocument(body, lineAt(tagEnd + 1), fileName, result);
+            if (!readDocument(body, lineAt(tagEnd + 1), fileName, result, maxRecipes))
+                break;
         }
         if (close < 0)
             break;

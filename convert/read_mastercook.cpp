@@ -216,16 +216,19 @@ struct Builder {
 
 } // namespace
 
-ReadResult readMasterCook(const QString& text, const QString& fileName)
+ReadResult readMasterCook(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
     detail::LineCursor lines(text);
     std::optional<Builder> current;
+    bool full = false;
     auto done = [&] {
         if (!current)
             return;
         if (current->sawRule) {
-            result.recipes.push_back(current->finish());
+            full = !result.roomFor(current->r.place, maxRecipes);
+            if (!full)
+                result.recipes.push_back(current->finish());
         } else {
             result.problems.push_back({current->r.place, current->r.title,
                                        QStringLiteral("the recipe has no ingredient table (its \"--------\" rule); skipped")});
@@ -236,6 +239,8 @@ ReadResult readMasterCook(const QString& text, const QString& fileName)
         const QStringView line = lines.next();
         if (isStart(line)) {
             done();
+            if (full)
+                return result;
             current.emplace();
             current->r.place = {fileName, lines.lineNumber()};
             continue;

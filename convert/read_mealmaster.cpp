@@ -299,7 +299,7 @@ private:
 
 } // namespace
 
-ReadResult readMealMaster(const QString& text, const QString& fileName)
+ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
     detail::LineCursor lines(text);
@@ -322,6 +322,8 @@ ReadResult readMealMaster(const QString& text, const QString& fileName)
         if (!current)
             continue; // text before or between recipes
         if (isEnd(line, current->framing())) {
+            if (!result.roomFor(current->recipe().place, maxRecipes))
+                return result;
             result.recipes.push_back(current->finish());
             current.reset();
             continue;

@@ -107,6 +107,19 @@ struct ReadProblem {
 struct ReadResult {
     std::vector<SourceRecipe> recipes;
     std::vector<ReadProblem> problems;   // each one skipped something
+
+    // Whether one more recipe, starting at `place`, may be given; when not,
+    // the problem that says so is added and the reader stops.
+    bool roomFor(const SourcePlace& place, std::size_t maxRecipes)
+    {
+        if (recipes.size() < maxRecipes)
+            return true;
+        problems.push_back({place, QString(),
+                            QStringLiteral("the converter's limit of %1 recipes in memory is reached; this recipe "
+                                           "and the rest of the file are not read")
+                                .arg(maxRecipes)});
+        return false;
+    }
 };
 
 } // namespace cko::convert

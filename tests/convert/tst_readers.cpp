@@ -29,13 +29,13 @@ QString dataPath(const QString& name)
     return QStringLiteral(COOKORUM_CONVERT_DATA "/") + name;
 }
 
-ReadResult readFile(const QString& name)
+ReadResult readFile(const QString& name, std::size_t maxRecipes = kAnyNumberOfRecipes)
 {
     const QByteArray bytes = test::readBytes(dataPath(name));
     const auto format = detectFormat(bytes, name);
     if (!format)
         return {};
-    return readText(*format, decodeInput(bytes, Encoding::Auto), name);
+    return readText(*format, decodeInput(bytes, Encoding::Auto), name, maxRecipes);
 }
 
 QString describe(const std::optional<QString>& s)
@@ -112,6 +112,8 @@ private slots:
     void recipes();
     void fileResults_data();
     void fileResults();
+    void recipeLimit_data();
+    void recipeLimit();
     void clipboardRoundTrip();
     void decoding_data();
     void decoding();
@@ -371,6 +373,35 @@ void TestReaders::fileResults()
         QVERIFY(!p.text.isEmpty());
     }
     QCOMPARE(gotProblems, problems);
+}
+
+void TestReaders::recipeLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"mm_one_column.mmf", "mastercook.mxp", "jsonld_list.json",
+                             "clipboard.txt", "own.csv", "other.csv"})
+        QTest::newRow(file) << file;
+}
+
+// At the limit a reader stops: the recipes before it as always, then one
+// problem at the next recipe's line.
+void TestReaders::recipeLimit()
+{
+    QFETCH(QString, file);
+    const ReadResult all = readFile(file);
+    QVERIFY(all.recipes.size() >= 2);
+    QVERIFY(all.problems.empty());
+    for (std::size_t limit : {std::size_t(0), std::size_t(1)}) {
+        const ReadResult r = readFile(file, limit);
+        QCOMPARE(r.recipes.size(), limit);
+        if (limit)
+            compareRecipe(r.recipes[0], all.recipes[0]);
+        QCOMPARE(r.problems.size(), std::size_t(1));
+        QCOMPARE(r.problems[0].place.line, all.recipes[limit].place.line);
+        QCOMPARE(r.problems[0].text,
+                 QStringLiteral("the converter's limit of %1 recipes in memory is reached; this recipe and the rest "
+                                "of the file are not read").arg(limit));
+    }
 }
 
 void TestReaders::clipboardRoundTrip()
