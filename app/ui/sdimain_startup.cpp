@@ -153,6 +153,9 @@ void createMainWindow()
     useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
+    // Roles are read when a window is first shown: the main window's now.
+    cko::nameControls({RecipeForm});
+    linkWindowCaptions();
 }
 
 void createLaterWindows()
@@ -165,8 +168,9 @@ void createLaterWindows()
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
-    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
-    linkWindowCaptions();
+    cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions(); // again, for the dialogs; the main window's links stand
+
 }
 
 void createWindows()
