@@ -184,6 +184,18 @@ void forEveryAllocation(const std::function<void()>& reset, const std::function<
 class TestAllocFaults : public QObject {
     Q_OBJECT
 private slots:
+    // Under a memory checker (Valgrind) its own allocator stands in place of
+    // this one, and nothing here is counted.
+    void initTestCase()
+    {
+        long counted = 0;
+        runFailing(0, [] {
+            QByteArray probe(64, 'x'); // an allocation the compiler cannot leave out
+            return !probe.isEmpty();
+        }, &counted);
+        if (counted == 0)
+            QSKIP("the allocator in use is not this test's (a memory checker's)");
+    }
     void init() { QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }
 
