@@ -74,7 +74,7 @@ public:
     // the whole list finds, narrowed first on every kSampleStep-th name.
     int nameBound(std::string_view key, bool orEqual) const;
 
-    static constexpr std::size_t kSampleStep = 32;
+    static constexpr std::size_t kSampleStep = 16;
 
 private:
     // The names of records 0, kSampleStep, 2 * kSampleStep, ... in one small
