@@ -127,6 +127,9 @@ void TestBlockReader::sizeChangesDuringTheRead()
 // record, so a long run of Add, Replace and Delete needs no more room.
 void TestBlockReader::releasedPlacesAreTakenAgain()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory back in quarantine, so no place is taken again");
+#endif
     const QString path = dir_.filePath(QStringLiteral("reuse.ckz"));
     test::writeBytes(path, recordBytes(2 * kBlock));
     RecipeList list;
