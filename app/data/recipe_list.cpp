@@ -212,6 +212,11 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
     return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
 }
 
+bool recordsShareBlocks()
+{
+    return !plainRecords();
+}
+
 RecordPtr newRecord()
 {
     return std::make_unique<RecipeRecord>();

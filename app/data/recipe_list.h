@@ -24,6 +24,11 @@ RecordPtr newRecord();
 // place is reused by the next new record.
 RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 
+// False under AddressSanitizer or Valgrind, where every record is an
+// allocation of its own so that the tool watches each one: no place is
+// shared or reused then.
+bool recordsShareBlocks();
+
 class RecipeList {
 public:
     RecipeList() = default;

@@ -2,6 +2,7 @@
 // window's first showing and the start-up that builds the recipe state.
 #include "ui/sdimain.h"
 
+#include "data/command_line.h"
 #include "data/recipe_file.h"
 #include "help/help_location.h"
 #include "ui/About.h"
@@ -81,20 +82,28 @@ void TRecipeForm::FormActivate()
     setOutputCommands(false);
     // A file named on the command line is read; without one the commands
     // that need a recipe list stay off.
-    if (commandLine_.isEmpty()) {
+    if (commandLine_.text.isEmpty()) {
+        setRecipeListCommands(false);
+    } else if (!commandLine_.nameable) {
+        // Its bytes would reach the file system as another name.
+        showMessage(MsgKind::Error, QStringLiteral("Cannot open %1: the name is not UTF-8.").arg(commandLine_.text));
+        state_->CurrentFileName.clear();
         setRecipeListCommands(false);
     } else {
-        state_->CurrentFileName = commandLine_;
+        state_->CurrentFileName = commandLine_.text;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
-                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
-            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+        const auto drop = [this] {
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
             state_->Modified = false;
             setSaveControls(false);
             setOutputCommands(false);
             setRecipeListCommands(false);
+            updateNumberEdit();
+        };
+        if (!readCurrentFile(drop)) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            drop();
         }
     }
     // The recipe count.
@@ -138,14 +147,17 @@ void destroyWindows()
 
 int runProgram(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Qt gets the program's name only: it would take -platform, -style,
+    // -reverse and its other options out of the arguments for itself, and
+    // every argument belongs to the file name. (Its settings stay open
+    // through its environment variables, QT_QPA_PLATFORM and the like.)
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(programTitle());
     createWindows();
     // The command line: everything behind the program's name, as one name.
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    RecipeForm->setCommandLine(args.join(QLatin1Char(' ')));
+    RecipeForm->setCommandLine(commandLineOf(argc, argv));
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();

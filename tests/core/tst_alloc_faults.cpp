@@ -22,18 +22,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
-// Allocations counted while armed; the one numbered failAt fails.
-long g_count = 0;
-long g_failAt = 0;
-bool g_armed = false;
-
-} // namespace
-
-// AddressSanitizer brings an allocator of its own, which these replacements
-// would bypass: its build leaves the allocator alone and skips the cases.
-#ifndef __SANITIZE_ADDRESS__
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -42,6 +30,11 @@ void* __libc_memalign(std::size_t, std::size_t);
 }
 
 namespace {
+
+// Allocations counted while armed; the one numbered failAt fails.
+long g_count = 0;
+long g_failAt = 0;
+bool g_armed = false;
 
 bool failNow()
 {
@@ -107,7 +100,6 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#endif
 
 using namespace cko;
 using cko::test::readBytes;
@@ -192,11 +184,17 @@ void forEveryAllocation(const std::function<void()>& reset, const std::function<
 class TestAllocFaults : public QObject {
     Q_OBJECT
 private slots:
+    // Under a memory checker (Valgrind) its own allocator stands in place of
+    // this one, and nothing here is counted.
     void initTestCase()
     {
-#ifdef __SANITIZE_ADDRESS__
-        QSKIP("AddressSanitizer's allocator cannot be replaced; the plain build injects the failures");
-#endif
+        long counted = 0;
+        runFailing(0, [] {
+            QByteArray probe(64, 'x'); // an allocation the compiler cannot leave out
+            return !probe.isEmpty();
+        }, &counted);
+        if (counted == 0)
+            QSKIP("the allocator in use is not this test's (a memory checker's)");
     }
     void init() { QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }

@@ -127,9 +127,8 @@ void TestBlockReader::sizeChangesDuringTheRead()
 // record, so a long run of Add, Replace and Delete needs no more room.
 void TestBlockReader::releasedPlacesAreTakenAgain()
 {
-#ifdef __SANITIZE_ADDRESS__
-    QSKIP("AddressSanitizer holds freed memory back in quarantine, so no place is taken again");
-#endif
+    if (!recordsShareBlocks())
+        QSKIP("every record is an allocation of its own under AddressSanitizer or Valgrind");
     const QString path = dir_.filePath(QStringLiteral("reuse.ckz"));
     test::writeBytes(path, recordBytes(2 * kBlock));
     RecipeList list;

@@ -8,6 +8,7 @@ folder and names it in its output."""
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import traceback
@@ -378,6 +379,31 @@ def damaged_file(s):
     recipes_equal(got, [added], "the saved file")
     with open(damaged, "rb") as f:
         check(f.read() == head + b"\0", "the damaged file was changed")
+
+
+@journey
+def command_line_as_given(s):
+    """Start with arguments the toolkit would take for its own options: they
+    are the file's name, joined by one blank. A name whose bytes are no
+    UTF-8 is refused with a message, not opened as another name."""
+    recipes = sample(s)
+    shutil.copyfile(s.path(SAMPLE), s.path("-platform x.ckz"))
+    s.start("-platform", "x.ckz")
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
+
+    shutil.copyfile(s.path(SAMPLE), os.path.join(os.fsencode(s.dist), b"lat\xe9in.ckz"))
+    s.start(b"lat\xe9in.ckz")
+    text = s.message("Error")
+    check(text == "Cannot open lat\ufffdin.ckz: the name is not UTF-8.", f"the error box said {text!r}")
+    s.keys("Return")
+    s.wait_gone("Error")
+    s.wait_count(0)
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
 
 
 @journey
