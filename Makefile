@@ -147,6 +147,9 @@ BENCH_COUNT ?= 1000000
 BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
+# The converter's figure: Meal-Master recipes to a recipe file.
+CONVERT_BENCH_COUNT ?= 100000
+CONVERT_BENCH_RUNS  ?= 5
 
 # The build folder is configured again: one made before the benchmark
 # libraries were installed finds them now.
@@ -155,6 +158,8 @@ bench: deps-bench $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
+	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
+	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
 
 # The whole suite as an ordinary user (run as root): a clone of the

@@ -128,6 +128,8 @@ void TestDeb::fileInPlace_data()
     QTest::newRow("licence") << "usr/share/doc/cookorum/copyright" << false << "";
     QTest::newRow("changes") << "usr/share/doc/cookorum/changelog.Debian.gz" << false << "";
     QTest::newRow("manual page") << "usr/share/man/man1/cookorum.1.gz" << false << "";
+    QTest::newRow("converter beside the program") << "usr/bin/cookorum-convert" << true << "cookorum-convert";
+    QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1.gz" << false << "";
     QTest::newRow("desktop entry") << "usr/share/applications/cookorum.desktop" << false << "";
     QTest::newRow("recipe file type") << "usr/share/mime/packages/cookorum.xml" << false << "";
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/cookorum.svg" << false << "";
@@ -308,7 +310,7 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "readme.txt", "sample.ckz", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "sample.ckz", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }
