@@ -9,6 +9,7 @@
 // searches), sdimain_output.cpp (printing and the clipboard),
 // sdimain_help.cpp (help and the About box).
 
+#include "data/command_line.h"
 #include "data/recipe_state.h"
 
 #include <QMainWindow>
@@ -36,7 +37,8 @@ public:
     ~TRecipeForm() override;
 
     // The command line: the program's arguments joined by single blanks.
-    void setCommandLine(const QString& text) { commandLine_ = text; }
+    void setCommandLine(const QString& text) { commandLine_ = {text, true}; }
+    void setCommandLine(const CommandLine& line) { commandLine_ = line; }
 
     // ---- state (exists once FormActivate has run) ----
     RecipeState& state() { return *state_; }
@@ -128,6 +130,10 @@ public:
     // Enabling also enables the Save controls; disabling leaves them.
     void setRecipeListCommands(bool enabled);
     void updateNumberEdit();
+    // Shows `count` in NumberEdit: at its place for up to five digits, the
+    // field and its caption moved to the left for more, so that every digit
+    // shows within the status bar.
+    void showRecipeCount(qsizetype count);
 
     // The printer chosen for this run (Print Setup), created on first use.
     QPrinter* printer();
@@ -189,6 +195,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -199,16 +206,26 @@ private:
     QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();
+    void startAfterPaint();
+    // Lays out Label1, NumberEdit and the hint line for the count shown.
+    void placeRecipeCount();
     // The Exit question; false when the program must keep running.
     bool askSaveBeforeExit();
+    // Reads CurrentFileName into the recipe list under the progress window;
+    // false when the read failed. When memory runs out part-way, `drop`
+    // runs with the records read already released (their memory is free
+    // again for the error box) and the std::bad_alloc goes on to end the
+    // command.
+    bool readCurrentFile(const std::function<void()>& drop);
 
     QWidget* central_ = nullptr;
     QLabel* hintLine_ = nullptr;
     QObject* hintTracker_ = nullptr;
     bool lastSaveFailed_ = false;
     bool activated_ = false;
+    bool watchingExpose_ = false;
     bool exiting_ = false;
-    QString commandLine_;
+    CommandLine commandLine_;
     std::unique_ptr<RecipeState> state_;
     std::unique_ptr<QPrinter> printer_;
 };
@@ -218,7 +235,12 @@ private:
 extern TRecipeForm* RecipeForm;
 
 // Creates all windows in their order (tests call it too) and destroys them.
+// The program itself creates the main window first and the others right
+// after its first paint, before the start-up and so before any command can
+// run (createLaterWindows, which does nothing when they exist).
 void createWindows();
+void createMainWindow();
+void createLaterWindows();
 void destroyWindows();
 
 // Program start: title, windows, the main window shown, the event loop.

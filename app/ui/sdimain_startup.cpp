@@ -1,7 +1,9 @@
 // The program's start: the windows created in their order, the main
-// window's first showing and the start-up that builds the recipe state.
+// window's first showing and painting, and then the start-up that builds
+// the recipe state (and reads the file named on the command line).
 #include "ui/sdimain.h"
 
+#include "data/command_line.h"
 #include "data/recipe_file.h"
 #include "help/help_location.h"
 #include "ui/About.h"
@@ -22,28 +24,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace cko {
 
+namespace {
+// How long the start-up waits for the main window's first exposure at most
+// (a window that starts hidden under some desktops never gets one).
+constexpr int kStartWithoutPaintMs = 1000;
+} // namespace
+
 bool TRecipeForm::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::Show:
-        // The first showing starts the program's state, on the next turn of
-        // the event loop, before the user can reach any command; an earlier
-        // first activation does the same.
-        if (!activated_)
+    if (e->type() == QEvent::Show && !activated_ && !watchingExpose_) {
+        // The start-up runs once the window has been painted, so that the
+        // user sees it while a file loads; it still comes before the user
+        // can reach any command.
+        watchingExpose_ = true;
+        if (QWindow* w = windowHandle()) {
+            w->installEventFilter(this);
+            QTimer::singleShot(kStartWithoutPaintMs, this, [this] { startOnce(); });
+        } else {
             QTimer::singleShot(0, this, [this] { startOnce(); });
-        break;
-    case QEvent::WindowActivate:
-        startOnce();
-        break;
-    default:
-        break;
+        }
     }
     return QMainWindow::event(e);
+}
+
+bool TRecipeForm::eventFilter(QObject* watched, QEvent* e)
+{
+    // The window paints an exposure as it receives it; the start-up follows
+    // on the next turn of the event loop, after the picture has gone out.
+    if (e->type() == QEvent::Expose && watched == windowHandle() && !activated_)
+        QTimer::singleShot(0, this, [this] { startAfterPaint(); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TRecipeForm::startAfterPaint()
+{
+    if (activated_ || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    // Hand the painted picture to the display before the load keeps the
+    // program busy.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QGuiApplication::sync();
+    startOnce();
 }
 
 void TRecipeForm::startOnce()
@@ -51,6 +79,9 @@ void TRecipeForm::startOnce()
     if (activated_)
         return;
     activated_ = true;
+    if (QWindow* w = windowHandle())
+        w->removeEventFilter(this);
+    createLaterWindows();
     runCommand([this] { FormActivate(); });
 }
 
@@ -81,20 +112,28 @@ void TRecipeForm::FormActivate()
     setOutputCommands(false);
     // A file named on the command line is read; without one the commands
     // that need a recipe list stay off.
-    if (commandLine_.isEmpty()) {
+    if (commandLine_.text.isEmpty()) {
+        setRecipeListCommands(false);
+    } else if (!commandLine_.nameable) {
+        // Its bytes would reach the file system as another name.
+        showMessage(MsgKind::Error, QStringLiteral("Cannot open %1: the name is not UTF-8.").arg(commandLine_.text));
+        state_->CurrentFileName.clear();
         setRecipeListCommands(false);
     } else {
-        state_->CurrentFileName = commandLine_;
+        state_->CurrentFileName = commandLine_.text;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
-                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
-            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+        const auto drop = [this] {
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
             state_->Modified = false;
             setSaveControls(false);
             setOutputCommands(false);
             setRecipeListCommands(false);
+            updateNumberEdit();
+        };
+        if (!readCurrentFile(drop)) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            drop();
         }
     }
     // The recipe count.
@@ -103,7 +142,7 @@ void TRecipeForm::FormActivate()
 
 // ---------------------------------------------------------- program start
 
-void createWindows()
+void createMainWindow()
 {
     // The window fonts by their old names; the metric-compatible Liberation
     // faces keep the captions within their places.
@@ -114,14 +153,30 @@ void createWindows()
     useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
+    // Roles are read when a window is first shown: the main window's now.
+    cko::nameControls({RecipeForm});
+    linkWindowCaptions();
+}
+
+void createLaterWindows()
+{
+    if (AboutBox)
+        return;
     AboutBox = new TAboutBox(RecipeForm);
     AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
     overwt = new Toverwt(RecipeForm);
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
-    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
-    linkWindowCaptions();
+    cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions(); // again, for the dialogs; the main window's links stand
+
+}
+
+void createWindows()
+{
+    createMainWindow();
+    createLaterWindows();
 }
 
 void destroyWindows()
@@ -138,14 +193,18 @@ void destroyWindows()
 
 int runProgram(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Qt gets the program's name only: it would take -platform, -style,
+    // -reverse and its other options out of the arguments for itself, and
+    // every argument belongs to the file name. (Its settings stay open
+    // through its environment variables, QT_QPA_PLATFORM and the like.)
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(programTitle());
-    createWindows();
+    // The other windows follow the main window's first paint.
+    createMainWindow();
     // The command line: everything behind the program's name, as one name.
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    RecipeForm->setCommandLine(args.join(QLatin1Char(' ')));
+    RecipeForm->setCommandLine(commandLineOf(argc, argv));
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();
