@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <sys/resource.h>
 
 using namespace cko;
 
@@ -212,6 +213,7 @@ private slots:
     void sameName();
     void mergeIntoDamagedFileLosesNothing();
     void failedWriteLeavesTheOldFile();
+    void outOfMemoryWritesNothing();
     void standardInputAndOutput();
     void formatByContentBeforeExtension();
     void encodingOption();
@@ -558,6 +560,31 @@ void tst_cli::failedWriteLeavesTheOldFile()
     QVERIFY2(r.err.contains("left as it was"), qPrintable(r.err));
     QCOMPARE(test::readBytes(target), QByteArray(kRecordSize, '\0'));
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"book.ckz"});
+}
+
+// A converter that runs out of address space says so and writes nothing.
+void tst_cli::outOfMemoryWritesNothing()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#else
+    // Two million rows of one name: some 8 GB of records, far beyond the limit.
+    test::writeBytes(path("in.csv"), "Name\r\n" + QByteArray("x\r\n").repeated(2000000));
+    test::writeBytes(path("book.ckz"), QByteArray(kRecordSize, '\0'));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path("in.csv"), "-o", path("book.ckz")});
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(err.contains("cookorum-convert: out of memory; nothing written"), qPrintable(err));
+    QCOMPARE(test::readBytes(path("book.ckz")), QByteArray(kRecordSize, '\0'));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.ckz", "in.csv"}));
+#endif
 }
 
 void tst_cli::standardInputAndOutput()
