@@ -20,6 +20,8 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -490,6 +492,15 @@ int main(int argc, char* argv[])
     if (o.output != QLatin1String("-") && QFileInfo(o.output).isDir())
         return usageError(QStringLiteral("%1 is a folder").arg(o.output));
 
-    Converter converter(o);
-    return converter.run();
+    // Memory that runs out ends the conversion before anything is written:
+    // the output goes through the safe save, so an existing file stays.
+    try {
+        Converter converter(o);
+        return converter.run();
+    } catch (const std::bad_alloc&) {
+        say(QStringLiteral("cookorum-convert: out of memory; nothing written"));
+    } catch (const std::system_error& e) {
+        say(QStringLiteral("cookorum-convert: %1; nothing written").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return kNothingWritten;
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <sys/resource.h>
 
 using namespace cko;
 
@@ -164,6 +165,27 @@ std::vector<Record> roundTripRecipes()
     return rs;
 }
 
+// Each record as its texts joined by "|": the nine fields, then the
+// ingredient count and lines, then the direction count and lines.
+QStringList readable(const QByteArray& file)
+{
+    QStringList out;
+    for (qsizetype at = 0; at + qsizetype(kRecordSize) <= file.size(); at += kRecordSize) {
+        RecipeRecord r;
+        std::memcpy(&r, file.constData() + at, kRecordSize);
+        auto t = [](auto& f) { return ansi::toUnicode(QByteArray(f.view().data(), f.size())); };
+        QStringList fields = {t(r.Name), t(r.Group), t(r.Course), t(r.Cuisine), t(r.Effort), t(r.Temp),
+                              t(r.Total), t(r.Serves), t(r.Comment), QString::number(r.ingredientLines())};
+        for (int i = 0; i < r.ingredientLines(); ++i)
+            fields << t(r.Ingredients[i]);
+        fields << QString::number(r.directionLines());
+        for (int i = 0; i < r.directionLines(); ++i)
+            fields << t(r.Directions[i]);
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 QStringList lines(const QString& text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -175,6 +197,8 @@ class tst_cli : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void filesGiveTheirRecords_data();
+    void filesGiveTheirRecords();
     void roundTrip_data();
     void roundTrip();
     void mealMasterRoundTripKeepsWhatItPromises();
@@ -189,6 +213,7 @@ private slots:
     void sameName();
     void mergeIntoDamagedFileLosesNothing();
     void failedWriteLeavesTheOldFile();
+    void outOfMemoryWritesNothing();
     void standardInputAndOutput();
     void formatByContentBeforeExtension();
     void encodingOption();
@@ -206,6 +231,91 @@ void tst_cli::init()
     QVERIFY(dir_.isValid());
     for (const QString& f : QDir(dir_.path()).entryList(QDir::Files))
         QFile::remove(path(f));
+}
+
+// The small files of each format and layout, and the records they give.
+void tst_cli::filesGiveTheirRecords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("mm_one_column.mmf") << "mm_one_column.mmf" << QStringList{
+        "Barley Broth|||||||6|Soups, Winter|"
+            "7|1 c Pearl barley|2 qt Water|1 1/2 lb Lamb neck, cut in pieces|Salt|GARNISH:|2 tb Parsley, chopped|1/2 ts Lemon zest|"
+            "10|Rinse the barley. Put it in a large pot|with the water and the lamb and bring|slowly to a boil.||Simmer for two hours, skimming now and|then. Season with salt.||SERVING:||Scatter the garnish over each bowl.",
+        "Oat Cakes|||||||12|Breads|"
+            "3|2 c Rolled oats|1/4 ts Baking soda|3 tb Butter, melted|"
+            "3|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes."};
+    QTest::newRow("mm_two_column.mmf") << "mm_two_column.mmf" << QStringList{
+        "Harvest Salad|||||||4|Salads, Vegetables|"
+            "10|2 c Cabbage, shredded|1 ts Salt|1 md Carrot, grated|2 tb Vinegar|1/2 c Walnuts, toasted and roughly chopp|Pepper|1 lg Apple, cored and diced|3 tb Oil|DRESSING:|1 ts Honey|"
+            "4|Toss the vegetables with the salt and|leave for ten minutes. Whisk the|dressing, pour over and scatter the|walnuts on top."};
+    QTest::newRow("mm_hand_typed.mmf") << "mm_hand_typed.mmf" << QStringList{
+        "Hand Typed|||||||1|Breads|"
+            "2|1 pkg Dry yeast|3 c Flour|"
+            "1|Mix, knead and bake."};
+    QTest::newRow("mastercook.mxp") << "mastercook.mxp" << QStringList{
+        "Country Loaf||||||02:15|8|Keeps three days wrapped in a cloth.|"
+            "4|3 cups bread flour|1 1/2 teaspoons salt|1 cup warm water -- about 110 F|cornmeal for the tray|"
+            "6|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.",
+        "Quick Pickles||||||||Condiments|"
+            "2|2 cucumbers -- sliced|1/2 cup vinegar|"
+            "2|Pour the vinegar over the cucumbers and|chill overnight."};
+    QTest::newRow("jsonld_object.json") << "jsonld_object.json" << QStringList{
+        "Lentil Soup||||easy||01:00|4|A thick soup for cold days.; Soup|"
+            "3|1 cup red lentils|1 onion, diced|5 cups stock|"
+            "4|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes."};
+    QTest::newRow("jsonld_list.json") << "jsonld_list.json" << QStringList{
+        "Green Tea||||||00:05|||"
+            "2|1 tsp tea leaves|1 cup water|"
+            "4|Heat the water to 80 C.||Pour over the leaves and wait two|minutes.",
+        "Toast & Jam||||||01:30|2||"
+            "2|2 slices bread|jam|"
+            "3|Toast the bread.||Spread the jam."};
+    QTest::newRow("jsonld_graph.json") << "jsonld_graph.json" << QStringList{
+        "Pancakes|||||||8|Breakfast, Sweet|"
+            "3|1 cup flour|1 egg|1 cup milk|"
+            "7|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan."};
+    QTest::newRow("page.html") << "page.html" << QStringList{
+        "Herb Butter|||||||||"
+            "2|100 g butter|1 tbsp chives|"
+            "1|Beat the chives into the soft butter."};
+    QTest::newRow("clipboard.txt") << "clipboard.txt" << QStringList{
+        "Apple Pie|fruit|dessert|American|easy|warm|01:30|8|Grandma's |"
+            "3|6 apples||1 crust|"
+            "2|Fill the crust.| Bake an hour.",
+        "Water|||||||||"
+            "0|"
+            "0"};
+    QTest::newRow("other.csv") << "other.csv" << QStringList{
+        "Fried Rice||||||00:25|2|Uses up \"old\" rice; Rice, Quick|"
+            "3|2 cups cooked rice|2 eggs|1 tbsp soy sauce|"
+            "5|Scramble the eggs.||Add the rice and fry hot.||Season.",
+        "Lemonade||||||00:10|4|Drinks|"
+            "3|3 lemons|1/2 cup sugar|4 cups water|"
+            "1|Squeeze and stir."};
+    QTest::newRow("own.csv") << "own.csv" << QStringList{
+        " Bean Stew|vegitable|main|Mexican|easy|hot|01:00|4| Smoky |"
+            "3|2 cans beans|| 1 onion|"
+            "2|Fry the onion.|Add beans; simmer ",
+        "Plain|||||||||"
+            "0|"
+            "0"};
+    QTest::newRow("own.json") << "own.json" << QStringList{
+        " Apple Crumble|fruit|dessert|English|easy|warm|01:10|6|Grandma's, doubled |"
+            "3|4 apples||  100 g oats|"
+            "2|Slice the apples.|  Top with the oats, bake."};
+}
+
+void tst_cli::filesGiveTheirRecords()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, records);
+    const Run r = convert({QStringLiteral(COOKORUM_SOURCE_DIR "/tests/convert/data/") + file, "-o", path("out.ckz")});
+    QVERIFY2(r.status == 0 || r.status == 1, qPrintable(r.err));
+    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    QCOMPARE(got.size(), records.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QCOMPARE(got[i], records[i]);
 }
 
 void tst_cli::roundTrip_data()
@@ -450,6 +560,31 @@ void tst_cli::failedWriteLeavesTheOldFile()
     QVERIFY2(r.err.contains("left as it was"), qPrintable(r.err));
     QCOMPARE(test::readBytes(target), QByteArray(kRecordSize, '\0'));
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"book.ckz"});
+}
+
+// A converter that runs out of address space says so and writes nothing.
+void tst_cli::outOfMemoryWritesNothing()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#else
+    // Two million rows of one name: some 8 GB of records, far beyond the limit.
+    test::writeBytes(path("in.csv"), "Name\r\n" + QByteArray("x\r\n").repeated(2000000));
+    test::writeBytes(path("book.ckz"), QByteArray(kRecordSize, '\0'));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path("in.csv"), "-o", path("book.ckz")});
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(err.contains("cookorum-convert: out of memory; nothing written"), qPrintable(err));
+    QCOMPARE(test::readBytes(path("book.ckz")), QByteArray(kRecordSize, '\0'));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.ckz", "in.csv"}));
+#endif
 }
 
 void tst_cli::standardInputAndOutput()
