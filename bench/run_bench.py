@@ -296,9 +296,11 @@ def main():
             problems.append("%s: we found %s recipes, the generator made %d"
                             % (word, found("search_%s/ours" % word), big_hits[word]))
     agree("specialized search", ["special/ours", "special/ours_1", "special/floor"])
-    agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], 4096)
+    # Every key is a name of the list: FindRecipe finds each one it is given.
+    keys = lambda name: counters.get(name, {}).get("keys")
+    agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], keys("find_recipe/ours"))
     agree("search by name", ["search_name/ours", "search_name/floor"])
-    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], 4096)
+    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], keys("find_recipe_unsorted/ours"))
     agree("search by name, unsorted", ["search_name_unsorted/ours", "name_unsorted/floor"])
     if loaded.get("ours_file") != small_count:
         problems.append("start-up with a file loaded %s recipes, not %d" % (loaded.get("ours_file"), small_count))
@@ -309,6 +311,7 @@ def main():
     m = "{:,}".format(small_count)
     threads = int(counters.get("open/floor_threads", {}).get("threads", 1))
     parts = int(counters.get("search_egg/touch", {}).get("threads", 1))
+    by = lambda k: "one thread" if k == 1 else "%d threads" % k
     rows = []
 
     def row(figure, ours, floor, floor_text, goal, fmt=fmt_time):
@@ -318,11 +321,11 @@ def main():
                      "" if not goal else ("yes" if ratio <= goal else "NO")))
 
     row("Open %s recipes (ReadRecipeFile, warm cache)" % n, gb["open/ours"], gb["open/floor_threads"],
-        "pread(2) by %d threads into one fresh mapping" % threads, 1.3)
+        "pread(2) by %s into one fresh mapping" % by(threads), 1.3)
     row("  the same open", gb["open/ours"], gb["open/floor"], "read(2) into one fresh buffer", None)
     if "open_cold/ours" in gb:
         row("Open %s recipes, cold cache" % n, gb["open_cold/ours"], gb["open_cold/floor_threads"],
-            "pread(2) by %d threads, cold cache" % threads, None)
+            "pread(2) by %s, cold cache" % by(threads), None)
         row("  the same open", gb["open_cold/ours"], gb["open_cold/floor"], "read(2), cold cache", None)
     gib = lambda b: "%.3f GB" % (b / 1e9)
     row("Peak resident size after that load", peak, size + before,
@@ -335,11 +338,11 @@ def main():
         what = "Search by ingredient \"%s\", %s" % (word, n)
         row(what, ours, grep[word], "grep -F -c, whole process, over the ingredient text", 0.5)
         row("  the same search", ours, gb["search_%s/touch" % word],
-            "memmem over the lines in use in the records, %d threads" % parts, 1.5)
+            "memmem over the lines in use in the records, %s" % by(parts), 1.5)
         row("  the same search", ours, gb["search_%s/sqlite_strong" % word],
             "SQLite, recipe(lines), count(*) WHERE instr(lines, ?)", 0.1)
         row("  the same search", ours, gb["search_%s/memmem" % word],
-            "memmem over the packed ingredient text, %d threads" % parts, None)
+            "memmem over the packed ingredient text, %s" % by(parts), None)
         row("  the same search", ours, gb["search_%s/touch_1" % word],
             "memmem over the lines in use, one thread", None)
         row("  the same search", ours, gb["search_%s/sqlite" % word],
@@ -355,7 +358,7 @@ def main():
     row("FindRecipe, unsorted, %s" % n, gb["find_recipe_unsorted/ours"], gb["name_unsorted/floor"],
         "one memcmp pass over the names in the records", 2.0)
     row("Specialized search, three boxes, %s" % n, gb["special/ours"], gb["special/floor"],
-        "memcmp pass over the fields in the records, %d threads" % parts, 2.0)
+        "memcmp pass over the fields in the records, %s" % by(parts), 2.0)
     row("  one thread (our walk unsplit)", gb["special/ours_1"], gb["special/floor"],
         "the same floor", None)
     row("Add into a sorted list of %s (InsertRecipe)" % n, gb["insert/ours"], gb["insert/floor"],

@@ -35,15 +35,15 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
                   24, 48);
     Label3 = text(QStringLiteral("a second copy with the same name"), 56, 64);
 
-    auto button = [this](const QString& caption, int left, int width, QStyle::StandardPixmap icon) {
-        auto* b = new QPushButton(style()->standardIcon(icon), caption, this);
+    auto button = [this](const QString& caption, int left, int width) {
+        auto* b = new QPushButton(caption, this);
         b->setGeometry(left, 96, width, 33);
         setHelpContext(b, help::ReplaceOrAdd);
         return b;
     };
-    AddNewBtn = button(QStringLiteral("&Add New"), 16, 105, QStyle::SP_DialogYesButton);
-    ReplaceBtn = button(QStringLiteral("&Replace Old"), 128, 113, QStyle::SP_BrowserReload);
-    HelpBtn = button(QStringLiteral("&Help"), 248, 113, QStyle::SP_DialogHelpButton);
+    AddNewBtn = button(QStringLiteral("&Add New"), 16, 105);
+    ReplaceBtn = button(QStringLiteral("&Replace Old"), 128, 113);
+    HelpBtn = button(QStringLiteral("&Help"), 248, 113);
     AddNewBtn->setDefault(true);
 
     connect(AddNewBtn, &QPushButton::clicked, this, [this] { done(ResultYes); });
@@ -53,6 +53,12 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 
 void Toverwt::showEvent(QShowEvent* e)
 {
+    // The buttons' standard pictures, made when the question is first asked.
+    if (AddNewBtn->icon().isNull()) {
+        AddNewBtn->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+        ReplaceBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    }
     QDialog::showEvent(e);
     if (const QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();

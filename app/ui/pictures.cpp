@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -411,12 +412,59 @@ QImage flag(const QString& country)
     return img;
 }
 
-QIcon drawing(const QString& name)
-{
-    QIcon icon;
-    const auto addDrawing = [&icon](const QString& file, QIcon::Mode mode) {
-        if (!QFile::exists(file))
-            return;
+namespace {
+
+// A drawing of the program's own as an icon, painted only when a look is
+// first asked for: the enabled look at 16 and 32 pixels, or the disabled
+// look from its own drawing. Until then no drawing is read; from then on
+// the icon answers as one made of those two sizes does. A window's first
+// paint thus paints only the looks its buttons show.
+class DrawingEngine final : public QIconEngine {
+public:
+    DrawingEngine(const QString& normal, const QString& disabled) : normal_(normal), disabled_(disabled) {}
+
+    QIconEngine* clone() const override { return new DrawingEngine(*this); }
+    QString key() const override { return QStringLiteral("cko::pictures::DrawingEngine"); }
+    bool isNull() override { return false; }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        made(mode).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made(mode).pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return made(mode).pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made(mode).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return made(mode).availableSizes(mode, state);
+    }
+
+private:
+    // The icon with the look `mode` is shown in: the disabled drawing for
+    // the disabled look, when there is one, else the enabled drawing (from
+    // which Qt makes the other looks).
+    const QIcon& made(QIcon::Mode mode)
+    {
+        const bool own = mode == QIcon::Disabled && !disabled_.isEmpty();
+        bool& done = own ? disabledMade_ : normalMade_;
+        if (!done) {
+            done = true;
+            addDrawing(own ? disabled_ : normal_, own ? QIcon::Disabled : QIcon::Normal);
+        }
+        return icon_;
+    }
+
+    void addDrawing(const QString& file, QIcon::Mode mode)
+    {
         QSvgRenderer renderer(file);
         if (!renderer.isValid())
             return;
@@ -426,12 +474,26 @@ QIcon drawing(const QString& name)
             QPainter p(&pm);
             renderer.render(&p);
             p.end();
-            icon.addPixmap(pm, mode);
+            icon_.addPixmap(pm, mode);
         }
-    };
-    addDrawing(QStringLiteral(":/ui/images/%1.svg").arg(name), QIcon::Normal);
-    addDrawing(QStringLiteral(":/ui/images/%1-disabled.svg").arg(name), QIcon::Disabled);
-    return icon;
+    }
+
+    QString normal_;
+    QString disabled_; // empty when there is no disabled drawing
+    QIcon icon_;
+    bool normalMade_ = false;
+    bool disabledMade_ = false;
+};
+
+} // namespace
+
+QIcon drawing(const QString& name)
+{
+    const QString normal = QStringLiteral(":/ui/images/%1.svg").arg(name);
+    if (!QFile::exists(normal))
+        return QIcon();
+    const QString disabled = QStringLiteral(":/ui/images/%1-disabled.svg").arg(name);
+    return QIcon(new DrawingEngine(normal, QFile::exists(disabled) ? disabled : QString()));
 }
 
 } // namespace cko::pictures

@@ -20,8 +20,9 @@ QStringList flagCountries();
 
 // A drawing of the program's own (images/NAME.svg) at 16 and 32 pixels; its
 // disabled look is a drawing too (NAME-disabled.svg), as the automatic grey
-// of a mostly grey picture hardly differs from the picture itself. A missing
-// drawing gives an empty icon.
+// of a mostly grey picture hardly differs from the picture itself. Each look
+// is painted when it is first asked for. A missing drawing gives an empty
+// icon.
 QIcon drawing(const QString& name);
 
 } // namespace cko::pictures

@@ -69,7 +69,13 @@ void TRecipeForm::setRecipeListCommands(bool enabled)
 
 void TRecipeForm::updateNumberEdit()
 {
-    NumberEdit->setText(QString::number(state_ ? state_->RecipeList.count() : 0));
+    showRecipeCount(state_ ? state_->RecipeList.count() : 0);
+}
+
+void TRecipeForm::showRecipeCount(qsizetype count)
+{
+    NumberEdit->setText(QString::number(count));
+    placeRecipeCount();
 }
 
 void TRecipeForm::ClearDisplay()

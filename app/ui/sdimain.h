@@ -130,6 +130,10 @@ public:
     // Enabling also enables the Save controls; disabling leaves them.
     void setRecipeListCommands(bool enabled);
     void updateNumberEdit();
+    // Shows `count` in NumberEdit: at its place for up to five digits, the
+    // field and its caption moved to the left for more, so that every digit
+    // shows within the status bar.
+    void showRecipeCount(qsizetype count);
 
     // The printer chosen for this run (Print Setup), created on first use.
     QPrinter* printer();
@@ -191,6 +195,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -201,6 +206,9 @@ private:
     QLabel* makeLabel(const QString& caption, int left, int top, bool bold);
     QToolButton* makeToolButton(int left, const QString& hint);
     void startOnce();
+    void startAfterPaint();
+    // Lays out Label1, NumberEdit and the hint line for the count shown.
+    void placeRecipeCount();
     // The Exit question; false when the program must keep running.
     bool askSaveBeforeExit();
     // Reads CurrentFileName into the recipe list under the progress window;
@@ -215,6 +223,7 @@ private:
     QObject* hintTracker_ = nullptr;
     bool lastSaveFailed_ = false;
     bool activated_ = false;
+    bool watchingExpose_ = false;
     bool exiting_ = false;
     CommandLine commandLine_;
     std::unique_ptr<RecipeState> state_;
@@ -226,7 +235,12 @@ private:
 extern TRecipeForm* RecipeForm;
 
 // Creates all windows in their order (tests call it too) and destroys them.
+// The program itself creates the main window first and the others right
+// after its first paint, before the start-up and so before any command can
+// run (createLaterWindows, which does nothing when they exist).
 void createWindows();
+void createMainWindow();
+void createLaterWindows();
 void destroyWindows();
 
 // Program start: title, windows, the main window shown, the event loop.

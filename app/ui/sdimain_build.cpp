@@ -245,7 +245,6 @@ void TRecipeForm::FormResize()
     // along the bottom of the client area.
     SpeedPanel->setGeometry(0, 0, central_->width(), kPanelHeight);
     StatusBar->setGeometry(0, central_->height() - kStatusHeight, central_->width(), kStatusHeight);
-    hintLine_->setGeometry(4, 0, std::max(0, W - 130 - 8), kStatusHeight);
 
     for (Memo* m : {IngredientMemo, DirectionMemo})
         m->resize(half - 35, H - 228);
@@ -254,8 +253,21 @@ void TRecipeForm::FormResize()
     for (QWidget* w : {CourseEdit, GroupEdit, TempEdit})
         w->move(half + 124, w->y());
     CommentEdit->move(half + 92, CommentEdit->y());
-    Label1->move(W - 130, Label1->y());
-    NumberEdit->move(W - 35, NumberEdit->y());
+    // The caption and the count, with the hint line before them.
+    placeRecipeCount();
+}
+
+void TRecipeForm::placeRecipeCount()
+{
+    // Up to five digits fit the count's place at W - 35; a longer count moves
+    // the field's left edge, and the caption before it, so that every digit
+    // shows inside the status bar. The hint line ends before the caption.
+    const int W = width();
+    const int needed = NumberEdit->fontMetrics().horizontalAdvance(NumberEdit->text()) + 2;
+    const int x = std::max(0, std::min(W - 35, StatusBar->width() - needed));
+    NumberEdit->setGeometry(x, NumberEdit->y(), std::max(40, needed), NumberEdit->height());
+    Label1->move(std::max(0, W - 130 - ((W - 35) - x)), Label1->y());
+    hintLine_->setGeometry(4, 0, std::max(0, Label1->x() - 8), kStatusHeight);
 }
 
 void TRecipeForm::resizeEvent(QResizeEvent* e)

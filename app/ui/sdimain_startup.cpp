@@ -1,5 +1,6 @@
 // The program's start: the windows created in their order, the main
-// window's first showing and the start-up that builds the recipe state.
+// window's first showing and painting, and then the start-up that builds
+// the recipe state (and reads the file named on the command line).
 #include "ui/sdimain.h"
 
 #include "data/command_line.h"
@@ -23,28 +24,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace cko {
 
+namespace {
+// How long the start-up waits for the main window's first exposure at most
+// (a window that starts hidden under some desktops never gets one).
+constexpr int kStartWithoutPaintMs = 1000;
+} // namespace
+
 bool TRecipeForm::event(QEvent* e)
 {
-    switch (e->type()) {
-    case QEvent::Show:
-        // The first showing starts the program's state, on the next turn of
-        // the event loop, before the user can reach any command; an earlier
-        // first activation does the same.
-        if (!activated_)
+    if (e->type() == QEvent::Show && !activated_ && !watchingExpose_) {
+        // The start-up runs once the window has been painted, so that the
+        // user sees it while a file loads; it still comes before the user
+        // can reach any command.
+        watchingExpose_ = true;
+        if (QWindow* w = windowHandle()) {
+            w->installEventFilter(this);
+            QTimer::singleShot(kStartWithoutPaintMs, this, [this] { startOnce(); });
+        } else {
             QTimer::singleShot(0, this, [this] { startOnce(); });
-        break;
-    case QEvent::WindowActivate:
-        startOnce();
-        break;
-    default:
-        break;
+        }
     }
     return QMainWindow::event(e);
+}
+
+bool TRecipeForm::eventFilter(QObject* watched, QEvent* e)
+{
+    // The window paints an exposure as it receives it; the start-up follows
+    // on the next turn of the event loop, after the picture has gone out.
+    if (e->type() == QEvent::Expose && watched == windowHandle() && !activated_)
+        QTimer::singleShot(0, this, [this] { startAfterPaint(); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TRecipeForm::startAfterPaint()
+{
+    if (activated_ || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    // Hand the painted picture to the display before the load keeps the
+    // program busy.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QGuiApplication::sync();
+    startOnce();
 }
 
 void TRecipeForm::startOnce()
@@ -52,6 +79,9 @@ void TRecipeForm::startOnce()
     if (activated_)
         return;
     activated_ = true;
+    if (QWindow* w = windowHandle())
+        w->removeEventFilter(this);
+    createLaterWindows();
     runCommand([this] { FormActivate(); });
 }
 
@@ -112,7 +142,7 @@ void TRecipeForm::FormActivate()
 
 // ---------------------------------------------------------- program start
 
-void createWindows()
+void createMainWindow()
 {
     // The window fonts by their old names; the metric-compatible Liberation
     // faces keep the captions within their places.
@@ -123,14 +153,30 @@ void createWindows()
     useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
+    // Roles are read when a window is first shown: the main window's now.
+    cko::nameControls(RecipeForm);
+    linkWindowCaptions();
+}
+
+void createLaterWindows()
+{
+    if (AboutBox)
+        return;
     AboutBox = new TAboutBox(RecipeForm);
     AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
     overwt = new Toverwt(RecipeForm);
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
-    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
-    linkWindowCaptions();
+    cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions(); // again, for the dialogs; the main window's links stand
+
+}
+
+void createWindows()
+{
+    createMainWindow();
+    createLaterWindows();
 }
 
 void destroyWindows()
@@ -155,7 +201,8 @@ int runProgram(int argc, char* argv[])
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(programTitle());
-    createWindows();
+    // The other windows follow the main window's first paint.
+    createMainWindow();
     // The command line: everything behind the program's name, as one name.
     RecipeForm->setCommandLine(commandLineOf(argc, argv));
     RecipeForm->show();

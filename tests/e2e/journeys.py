@@ -460,6 +460,63 @@ def installed_from_the_menu(s):
     recipes_equal(got, [added], "the saved file")
 
 
+@journey
+def read_by_a_screen_reader(s):
+    """What a screen reader finds: the tool bar and the status bar by their
+    roles and names, each shown value and memo of the main window labelled
+    by its caption, and in the specialized search each field labelled by its
+    check box or radio button, the latest time and the time group named."""
+    recipes = sample(s)
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+r")
+    tree = wait_shown(s, recipes[0])
+
+    def one(tree, role, name):
+        found = [e for e in tree if e["role"] == role and e["name"] == name]
+        check(len(found) == 1, f'{len(found)} elements "{name}" of role {role}, expected one')
+        return found[0]
+
+    def labelled(element, caption, what):
+        check(element["labelled_by"] == [caption],
+              f'{what} is labelled by {element["labelled_by"]}, expected ["{caption}"]')
+
+    one(tree, "tool bar", "Tool bar")
+    one(tree, "status bar", "Status bar")
+    captions = ["Recipe Name", "Course Type", "Recipe Group", "Cuisine Type", "Amount of Effort",
+                "Serving Temp", "Cooking Time", "Number Served", "Comment", "Number of Recipes"]
+    for caption in captions:
+        head = one(tree, "label", caption)
+        check(head["labelled_by"] == [], f'the caption "{caption}" is labelled by {head["labelled_by"]}')
+        row = [e for e in tree if e["role"] == "label" and "x" in e and e["y"] == head["y"] and e["x"] > head["x"]]
+        check(row, f'nothing right of "{caption}"')
+        labelled(min(row, key=lambda e: e["x"]), caption, f'the value right of "{caption}"')
+    for caption in ("Ingredients", "Directions"):
+        labelled(one(tree, "text", caption), caption, f'the memo "{caption}"')
+
+    s.focus_main()
+    s.keys("ctrl+z")
+    title = "Search by multiple properties"
+    s.wait_dialog(title)
+    tree = s.wait_tree(title, lambda t: any(e["role"] == "combo box" for e in t), "the fields of the search")
+    boxes = [e for e in tree if e["role"] in ("combo box", "text") and e["depth"] == 1]
+    for box in ("Recipe Group", "Course Type", "Cuisine Type", "Amount of Effort", "Serving Temp.", "Amount Served"):
+        one(tree, "check box", box)
+        rows = [e for e in boxes if abs(e["y"] - one(tree, "check box", box)["y"]) <= 8]
+        check(len(rows) == 1, f'{len(rows)} fields beside the check box "{box}"')
+        labelled(rows[0], box, f'the field beside "{box}"')
+    group = one(tree, "panel", "Cooking Time")
+    times = [e for e in tree if e["role"] == "text" and "x" in e and group["x"] <= e["x"] < group["x"] + group["w"]
+             and group["y"] <= e["y"] < group["y"] + group["h"]]
+    check(len(times) == 5, f"{len(times)} time fields in the group")
+    for way in ("Exact", "Between", "Less", "Greater"):
+        labelled(one(tree, "text", way), way, f'the time field "{way}"')
+    labelled(one(tree, "text", "Cooking time, latest"), "and", "the latest time")
+    s.keys("Escape")
+    s.wait_gone(title)
+
+
 class _ReadOnly:
     """A folder made read-only for the program: by its mode for an ordinary
     user; for root, whom modes do not stop, by a read-only bind mount. None

@@ -69,6 +69,8 @@ private slots:
     void captionLabels();
     void resize_data();
     void resize();
+    void recipeCount_data();
+    void recipeCount();
     void menuItems_data();
     void menuItems();
     void menuOrder();
@@ -220,6 +222,48 @@ void TestMainWindow::resize()
     // The left column keeps its place.
     QCOMPARE(f.NameEdit->pos(), QPoint(136, 40));
     QCOMPARE(f.SpeedPanel->width(), f.centralWidget()->width());
+}
+
+void TestMainWindow::recipeCount_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint64>("count");
+    for (int width : {664, 500, 1000}) {
+        for (qint64 count : {0ll, 7ll, 99999ll, 100000ll, 1000000ll, 2147483647ll})
+            QTest::addRow("%d wide, %lld", width, count) << width << count;
+    }
+}
+
+// Every digit of the count shows within the status bar: up to five digits
+// at the count's place, a longer count moved left with its caption, which
+// stays whole before it; the next resize keeps that.
+void TestMainWindow::recipeCount()
+{
+    QFETCH(int, width);
+    QFETCH(qint64, count);
+    TRecipeForm& f = *RecipeForm;
+    f.resize(width, 481);
+    QCoreApplication::processEvents();
+    f.showRecipeCount(count);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString digits = QString::number(count);
+        QCOMPARE(f.NumberEdit->text(), digits);
+        const int text = f.NumberEdit->fontMetrics().horizontalAdvance(digits);
+        QVERIFY(f.NumberEdit->width() >= text);
+        QVERIFY(f.NumberEdit->x() + text <= f.StatusBar->width());
+        QVERIFY(f.Label1->x() >= 0);
+        QVERIFY(f.Label1->geometry().right() < f.NumberEdit->x());
+        QCOMPARE(f.Label1->width(), f.Label1->sizeHint().width());
+        if (digits.size() <= 5) {
+            QCOMPARE(f.Label1->pos(), QPoint(width - 130, 8));
+            QCOMPARE(f.NumberEdit->geometry(), QRect(width - 35, 8, 40, f.Label1->height()));
+        }
+        f.resize(width, 400);
+        QCoreApplication::processEvents();
+    }
+    f.updateNumberEdit();
+    QCOMPARE(f.NumberEdit->text(), QStringLiteral("0"));
+    QCOMPARE(f.NumberEdit->pos(), QPoint(width - 35, 8));
 }
 
 // The menu as the user sees it, menu by menu in its order; "-" is a

@@ -26,10 +26,12 @@ using namespace cko;
 namespace {
 
 constexpr char kChildMode[] = "COOKORUM_OOM_CHILD";
-// The big file's records (sparse, zero bytes): about 1 GB, well above
-// the room the child leaves itself.
-constexpr qint64 kBigRecords = 300000;
-constexpr rlim_t kHeadroom = 512u << 20;
+// The big file's records (sparse, zero bytes): about 1.4 GB, well above
+// the room the child leaves itself. The room is set before the windows are
+// made in the command-line case, and they and the reading threads take a
+// good part of it, so it is generous.
+constexpr qint64 kBigRecords = 400000;
+constexpr rlim_t kHeadroom = rlim_t(768) << 20;
 
 // The address space in use now, from /proc/self/status.
 rlim_t addressSpaceInUse()

@@ -1,8 +1,12 @@
 // The progress window of long opens and saves: it shows only once the work
 // has run for a while, names the file, blocks every other window, and is
-// gone when the work ends, whatever its outcome.
+// gone when the work ends, whatever its outcome. A long load of the file
+// named on the command line comes after the main window's first paint.
 #include "data/recipe_file.h"
+#include "scripted_seam.h"
+#include "ui/About.h"
 #include "ui/progress.h"
+#include "ui/sdimain.h"
 #include "window_checks.h"
 
 #include <QApplication>
@@ -14,8 +18,41 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace cko;
+
+// A slow disk: once g_slowReadMs is set, the next positioned read of the
+// program's file routines (linked into this test) first waits that long.
+// Once only: how many reads a load makes depends on the build (a read per
+// record where a memory checker watches each one).
+namespace {
+std::atomic<int> g_slowReadMs{0};
+
+ssize_t slowRead(const char* name, int fd, void* buf, size_t count, off_t offset)
+{
+    using Read = ssize_t (*)(int, void*, size_t, off_t);
+    static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, name));
+    if (const int ms = g_slowReadMs.exchange(0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return real(fd, buf, count, offset);
+}
+} // namespace
+
+extern "C" ssize_t pread(int fd, void* buf, size_t count, off_t offset)
+{
+    return slowRead("pread", fd, buf, count, offset);
+}
+extern "C" ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
+{
+    return slowRead("pread64", fd, buf, count, offset);
+}
 
 class TestProgress : public QObject {
     Q_OBJECT
@@ -25,6 +62,7 @@ private slots:
     void quickWorkShowsNothing();
     void longWorkShowsTheFileAndABar_data();
     void longWorkShowsTheFileAndABar();
+    void longStartUpLoadComesAfterTheFirstPaint();
 
 private:
     QTemporaryDir dir_;
@@ -96,6 +134,64 @@ void TestProgress::longWorkShowsTheFileAndABar()
     QVERIFY(blocksMain);
     QCOMPARE(ProgressScope::current(), nullptr);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// The program's own start: the main window alone, shown with a file on the
+// command line that loads slowly. It is painted before the load starts, the
+// other windows exist before the load, and it stays on screen beside the
+// progress window until the load ends with every recipe.
+void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
+{
+    auto seam = std::make_unique<test::ScriptedSeam>();
+    createMainWindow();
+    QVERIFY(!AboutBox);
+    bool paintedBeforeLoad = false;
+    struct PaintWatch final : QObject {
+        bool* painted;
+        explicit PaintWatch(bool* p) : painted(p) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !RecipeForm->started())
+                *painted = true;
+            return false;
+        }
+    } watch(&paintedBeforeLoad);
+    RecipeForm->installEventFilter(&watch);
+
+    // Looks at the screen while the progress window shows (the load turns
+    // the event loop only then).
+    bool bothOnScreen = false, laterWindowsMade = false, loading = false;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, [&] {
+        QWidget* progress = ProgressScope::current();
+        if (!progress || bothOnScreen)
+            return;
+        loading = RecipeForm->state().RecipeList.empty();
+        laterWindowsMade = AboutBox != nullptr;
+        bothOnScreen = progress->isVisible() && QApplication::activeModalWidget() == progress
+                       && RecipeForm->isVisible() && RecipeForm->windowHandle()->isExposed();
+    });
+    look.start();
+
+    g_slowReadMs = ProgressScope::kDelayMs + 200;
+    RecipeForm->setCommandLine(big_);
+    RecipeForm->show();
+    const bool ended = QTest::qWaitFor([] { return RecipeForm->started() && !ProgressScope::current(); }, 20000);
+    g_slowReadMs = 0;
+    look.stop();
+    RecipeForm->removeEventFilter(&watch);
+    const int loaded = RecipeForm->started() ? RecipeForm->state().RecipeList.count() : -1;
+    const test::SeamEnd seamEnd = test::endSeam(seam);
+    destroyWindows();
+
+    QVERIFY(ended);
+    QVERIFY(paintedBeforeLoad);
+    QVERIFY(bothOnScreen);
+    QVERIFY(loading);
+    QVERIFY(laterWindowsMade);
+    QCOMPARE(loaded, 10000);
+    QCOMPARE(seamEnd.unanswered, 0);
 }
 
 QTEST_MAIN(TestProgress)
