@@ -32,15 +32,18 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 
-// Allocations counted while armed, on every thread (the searches split
-// their walk between worker threads); the one numbered failAt fails.
+// Allocations counted while armed, on the thread that armed it; the one
+// numbered failAt fails. (The worker threads of a split search also run
+// Qt's own pool code, which cannot take a failed allocation; an exception
+// of a part on a worker thread is tested in tst_parallel.)
 std::atomic<long> g_count{0};
 std::atomic<long> g_failAt{0};
 std::atomic<bool> g_armed{false};
+thread_local bool t_counted = false;
 
 bool failNow()
 {
-    if (!g_armed.load(std::memory_order_relaxed))
+    if (!g_armed.load(std::memory_order_relaxed) || !t_counted)
         return false;
     return ++g_count == g_failAt.load(std::memory_order_relaxed);
 }
@@ -116,6 +119,7 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
 {
     g_count = 0;
     g_failAt = failAt;
+    t_counted = true;
     g_armed = true;
     Outcome outcome = Outcome::Whole;
     try {
@@ -258,7 +262,8 @@ private slots:
                 CollectByName(list, "Recipe 1007", hits);
                 CollectByIngredient(list, "flour 1", hits);
                 CollectSpecial(list, criteria, more);
-                // The same walks split between the worker threads.
+                // The same walks split between the worker threads (the
+                // part on this thread fails).
                 CollectByIngredient(list, "flour 1", hits, 10);
                 CollectSpecial(list, criteria, more, 10);
                 hits.insert(hits.end(), more.begin(), more.end());
