@@ -56,18 +56,14 @@ void CollectByName(const RecipeList& list, std::string_view query, SearchList& o
     const std::string_view key = query.substr(0, std::min<std::size_t>(query.size(), Name20::capacity));
     const int n = list.count();
     if (list.knownSorted()) {
-        // In name order the records of one name stand together: start at the
-        // first one not smaller than the key; the walk below stops after the
-        // run, which is what the walk over all records would collect.
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (compareNames(list.at(mid)->Name.view(), key) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        for (int i = lo; i < n && list.at(i)->Name.view() == key; ++i)
+        // In name order the records of one name stand together, in front of
+        // the first record whose name is greater (where FindRecipe looked
+        // just before): the run is what the walk over all records collects.
+        const int end = list.nameBound(key, false);
+        int first = end;
+        while (first > 0 && list.at(first - 1)->Name.view() == key)
+            --first;
+        for (int i = first; i < end; ++i)
             out.push_back(list.at(i));
         return;
     }

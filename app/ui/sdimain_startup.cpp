@@ -154,7 +154,7 @@ void createMainWindow()
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
     // Roles are read when a window is first shown: the main window's now.
-    cko::nameControls({RecipeForm});
+    cko::nameControls(RecipeForm);
     linkWindowCaptions();
 }
 

@@ -22,18 +22,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
-// Allocations counted while armed; the one numbered failAt fails.
-long g_count = 0;
-long g_failAt = 0;
-bool g_armed = false;
-
-} // namespace
-
-// AddressSanitizer brings an allocator of its own, which these replacements
-// would bypass: its build leaves the allocator alone and skips the cases.
-#ifndef __SANITIZE_ADDRESS__
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -42,6 +30,11 @@ void* __libc_memalign(std::size_t, std::size_t);
 }
 
 namespace {
+
+// Allocations counted while armed; the one numbered failAt fails.
+long g_count = 0;
+long g_failAt = 0;
+bool g_armed = false;
 
 bool failNow()
 {
@@ -107,7 +100,6 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#endif
 
 using namespace cko;
 using cko::test::readBytes;
