@@ -440,15 +440,29 @@ std::string counted(const std::string& text)
     return std::string(1, static_cast<char>(text.size())) + text;
 }
 
-// What a lookup gives for every key in turn, summed: the counter that the
-// runner compares between ours and the floor.
+// Keys checked by a lookup that walks the whole list: a few, so that the
+// check stays short beside the figure.
+constexpr std::size_t kWalkedKeys = 64;
+
+// What a lookup gives for each of the first `limit` keys in turn, summed:
+// the counter that the runner compares between ours and the floor
+// ("keys" says how many were looked up).
 template <class Lookup>
-double overAllKeys(const Lookup& lookup)
+double overAllKeys(benchmark::State& state, const Lookup& lookup, std::size_t limit = SIZE_MAX)
 {
+    const std::vector<std::string>& k = keys();
+    const std::size_t n = std::min(limit, k.size());
     double sum = 0;
-    for (const std::string& key : keys())
-        sum += static_cast<double>(lookup(key));
+    for (std::size_t i = 0; i < n; ++i)
+        sum += static_cast<double>(lookup(k[i]));
+    state.counters["keys"] = static_cast<double>(n);
     return sum;
+}
+
+// A walk over the whole list checks kWalkedKeys keys; a binary search all.
+std::size_t checkedKeys(const cko::RecipeList& list)
+{
+    return list.knownSorted() ? SIZE_MAX : kWalkedKeys;
 }
 
 void BM_FindRecipe(benchmark::State& state)
@@ -460,7 +474,8 @@ void BM_FindRecipe(benchmark::State& state)
         const int at = cko::FindRecipe(list, k[next++ % k.size()]);
         benchmark::DoNotOptimize(at);
     }
-    state.counters["found"] = overAllKeys([&](const std::string& key) { return cko::FindRecipe(list, key) >= 0; });
+    state.counters["found"] =
+        overAllKeys(state, [&](const std::string& key) { return cko::FindRecipe(list, key) >= 0; }, checkedKeys(list));
 }
 
 // The Search By Name command's work: the lookup, then the collection.
@@ -480,7 +495,7 @@ void BM_SearchByName(benchmark::State& state)
         search(k[next++ % k.size()]);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["found"] = overAllKeys(search);
+    state.counters["found"] = overAllKeys(state, search, checkedKeys(list));
 }
 
 // The names of the records in a plain array, in list order.
@@ -513,7 +528,7 @@ void BM_FindFloor(benchmark::State& state)
         const bool hit = find(k[next++ % k.size()]);
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["found"] = overAllKeys(find);
+    state.counters["found"] = overAllKeys(state, find);
 }
 
 // Sorted list, the name search's floor: one binary search over the plain
@@ -536,7 +551,7 @@ void BM_SearchNameFloor(benchmark::State& state)
         const long long run = search(k[next++ % k.size()]);
         benchmark::DoNotOptimize(run);
     }
-    state.counters["found"] = overAllKeys(search);
+    state.counters["found"] = overAllKeys(state, search);
 }
 
 // Unsorted list: one memcmp per record over the name where it stands,
@@ -560,9 +575,11 @@ void BM_NamePass(benchmark::State& state)
         benchmark::DoNotOptimize(run);
     }
     double found = 0;
-    for (const std::string& key : countedKeys)
-        found += static_cast<double>(pass(key));
+    const std::size_t n = std::min(kWalkedKeys, countedKeys.size());
+    for (std::size_t i = 0; i < n; ++i)
+        found += static_cast<double>(pass(countedKeys[i]));
     state.counters["found"] = found;
+    state.counters["keys"] = static_cast<double>(n);
 }
 
 // ------------------------------------------------------------ special

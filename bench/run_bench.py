@@ -296,9 +296,11 @@ def main():
             problems.append("%s: we found %s recipes, the generator made %d"
                             % (word, found("search_%s/ours" % word), big_hits[word]))
     agree("specialized search", ["special/ours", "special/ours_1", "special/floor"])
-    agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], 4096)
+    # Every key is a name of the list: FindRecipe finds each one it is given.
+    keys = lambda name: counters.get(name, {}).get("keys")
+    agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], keys("find_recipe/ours"))
     agree("search by name", ["search_name/ours", "search_name/floor"])
-    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], 4096)
+    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], keys("find_recipe_unsorted/ours"))
     agree("search by name, unsorted", ["search_name_unsorted/ours", "name_unsorted/floor"])
     if loaded.get("ours_file") != small_count:
         problems.append("start-up with a file loaded %s recipes, not %d" % (loaded.get("ours_file"), small_count))

@@ -32,6 +32,10 @@ inline void checkResult(const convert::ReadResult& r, const QString& text, conve
         if (format == Format::Clipboard)
             FUZZ_CHECK(s.directionsAreLines && s.group && s.course && s.cuisine && s.effort && s.temp && s.total
                        && s.serves);
+        // Only what can reach the record is kept; the rest is counted.
+        FUZZ_CHECK(s.ingredients.size() <= kKeptLines && s.ingredientsNotKept >= 0);
+        FUZZ_CHECK(!s.directionsAreLines || s.directions.size() <= kKeptLines);
+        FUZZ_CHECK(s.directionsNotKept >= 0);
         for (const auto& m : {s.totalMinutes, s.prepMinutes, s.cookMinutes})
             FUZZ_CHECK(!m || *m >= 0);
     }

@@ -227,6 +227,7 @@ RecipeList::RecipeList(RecipeList&& other) noexcept
 {
     other.records_.clear();
     other.sorted_ = true;
+    other.changed();
 }
 
 RecipeList& RecipeList::operator=(RecipeList&& other) noexcept
@@ -237,6 +238,8 @@ RecipeList& RecipeList::operator=(RecipeList&& other) noexcept
         sorted_ = other.sorted_;
         other.records_.clear();
         other.sorted_ = true;
+        other.changed();
+        changed();
     }
     return *this;
 }
@@ -248,6 +251,7 @@ RecipeList::~RecipeList()
 
 void RecipeList::append(RecordPtr record)
 {
+    changed();
     if (sorted_ && !records_.empty() && compareNames(records_.back()->Name.view(), record->Name.view()) > 0)
         sorted_ = false;
     records_.push_back(record.get());
@@ -258,6 +262,7 @@ void RecipeList::appendRun(RecipeRecord* first, std::size_t count, bool inOrder)
 {
     if (count == 0)
         return;
+    changed();
     if (sorted_ && (!inOrder || (!records_.empty() && compareNames(records_.back()->Name.view(), first->Name.view()) > 0)))
         sorted_ = false;
     for (std::size_t i = 0; i < count; ++i)
@@ -266,6 +271,7 @@ void RecipeList::appendRun(RecipeRecord* first, std::size_t count, bool inOrder)
 
 void RecipeList::insertAt(int i, RecordPtr record)
 {
+    changed();
     if (sorted_) {
         const auto name = record->Name.view();
         if ((i > 0 && compareNames(at(i - 1)->Name.view(), name) > 0)
@@ -278,6 +284,7 @@ void RecipeList::insertAt(int i, RecordPtr record)
 
 void RecipeList::replaceAt(int i, RecordPtr record)
 {
+    changed();
     if (sorted_ && record->Name.view() != at(i)->Name.view())
         sorted_ = false;
     RecordPtr old(std::exchange(records_[static_cast<std::size_t>(i)], record.release()));
@@ -285,12 +292,14 @@ void RecipeList::replaceAt(int i, RecordPtr record)
 
 void RecipeList::removeAt(int i)
 {
+    changed();
     RecordPtr old(records_[static_cast<std::size_t>(i)]);
     records_.erase(records_.begin() + i);
 }
 
 void RecipeList::releaseAll()
 {
+    changed();
     for (RecipeRecord*& r : records_) {
         delete r;
         r = nullptr;
@@ -356,20 +365,64 @@ void InsertRecipe(RecipeList& list, RecordPtr record, const std::function<NameTa
         list.insertAt(i, std::move(record));
 }
 
+const std::vector<Name20>* RecipeList::nameSample() const
+{
+    if (!sampleValid_.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(sampleMutex_);
+        if (!sampleValid_.load(std::memory_order_relaxed)) {
+            try {
+                sample_.clear();
+                sample_.reserve(records_.size() / kSampleStep + 1);
+                for (std::size_t i = 0; i < records_.size(); i += kSampleStep)
+                    sample_.push_back(records_[i]->Name);
+            } catch (const std::bad_alloc&) {
+                return nullptr; // the lookups search the whole list
+            }
+            sampleValid_.store(true, std::memory_order_release);
+        }
+    }
+    return &sample_;
+}
+
+int RecipeList::nameBound(std::string_view key, bool orEqual) const
+{
+    // True for the names that stand before the bound.
+    const auto before = [&](std::string_view name) {
+        const int c = compareNames(name, key);
+        return orEqual ? c < 0 : c <= 0;
+    };
+    std::size_t first = 0, last = records_.size();
+    if (const std::vector<Name20>* sample = nameSample()) {
+        // The first sampled name not before the bound: the bound lies behind
+        // the sampled record ahead of it, at that record at the latest.
+        std::size_t lo = 0, hi = sample->size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before((*sample)[mid].view()))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        first = lo == 0 ? 0 : (lo - 1) * kSampleStep + 1;
+        last = std::min(lo * kSampleStep, records_.size());
+    }
+    while (first < last) {
+        const std::size_t mid = first + (last - first) / 2;
+        if (before(records_[mid]->Name.view()))
+            first = mid + 1;
+        else
+            last = mid;
+    }
+    return static_cast<int>(first);
+}
+
 int FindRecipe(const RecipeList& list, std::string_view query)
 {
     const std::string_view key = query.substr(0, std::min<std::size_t>(query.size(), 20));
     const int n = list.count();
     if (list.knownSorted()) {
         // Last record not greater than key.
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (compareNames(list.at(mid)->Name.view(), key) <= 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const int lo = list.nameBound(key, false);
         return (lo > 0 && list.at(lo - 1)->Name.view() == key) ? lo - 1 : -1;
     }
     for (int i = n - 1; i >= 0; --i)

@@ -5,8 +5,10 @@
 
 #include "data/recipe_record.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -66,11 +68,28 @@ public:
     // walks find.
     bool knownSorted() const { return sorted_; }
 
+    // For a list known to be sorted: the position of the first record whose
+    // name is greater than `key` (with `orEqual`, not smaller than it), or
+    // count() when there is none. The same position a binary search over
+    // the whole list finds, narrowed first on every kSampleStep-th name.
+    int nameBound(std::string_view key, bool orEqual) const;
+
+    static constexpr std::size_t kSampleStep = 32;
+
 private:
+    // The names of records 0, kSampleStep, 2 * kSampleStep, ... in one small
+    // array that stays in the processor's caches, made again on the first
+    // lookup after a change; nullptr when there was no memory for it.
+    const std::vector<Name20>* nameSample() const;
+    void changed() { sampleValid_.store(false, std::memory_order_relaxed); }
+
     // Owned, each released on its own. Plain pointers, so that an insertion
     // or removal moves the rest of the list with one memmove.
     std::vector<RecipeRecord*> records_;
     bool sorted_ = true;
+    mutable std::vector<Name20> sample_;
+    mutable std::atomic<bool> sampleValid_{false};
+    mutable std::mutex sampleMutex_;
 };
 
 using SearchList = std::vector<RecipeRecord*>;

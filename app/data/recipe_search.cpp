@@ -59,15 +59,7 @@ void CollectByName(const RecipeList& list, std::string_view query, SearchList& o
         // In name order the records of one name stand together: start at the
         // first one not smaller than the key; the walk below stops after the
         // run, which is what the walk over all records would collect.
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (compareNames(list.at(mid)->Name.view(), key) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        for (int i = lo; i < n && list.at(i)->Name.view() == key; ++i)
+        for (int i = list.nameBound(key, true); i < n && list.at(i)->Name.view() == key; ++i)
             out.push_back(list.at(i));
         return;
     }

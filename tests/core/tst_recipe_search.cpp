@@ -54,6 +54,8 @@ private slots:
     void specialCollectsInListOrder();
     void splitWalksKeepThePlainWalk_data();
     void splitWalksKeepThePlainWalk();
+    void sortedLookupsAgreeWithTheWalk_data();
+    void sortedLookupsAgreeWithTheWalk();
 };
 
 void TestRecipeSearch::byName_data()
@@ -426,6 +428,64 @@ void TestRecipeSearch::splitWalksKeepThePlainWalk()
     // The data holds hits and misses, so the order is really compared.
     if (count >= 1000)
         QVERIFY(plain.size() > 100 && plain.size() < static_cast<std::size_t>(count));
+}
+
+void TestRecipeSearch::sortedLookupsAgreeWithTheWalk_data()
+{
+    QTest::addColumn<int>("count");
+    const int step = static_cast<int>(RecipeList::kSampleStep);
+    for (int count : {0, 1, step - 1, step, step + 1, 2 * step, 2 * step + 1, 1000})
+        QTest::addRow("%d records", count) << count;
+}
+
+// On a sorted list the name lookups find what a walk over every record
+// finds, for every name in it and for names before, between and behind
+// them, in runs of equal names that cross the sampled places; and again
+// after the list has changed.
+void TestRecipeSearch::sortedLookupsAgreeWithTheWalk()
+{
+    QFETCH(int, count);
+    RecipeList list;
+    QRandomGenerator rng(static_cast<quint32>(count) + 17u);
+    std::string name = "b";
+    for (int i = 0; i < count; ++i) {
+        if (rng.bounded(3) == 0) // runs of one to many equal names
+            name = "b" + std::to_string(100000 + i * 2);
+        list.append(recipe(name));
+    }
+    QVERIFY(list.knownSorted());
+
+    auto check = [&] {
+        std::vector<std::string> keys{"", "a", "b", "c", std::string(20, '\xff'), "b1", "b100000x"};
+        for (const RecipeRecord* r : list.records()) {
+            keys.emplace_back(r->Name.view());
+            keys.push_back(keys.back() + "0"); // between this name and the next
+        }
+        for (const std::string& key : keys) {
+            int last = -1;
+            SearchList walk;
+            for (int i = 0; i < list.count(); ++i)
+                if (list.at(i)->Name.view() == key) {
+                    last = i;
+                    walk.push_back(list.at(i));
+                }
+            QCOMPARE(FindRecipe(list, key), last);
+            SearchList found;
+            CollectByName(list, key, found);
+            QCOMPARE(found, walk);
+        }
+    };
+    check();
+    if (count == 0)
+        return;
+    // A new name in the middle, the first record gone, the last replaced.
+    InsertRecipe(list, recipe("b100000"), [] { return NameTaken::AddNew; });
+    check();
+    list.removeAt(0);
+    check();
+    list.replaceAt(list.count() - 1, recipe(std::string(list.at(list.count() - 1)->Name.view())));
+    QVERIFY(list.knownSorted());
+    check();
 }
 
 QTEST_APPLESS_MAIN(TestRecipeSearch)

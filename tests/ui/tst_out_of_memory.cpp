@@ -72,15 +72,18 @@ int runChild(const QString& mode, const QString& big, const QString& small)
         seam.answerFile(big);
         RecipeForm->OpenItem->trigger();
     }
-    for (const test::Shown& s : seam.shown())
-        if (s.what != test::Shown::What::FileDialog)
-            say(QStringLiteral("box: %1: %2").arg(s.caption, s.text));
+    const auto boxes = [&](const QString& when) {
+        for (const test::Shown& s : seam.shown())
+            if (s.what != test::Shown::What::FileDialog)
+                say(QStringLiteral("%1box: %2: %3").arg(when, s.caption, s.text));
+    };
+    boxes(QString());
     say(QStringLiteral("recipes: %1").arg(RecipeForm->state().RecipeList.count()));
     say(QStringLiteral("file: %1").arg(RecipeForm->state().CurrentFileName));
     seam.clearShown();
     seam.answerFile(small);
     RecipeForm->OpenItem->trigger();
-    say(QStringLiteral("then boxes: %1").arg(seam.shown().size() - 1)); // the file dialog
+    boxes(QStringLiteral("then "));
     say(QStringLiteral("then recipes: %1").arg(RecipeForm->state().RecipeList.count()));
     destroyWindows();
     return 0;
@@ -132,10 +135,9 @@ void tst_OutOfMemory::commandEndsWithTheBox()
         QStringLiteral("box: The Cookorum: Out of memory."),
         QStringLiteral("recipes: 0"),
         QStringLiteral("file: "),
-        QStringLiteral("then boxes: 0"),
         QStringLiteral("then recipes: 3"),
     };
-    QCOMPARE(out.trimmed().split(QLatin1Char('\n')), expected);
+    QVERIFY2(out.trimmed().split(QLatin1Char('\n')) == expected, qPrintable(out));
 }
 
 int main(int argc, char* argv[])
