@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -31,17 +32,17 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 
-// Allocations counted while armed; the one numbered failAt fails.
-long g_count = 0;
-long g_failAt = 0;
-bool g_armed = false;
+// Allocations counted while armed, on every thread (the searches split
+// their walk between worker threads); the one numbered failAt fails.
+std::atomic<long> g_count{0};
+std::atomic<long> g_failAt{0};
+std::atomic<bool> g_armed{false};
 
 bool failNow()
 {
-    if (!g_armed)
+    if (!g_armed.load(std::memory_order_relaxed))
         return false;
-    ++g_count;
-    return g_count == g_failAt;
+    return ++g_count == g_failAt.load(std::memory_order_relaxed);
 }
 
 void* allocate(std::size_t n)
@@ -257,6 +258,9 @@ private slots:
                 CollectByName(list, "Recipe 1007", hits);
                 CollectByIngredient(list, "flour 1", hits);
                 CollectSpecial(list, criteria, more);
+                // The same walks split between the worker threads.
+                CollectByIngredient(list, "flour 1", hits, 10);
+                CollectSpecial(list, criteria, more, 10);
                 hits.insert(hits.end(), more.begin(), more.end());
                 return true;
             },
