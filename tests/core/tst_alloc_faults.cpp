@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <new>
 
@@ -32,15 +33,19 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 
-// Allocations counted while armed, on every thread (the searches split
-// their walk between worker threads); the one numbered failAt fails.
+// Allocations counted while armed, on the thread that armed the count; the
+// one numbered failAt fails. Worker threads are left alone: the thread pool
+// allocates for itself there, outside any task, where a failure ends the
+// program whatever the program does (tst_parallel checks that a task's
+// failure reaches the caller).
 std::atomic<long> g_count{0};
 std::atomic<long> g_failAt{0};
 std::atomic<bool> g_armed{false};
+std::thread::id g_armedOn;
 
 bool failNow()
 {
-    if (!g_armed.load(std::memory_order_relaxed))
+    if (!g_armed.load(std::memory_order_acquire) || std::this_thread::get_id() != g_armedOn)
         return false;
     return ++g_count == g_failAt.load(std::memory_order_relaxed);
 }
@@ -116,6 +121,7 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
 {
     g_count = 0;
     g_failAt = failAt;
+    g_armedOn = std::this_thread::get_id();
     g_armed = true;
     Outcome outcome = Outcome::Whole;
     try {
