@@ -54,6 +54,26 @@ QThreadPool& workers()
         // Keep the threads between walks: starting one costs more than a
         // small part of a walk.
         pool.setExpiryTimeout(-1);
+        // Every worker is made now, at the first walk: Qt cannot make a
+        // thread when memory runs out without ending the program, and a
+        // made worker needs no more memory to take a task.
+        const int threads = pool.maxThreadCount();
+        static std::mutex m; // outlive the last worker's unlock
+        static std::condition_variable cv;
+        static int arrived = 0, left = 0;
+        for (int k = 0; k < threads; ++k)
+            pool.start([threads] {
+                std::unique_lock lock(m);
+                if (++arrived == threads)
+                    cv.notify_all();
+                else
+                    cv.wait(lock, [&] { return arrived == threads; });
+                ++left;
+                cv.notify_all();
+            });
+        // (Not waitForDone(): it would end the workers it waited for.)
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return left == threads; });
         return true;
     }();
     (void)configured;

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <new>
 
@@ -32,18 +33,19 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 
-// Allocations counted while armed, on the thread that armed it; the one
-// numbered failAt fails. (The worker threads of a split search also run
-// Qt's own pool code, which cannot take a failed allocation; an exception
-// of a part on a worker thread is tested in tst_parallel.)
+// Allocations counted while armed, on the thread that armed the count; the
+// one numbered failAt fails. Worker threads are left alone: the thread pool
+// allocates for itself there, outside any task, where a failure ends the
+// program whatever the program does (tst_parallel checks that a task's
+// failure reaches the caller).
 std::atomic<long> g_count{0};
 std::atomic<long> g_failAt{0};
 std::atomic<bool> g_armed{false};
-thread_local bool t_counted = false;
+std::thread::id g_armedOn;
 
 bool failNow()
 {
-    if (!g_armed.load(std::memory_order_relaxed) || !t_counted)
+    if (!g_armed.load(std::memory_order_acquire) || std::this_thread::get_id() != g_armedOn)
         return false;
     return ++g_count == g_failAt.load(std::memory_order_relaxed);
 }
@@ -119,7 +121,7 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
 {
     g_count = 0;
     g_failAt = failAt;
-    t_counted = true;
+    g_armedOn = std::this_thread::get_id();
     g_armed = true;
     Outcome outcome = Outcome::Whole;
     try {
@@ -262,8 +264,7 @@ private slots:
                 CollectByName(list, "Recipe 1007", hits);
                 CollectByIngredient(list, "flour 1", hits);
                 CollectSpecial(list, criteria, more);
-                // The same walks split between the worker threads (the
-                // part on this thread fails).
+                // The same walks split between the worker threads.
                 CollectByIngredient(list, "flour 1", hits, 10);
                 CollectSpecial(list, criteria, more, 10);
                 hits.insert(hits.end(), more.begin(), more.end());

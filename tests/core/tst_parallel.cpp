@@ -1,13 +1,13 @@
-// Work split between the worker threads: every part runs once, and an
-// exception that a part throws on a worker thread (memory running out, say)
-// comes out on the calling thread once all parts have ended, instead of
-// ending the program there.
+// The walks split over the processors: every part runs exactly once, and an
+// exception thrown on a worker thread comes out on the calling thread only
+// after every part has ended.
 #include "data/parallel.h"
 
 #include <QTest>
 
 #include <atomic>
 #include <new>
+#include <thread>
 #include <vector>
 
 using namespace cko;
@@ -15,67 +15,75 @@ using namespace cko;
 class TestParallel : public QObject {
     Q_OBJECT
 private slots:
-    void partsThrow_data();
-    void partsThrow();
-    void togetherThrows_data();
-    void togetherThrows();
+    void partsCoverTheItemsOnce_data();
+    void partsCoverTheItemsOnce();
+    void workerFailureReachesTheCaller_data();
+    void workerFailureReachesTheCaller();
 };
 
-void TestParallel::partsThrow_data()
+void TestParallel::partsCoverTheItemsOnce_data()
 {
-    QTest::addColumn<int>("thrower"); // -1: none
-    QTest::newRow("no part throws") << -1;
-    QTest::newRow("the calling thread's part") << 0;
-    QTest::newRow("a worker's part") << 2;
-    QTest::newRow("the last worker's part") << 7;
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("no items") << 0 << 4;
+    QTest::newRow("one part") << 10 << 1;
+    QTest::newRow("fewer items than parts") << 3 << 8;
+    QTest::newRow("uneven split") << 1001 << 7;
 }
 
-void TestParallel::partsThrow()
+void TestParallel::partsCoverTheItemsOnce()
 {
-    QFETCH(int, thrower);
-    constexpr int kParts = 8;
-    std::vector<std::atomic<int>> ran(kParts);
+    QFETCH(int, items);
+    QFETCH(int, parts);
+    std::vector<std::atomic<int>> seen(static_cast<std::size_t>(items));
+    std::atomic<std::size_t> lastEnd{0};
+    runParts(static_cast<std::size_t>(items), parts, [&](int, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            ++seen[i];
+        if (end == static_cast<std::size_t>(items))
+            lastEnd = end;
+    });
+    for (int i = 0; i < items; ++i)
+        QCOMPARE(seen[static_cast<std::size_t>(i)].load(), 1);
+    QCOMPARE(lastEnd.load(), static_cast<std::size_t>(items));
+}
+
+void TestParallel::workerFailureReachesTheCaller_data()
+{
+    QTest::addColumn<bool>("together");
+    QTest::newRow("parts of a walk") << false;
+    QTest::newRow("tasks run together") << true;
+}
+
+void TestParallel::workerFailureReachesTheCaller()
+{
+    QFETCH(bool, together);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> running{0}, ended{0}, started{0};
+    auto work = [&] {
+        ++started;
+        ++running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool onWorker = std::this_thread::get_id() != caller;
+        --running;
+        ++ended;
+        if (onWorker)
+            throw std::bad_alloc();
+    };
     bool caught = false;
     try {
-        runParts(800, kParts, [&](int k, std::size_t begin, std::size_t end) {
-            QCOMPARE(end - begin, std::size_t(100));
-            ++ran[static_cast<std::size_t>(k)];
-            if (k == thrower)
-                throw std::bad_alloc();
-        });
+        if (together)
+            runTogether(4, work, {}, 10);
+        else
+            runParts(4, 4, [&](int, std::size_t, std::size_t) { work(); });
     } catch (const std::bad_alloc&) {
         caught = true;
+        // Nothing may still run on the caller's frame.
+        QCOMPARE(running.load(), 0);
+        QCOMPARE(ended.load(), started.load());
     }
-    QCOMPARE(caught, thrower >= 0);
-    for (const std::atomic<int>& r : ran)
-        QCOMPARE(r.load(), 1);
-}
-
-void TestParallel::togetherThrows_data()
-{
-    QTest::addColumn<bool>("throws");
-    QTest::newRow("no task throws") << false;
-    QTest::newRow("the tasks throw") << true;
-}
-
-void TestParallel::togetherThrows()
-{
-    QFETCH(bool, throws);
-    std::atomic<int> next{0};
-    std::atomic<int> done{0};
-    bool caught = false;
-    try {
-        runTogether(4, [&] {
-            while (next.fetch_add(1) < 100)
-                ++done;
-            if (throws)
-                throw std::bad_alloc();
-        }, {}, 10);
-    } catch (const std::bad_alloc&) {
-        caught = true;
-    }
-    QCOMPARE(caught, throws);
-    QCOMPARE(done.load(), 100);
+    QVERIFY(caught);
+    QCOMPARE(started.load(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestParallel)

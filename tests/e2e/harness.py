@@ -29,6 +29,8 @@ MAIN_TITLE = "The Cookorum"
 SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 WAIT = float(os.environ.get("COOKORUM_E2E_WAIT", "30"))
 POLL = 0.05
+# Session services that the bus starts by itself (accessibility, settings).
+SESSION_SERVICES = {"at-spi-bus-launcher", "at-spi2-registryd", "dbus-daemon", "dconf-service"}
 
 TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xclip": "xclip", "import": "imagemagick",
          "dbus-daemon": "dbus-daemon"}
@@ -294,8 +296,11 @@ class Session:
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
                     command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
-                left.append(f"{pid} {command}")
                 os.kill(pid, signal.SIGKILL)
+                # The desktop's own session services, started on demand by
+                # the journey's bus, are ended but are not the program's.
+                if os.path.basename(command.split(" ")[0]) not in SESSION_SERVICES:
+                    left.append(f"{pid} {command}")
             except OSError:
                 pass
         deadline = time.monotonic() + 5
