@@ -181,10 +181,17 @@ QString checkBodyShape(const QString& body)
         if (j == nameStart)
             continue; // a "<" of the text
         const QString name = body.mid(nameStart, j - nameStart).toLower();
-        // The end of the tag, past quoted attribute values.
+        // The end of the tag, past quoted attribute values. A "<" ends it
+        // even inside quotes: the rich text does not take every quote for
+        // one, and a tag it reads must not hide behind a quote here.
         QChar quote;
+        bool cut = false;
         for (; j < n; ++j) {
             const QChar c = body.at(j);
+            if (c == QLatin1Char('<')) {
+                cut = true;
+                break;
+            }
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
@@ -194,7 +201,7 @@ QString checkBodyShape(const QString& body)
                 break;
             }
         }
-        const bool selfClosing = j < n && j > i && body.at(j - 1) == QLatin1Char('/');
+        const bool selfClosing = !cut && j < n && j > i && body.at(j - 1) == QLatin1Char('/');
         if (!closing && hasLargeNumber(QStringView(body).mid(i, j - i), true))
             return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
         // A style sheet's text is markup too.
@@ -205,7 +212,7 @@ QString checkBodyShape(const QString& body)
             if (hasLargeNumber(QStringView(body).mid(j, end - j), false))
                 return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
         }
-        i = j;
+        i = cut ? j - 1 : j;
         if (closing) {
             const qsizetype at = open.lastIndexOf(name);
             if (at >= 0)

@@ -68,6 +68,8 @@ void TestHelpBounds::shape_data()
     // The rich text reads "< table>" as a table: blanks do not hide nesting.
     QTest::newRow("5,000 nested tables with blanks after \"<\"")
         << repeated("< table>< tr>\n< td>", 5000) << "nests its elements more than 16 deep";
+    QTest::newRow("a quote in a tag hiding nested tables")
+        << repeated("<b \"<table><tr><td>", 3000) << "nests its elements more than 16 deep";
     QTest::newRow("blanks around the \"/\" of an end tag")
         << repeated("<div>", 16) + repeated("< / div>", 16) + repeated("<div>", 16) << "";
     // Lengths that keep the layout busy without end.
