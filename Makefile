@@ -27,7 +27,7 @@ TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick popp
                    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
-BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev
+BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb
 COVERAGE_PACKAGES = gcovr
 
 # Installs the packages named in $(1) that are missing: as root through
@@ -147,19 +147,24 @@ BENCH_COUNT ?= 1000000
 BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
+# The converter's figure: Meal-Master recipes to a recipe file.
+CONVERT_BENCH_COUNT ?= 100000
+CONVERT_BENCH_RUNS  ?= 5
 
+# The build folder is configured again: one made before the benchmark
+# libraries were installed finds them now.
 bench: deps-bench $(BUILD)/build.ninja
-	@# Configure again, so that a build folder made before the benchmark
-	@# libraries were installed finds them now.
-	cmake $(BUILD) > /dev/null
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	python3 bench/run_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(BENCH_COUNT) \
 	  --reps $(BENCH_REPS) --runs $(BENCH_RUNS)
+	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
+	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
 
-# The whole suite as an ordinary user (run as root): a clone of this
-# working tree, with its changes, in the home folder of TEST_USER (created
-# when missing), then `make test` there as that user.
+# The whole suite as an ordinary user (run as root): a clone of the
+# committed tree in the home folder of TEST_USER (created when missing),
+# then `make test` there as that user.
 TEST_USER ?= tester
 test-as-user: deps-test
 	tests/as_user.sh "$(TEST_USER)" test

@@ -1,7 +1,8 @@
 // Outside data at hostile sizes, each case at two sizes ten times apart so
 // that the growth shows: the settings file's words loaded and one added
-// (10,000 and 100,000 words), a settings file of 16 MiB, help files of
-// 4 MiB, a paste of 2,000 and 20,000 lines.
+// (10,000 and 100,000 words), the program's start-up with those words in
+// its combo boxes and Customize adding one through its command, a settings
+// file of 16 MiB, help files of 4 MiB, a paste of 2,000 and 20,000 lines.
 //
 //   bench_hostile SCRATCH_DIR RUNS
 //
@@ -9,8 +10,11 @@
 #include "help/help_file.h"
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
+#include "ui/sdimain.h"
+#include "ui/seam.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,11 +82,44 @@ QString pasteText(int lines)
     return text;
 }
 
+// Answers the Customize command's input box; nothing else may show.
+class BenchSeam final : public DialogSeam {
+public:
+    MsgResult message(MsgKind, const QString& text, MsgButtons) override { return unexpected(text); }
+    void errorBox(const QString&, const QString& text) override { unexpected(text); }
+    std::optional<QString> inputBox(const QString&, const QString&) override { return QStringLiteral("greek"); }
+    std::optional<QString> fileDialog(const FileDialogOptions&) override { unexpected("a file dialog"); return {}; }
+    int exec(QDialog*) override { unexpected("a dialog"); return 0; }
+    bool printDialog(QPrinter*, int) override { return false; }
+    bool printerSetup(QPrinter*) override { return false; }
+    void beep() override {}
+
+private:
+    static MsgResult unexpected(const QString& what)
+    {
+        std::fprintf(stderr, "unexpected: %s\n", qPrintable(what));
+        std::exit(3);
+    }
+};
+
+void startProgram()
+{
+    createWindows();
+    RecipeForm->show();
+    while (!RecipeForm->started())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void endProgram()
+{
+    if (RecipeForm)
+        destroyWindows();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s SCRATCH_DIR RUNS\n", argv[0]);
         return 2;
@@ -90,8 +127,17 @@ int main(int argc, char** argv)
     const QString dir = QFile::decodeName(argv[1]);
     const int runs = std::max(1, std::atoi(argv[2]));
     QDir().mkpath(dir);
+    // The program's settings file is the one in the scratch folder.
+    qputenv("XDG_CONFIG_HOME", argv[1]);
+    QApplication app(argc, argv);
     const QString ini = QDir(dir).filePath(QStringLiteral("Cookorum.ini"));
+    if (defaultSettingsPath() != ini) {
+        std::fprintf(stderr, "the settings file is %s\n", qPrintable(defaultSettingsPath()));
+        return 2;
+    }
     const SettingsFile settings(ini);
+    BenchSeam seam;
+    setSeam(&seam);
 
     for (int n : {10000, 100000}) {
         const QByteArray text = wordsFile(n);
@@ -99,6 +145,17 @@ int main(int argc, char** argv)
                 [&] { loadAllChoiceWords(settings); });
         measure("settings: add one word (one synced save)", n, runs, [&] { writeFile(ini, text); },
                 [&] { addChoiceWord(settings, QStringLiteral("Cuisine"), QStringLiteral("greek")); });
+        measure("start-up: the windows, the words in their combo boxes", n, runs,
+                [&] {
+                    endProgram();
+                    writeFile(ini, text);
+                },
+                startProgram);
+        endProgram();
+        startProgram();
+        measure("Customize: Add Cuisine, through the command", n, runs, [&] { writeFile(ini, text); },
+                [] { RecipeForm->AddCuisine->trigger(); });
+        endProgram();
     }
     {
         QByteArray big = wordsFile(100000);
@@ -133,5 +190,6 @@ int main(int argc, char** argv)
         const QString text = pasteText(lines);
         measure("paste: parse the clipboard text", lines, runs, [] {}, [&] { parsePaste(text); });
     }
+    setSeam(nullptr);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 
 namespace cko::convert {
@@ -30,6 +32,15 @@ enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
 // else Windows-1252.
 QString decodeInput(QByteArrayView bytes, Encoding encoding);
 
+// The encoding named on the command line: "auto", "utf-8", "cp1252"
+// ("windows-1252"), "cp437", "latin1"; case, "-" and "_" do not count.
+std::optional<Encoding> encodingFromName(const QString& name);
+
+// The largest input the readers are given: 256 MiB. A larger file is
+// refused before it is read (the readers hold the whole text, and a text
+// takes twice its bytes in memory).
+constexpr qint64 kInputLimit = 256LL * 1024 * 1024;
+
 // The format of an input, by its content first and the file name's
 // extension second; nothing when neither tells.
 std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName);
@@ -38,14 +49,23 @@ std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
 // output file's extension.
 std::optional<Format> formatFromName(const QString& nameOrExtension);
 
-ReadResult readMealMaster(const QString& text, const QString& fileName);
-ReadResult readMasterCook(const QString& text, const QString& fileName);
-ReadResult readJsonLd(const QString& text, const QString& fileName);   // also HtmlJsonLd
-ReadResult readClipboard(const QString& text, const QString& fileName);
-ReadResult readCsv(const QString& text, const QString& fileName);
+// Each reader gives at most `maxRecipes` recipes: at the next one it stops
+// with a problem that names the recipe's line, and the rest of the text is
+// not read. The converter sets it from the memory of the machine, for a
+// record takes 3463 bytes however small the recipe it came from (a CSV row
+// of one name takes three).
+constexpr std::size_t kAnyNumberOfRecipes = std::numeric_limits<std::size_t>::max();
+
+ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readMasterCook(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// Also HtmlJsonLd.
+ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readClipboard(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readCsv(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 
 // Dispatches on `format` (not RecipeFile or HtmlCookbook, which are records
 // already and go through the core's recipe file).
-ReadResult readText(Format format, const QString& text, const QString& fileName);
+ReadResult readText(Format format, const QString& text, const QString& fileName,
+                    std::size_t maxRecipes = kAnyNumberOfRecipes);
 
 } // namespace cko::convert

@@ -19,6 +19,15 @@ struct SourcePlace {
     int line = 0;   // 1-based line of the recipe's first line; 0 when unknown
 };
 
+// The record holds 40 ingredient and 40 direction lines of 40 characters.
+// A reader keeps at most kKeptLines lines of a list (one beyond the
+// record's, for the cut report), and paragraphs of directions until they
+// hold kKeptText characters that are not blanks; what comes after can never
+// reach the record and is only counted. A recipe of 100,000 lines so takes
+// the memory of one of 41.
+constexpr qsizetype kKeptLines = 41;
+constexpr qsizetype kKeptText = 8192;
+
 struct SourceRecipe {
     SourcePlace place;
     QString title;
@@ -39,6 +48,52 @@ struct SourceRecipe {
     std::optional<QString> total;   // "hh:mm" as written
     std::optional<QString> serves;
     bool directionsAreLines = false; // true: keep the lines, do not rewrap
+
+    // What the reader counted instead of keeping: ingredient lines, and
+    // direction lines (directionsAreLines) or the characters the paragraphs
+    // would add to the directions, words joined by one blank.
+    qsizetype ingredientsNotKept = 0;
+    qsizetype directionsNotKept = 0;
+    qsizetype directionText = 0; // characters other than blanks kept so far
+
+    // Keeps the line, or counts it once kKeptLines are kept; false then.
+    bool addIngredient(QString line)
+    {
+        if (ingredients.size() >= kKeptLines) {
+            ++ingredientsNotKept;
+            return false;
+        }
+        ingredients << std::move(line);
+        return true;
+    }
+
+    // A direction line (directionsAreLines) or paragraph: kept, or counted.
+    bool addDirection(QString text)
+    {
+        if (directionsAreLines) {
+            if (directions.size() >= kKeptLines) {
+                ++directionsNotKept;
+                return false;
+            }
+            directions << std::move(text);
+            return true;
+        }
+        qsizetype letters = 0, words = 0;
+        bool inWord = false;
+        for (QChar c : text) {
+            const bool blank = c.isSpace();
+            letters += blank ? 0 : 1;
+            words += (!blank && !inWord) ? 1 : 0;
+            inWord = !blank;
+        }
+        if (directionText >= kKeptText) {
+            directionsNotKept += letters + words;
+            return false;
+        }
+        directionText += letters;
+        directions << std::move(text);
+        return true;
+    }
 };
 
 // A problem found while reading: reported as FILE:LINE: RECIPE: text, and the
@@ -52,6 +107,19 @@ struct ReadProblem {
 struct ReadResult {
     std::vector<SourceRecipe> recipes;
     std::vector<ReadProblem> problems;   // each one skipped something
+
+    // Whether one more recipe, starting at `place`, may be given; when not,
+    // the problem that says so is added and the reader stops.
+    bool roomFor(const SourcePlace& place, std::size_t maxRecipes)
+    {
+        if (recipes.size() < maxRecipes)
+            return true;
+        problems.push_back({place, QString(),
+                            QStringLiteral("the converter's limit of %1 recipes in memory is reached; this recipe "
+                                           "and the rest of the file are not read")
+                                .arg(maxRecipes)});
+        return false;
+    }
 };
 
 } // namespace cko::convert

@@ -5,6 +5,7 @@
 // fails with "Cannot create file" for a folder; the file a link pointed to
 // is never touched, and nothing else is left in the target.
 #include "fuzz_check.h"
+#include "fuzz_no_sync.h"
 #include "install_core.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 // back as written while every other key keeps its value.
 #include "data/ansi_text.h"
 #include "fuzz_check.h"
+#include "fuzz_no_sync.h"
 #include "settings/choice_lists.h"
 
 #include <QDir>

@@ -117,6 +117,10 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
         return failure(FileResult::Status::OpenFailed, errno);
     if (!S_ISREG(st.st_mode))
         return failure(FileResult::Status::NotAFile);
+    // A size that is no whole number of records is damage; it says so
+    // before a byte is read (a 4 GiB file would take seconds and gigabytes).
+    if (static_cast<std::uint64_t>(st.st_size) % kRecordSize != 0)
+        return failure(FileResult::Status::PartialRecord);
     return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
 }
 

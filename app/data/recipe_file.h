@@ -38,9 +38,10 @@ using FileProgress = std::function<void(qint64 done, qint64 total)>;
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list);
 
 // Appends every record of the file to `list`, in file order, as
-// parseRecords() does for the file's bytes. On failure the whole records
-// read before it have been appended and the caller drops them. Shows
-// nothing.
+// parseRecords() does for the file's bytes. A file whose size is not a
+// whole number of records fails with PartialRecord before it is read. On
+// any other failure the whole records read before it have been appended and
+// the caller drops them. Shows nothing.
 FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress = {});
 
 // Replaces the file's content with the records of `list`, first to last,

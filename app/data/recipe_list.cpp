@@ -308,6 +308,17 @@ void RecipeList::releaseAll()
     sorted_ = true;
 }
 
+std::vector<RecordPtr> RecipeList::takeAll()
+{
+    std::vector<RecordPtr> out;
+    out.reserve(records_.size());
+    for (RecipeRecord* r : records_)
+        out.emplace_back(r);
+    records_.clear();
+    sorted_ = true;
+    return out;
+}
+
 namespace {
 
 // Index of the first record whose name is not smaller than `name`, or

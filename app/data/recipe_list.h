@@ -59,6 +59,9 @@ public:
     void removeAt(int i);
     // Releases every record, first to last.
     void releaseAll();
+    // Hands every record over to the caller, first to last; the list is
+    // left empty.
+    std::vector<RecordPtr> takeAll();
 
     // True while the records are known to stand in name order; then the
     // lookups may use binary search, which finds exactly what the linear

@@ -1,5 +1,7 @@
 #include "settings/choice_lists.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace cko {
@@ -187,6 +189,29 @@ bool addChoiceWord(const SettingsFile& file, const QString& section, const QStri
             return false;
     }
     return true;
+}
+
+QStringList withChoiceWords(const QStringList& items, const QStringList& words)
+{
+    const auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+    QStringList out;
+    out.reserve(items.size() + words.size());
+    if (std::is_sorted(items.begin(), items.end(), less)) {
+        // In a list in order, "before the first item after it" is the
+        // place behind every item it does not sort before, and the list
+        // stays in order: a merge with the words in a stable sort (of
+        // equal ones, the items first, then the words as they came).
+        QStringList sorted = words;
+        std::stable_sort(sorted.begin(), sorted.end(), less);
+        std::merge(items.begin(), items.end(), sorted.begin(), sorted.end(), std::back_inserter(out), less);
+        return out;
+    }
+    out = items;
+    for (const QString& word : words) {
+        const auto at = std::find_if(out.begin(), out.end(), [&](const QString& item) { return less(word, item); });
+        out.insert(at, word);
+    }
+    return out;
 }
 
 } // namespace cko

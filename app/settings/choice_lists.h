@@ -60,6 +60,12 @@ QStringList loadChoiceWords(const SettingsFile& file, const QString& section);
 // one reading of the file.
 std::array<QStringList, 5> loadAllChoiceWords(const SettingsFile& file);
 
+// A list's items with the start-up's words put in: each word in turn goes
+// before the first item that sorts after it (case ignored), or at the end.
+// Linear in the words (after sorting them) when `items` is in that order,
+// as the built-in lists are.
+QStringList withChoiceWords(const QStringList& items, const QStringList& words);
+
 // Adds `word` (already cut) to a section: every current value, in file
 // order, is written back as <section>1 .. <section>n-1 and the word as
 // <section>n. Stops at the first key that cannot be written (those before

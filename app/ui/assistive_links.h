@@ -20,8 +20,9 @@ void setAccessibleRole(QWidget* container, QAccessible::Role role, const QString
 void labelField(QWidget* field, QWidget* caption);
 
 // The roles, names and label links of the program's windows, found by their
-// controls' names; createWindows() calls it once the windows exist and their
-// controls are named.
+// controls' names. The program calls it once the main window exists, before
+// it is shown, and again once the dialogs exist; a window not made yet is
+// passed over, and a second call changes nothing that is linked.
 void linkWindowCaptions();
 
 } // namespace cko

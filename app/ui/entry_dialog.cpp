@@ -304,10 +304,32 @@ void TRecipeEntryDlg::setClientSize(int width, int height)
 
 void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
 {
-    int i = 0;
-    while (i < box->count() && QString::compare(box->itemText(i), word, Qt::CaseInsensitive) <= 0)
-        ++i;
-    box->insertItem(i, word);
+    addChoices(box, {word});
+}
+
+void TRecipeEntryDlg::addChoices(QComboBox* box, const QStringList& words)
+{
+    if (words.isEmpty())
+        return;
+    QStringList items;
+    items.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    // The box's items stand in the new list in their order; the words
+    // between two of them go in at once.
+    const QStringList all = withChoiceWords(items, words);
+    QStringList run;
+    int at = 0;
+    for (const QString& s : all) {
+        if (at < box->count() && box->itemText(at) == s) {
+            box->insertItems(at, run);
+            at += static_cast<int>(run.size()) + 1;
+            run.clear();
+        } else {
+            run << s;
+        }
+    }
+    box->insertItems(at, run);
 }
 
 void TRecipeEntryDlg::TotalEditKeyPress(QChar& key)

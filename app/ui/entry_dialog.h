@@ -71,6 +71,9 @@ public:
 
     // Adds a word to a combo box at its alphabetical place (case ignored).
     static void addChoice(QComboBox* box, const QString& word);
+    // Adds the words in turn, each as addChoice() puts it, in as many
+    // insertions as there are gaps between the box's items.
+    static void addChoices(QComboBox* box, const QStringList& words);
 
     virtual void FormActivate() = 0;
     // Key filters: `key` is the typed character; set to 0 it is discarded.

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,6 +43,27 @@ QWidget* wantedOwner(const QWidget* viewer, const QWidget* leaving = nullptr)
         return modal;
     return g_mainWindow;
 }
+
+// A topic's document holds what the help file holds and nothing else: an
+// image, a style sheet or anything else a topic names is never fetched (the
+// standard document reads it from any file or device, /dev/zero and pipes
+// included). An image is a blank one, since for no image at all the layout
+// would open the named file itself. Links are followed by followLink(), to
+// topics only.
+class TopicDocument final : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+};
 
 } // namespace
 
@@ -77,6 +100,7 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), owner_(owne
     SearchPanel->hide();
 
     Browser = new QTextBrowser(this);
+    Browser->setDocument(new TopicDocument(Browser));
     Browser->setOpenLinks(false);
     Browser->setOpenExternalLinks(false);
 

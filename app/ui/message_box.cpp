@@ -15,6 +15,9 @@ QWidget* boxParent()
 bool runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo, QWidget* parent)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    // File names, help file errors and recipe text are shown as they are
+    // spelt, never read as markup (which could fetch files).
+    box.setTextFormat(Qt::PlainText);
     if (!yesNo) {
         QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

@@ -14,7 +14,8 @@ namespace cko::ui {
 QWidget* boxParent();
 
 // A message box of the program's look: "&OK" (default, and Escape), or
-// "&Yes" (default) and "&No" (Escape). True for OK and for Yes.
+// "&Yes" (default) and "&No" (Escape). True for OK and for Yes. The text is
+// plain text.
 bool runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo,
             QWidget* parent = boxParent());
 

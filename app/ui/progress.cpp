@@ -23,6 +23,7 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setFixedSize(320, 88);
         label = new QLabel(QFileInfo(fileName).fileName(), this);
+        label->setTextFormat(Qt::PlainText);
         label->setGeometry(16, 16, 288, 20);
         bar = new QProgressBar(this);
         bar->setGeometry(16, 48, 288, 20);

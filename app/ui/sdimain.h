@@ -9,6 +9,7 @@
 // searches), sdimain_output.cpp (printing and the clipboard),
 // sdimain_help.cpp (help and the About box).
 
+#include "data/command_line.h"
 #include "data/recipe_state.h"
 
 #include <QMainWindow>
@@ -36,7 +37,8 @@ public:
     ~TRecipeForm() override;
 
     // The command line: the program's arguments joined by single blanks.
-    void setCommandLine(const QString& text) { commandLine_ = text; }
+    void setCommandLine(const QString& text) { commandLine_ = {text, true}; }
+    void setCommandLine(const CommandLine& line) { commandLine_ = line; }
 
     // ---- state (exists once FormActivate has run) ----
     RecipeState& state() { return *state_; }
@@ -209,6 +211,12 @@ private:
     void placeRecipeCount();
     // The Exit question; false when the program must keep running.
     bool askSaveBeforeExit();
+    // Reads CurrentFileName into the recipe list under the progress window;
+    // false when the read failed. When memory runs out part-way, `drop`
+    // runs with the records read already released (their memory is free
+    // again for the error box) and the std::bad_alloc goes on to end the
+    // command.
+    bool readCurrentFile(const std::function<void()>& drop);
 
     QWidget* central_ = nullptr;
     QLabel* hintLine_ = nullptr;
@@ -217,7 +225,7 @@ private:
     bool activated_ = false;
     bool watchingExpose_ = false;
     bool exiting_ = false;
-    QString commandLine_;
+    CommandLine commandLine_;
     std::unique_ptr<RecipeState> state_;
     std::unique_ptr<QPrinter> printer_;
 };

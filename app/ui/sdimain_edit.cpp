@@ -146,11 +146,13 @@ void AddChoiceItem(const SettingsFile& file, const QString& section, const QStri
 void TRecipeForm::LoadChoiceLists()
 {
     settingsFile = std::make_shared<SettingsFile>(defaultSettingsPath());
+    // One reading of the file for the five lists (in the order of
+    // choiceSections(), which is the order of Choice).
+    const std::array<QStringList, 5> words = loadAllChoiceWords(*settingsFile);
     for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp}) {
-        for (const QString& word : loadChoiceWords(*settingsFile, entryChoices(list).section)) {
-            TRecipeEntryDlg::addChoice(AddRecipeDlg->choiceBox(list), word);
-            TRecipeEntryDlg::addChoice(EditRecipeDlg->choiceBox(list), word);
-        }
+        const QStringList& some = words[static_cast<std::size_t>(list)];
+        TRecipeEntryDlg::addChoices(AddRecipeDlg->choiceBox(list), some);
+        TRecipeEntryDlg::addChoices(EditRecipeDlg->choiceBox(list), some);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 
+#include <new>
 #include <optional>
 
 namespace cko {
@@ -55,6 +56,19 @@ std::optional<QString> chooseFile(const FileDialogOptions& options)
 
 } // namespace
 
+bool TRecipeForm::readCurrentFile(const std::function<void()>& drop)
+{
+    RecipeState& s = *state_;
+    try {
+        return ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+            return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); });
+    } catch (const std::bad_alloc&) {
+        ReleaseAllRecipes(s.RecipeList);
+        drop();
+        throw;
+    }
+}
+
 void TRecipeForm::NewitemClick()
 {
     RecipeState& s = *state_;
@@ -76,8 +90,11 @@ void TRecipeForm::OpenItemClick()
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-                return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
+        const auto drop = [this] {
+            NewitemClick();
+            DisplayAllRecipesClick();
+        };
+        if (!readCurrentFile(drop)) {
             showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
             NewitemClick();
         }

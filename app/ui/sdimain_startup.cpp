@@ -3,6 +3,7 @@
 // the recipe state (and reads the file named on the command line).
 #include "ui/sdimain.h"
 
+#include "data/command_line.h"
 #include "data/recipe_file.h"
 #include "help/help_location.h"
 #include "ui/About.h"
@@ -111,20 +112,28 @@ void TRecipeForm::FormActivate()
     setOutputCommands(false);
     // A file named on the command line is read; without one the commands
     // that need a recipe list stay off.
-    if (commandLine_.isEmpty()) {
+    if (commandLine_.text.isEmpty()) {
+        setRecipeListCommands(false);
+    } else if (!commandLine_.nameable) {
+        // Its bytes would reach the file system as another name.
+        showMessage(MsgKind::Error, QStringLiteral("Cannot open %1: the name is not UTF-8.").arg(commandLine_.text));
+        state_->CurrentFileName.clear();
         setRecipeListCommands(false);
     } else {
-        state_->CurrentFileName = commandLine_;
+        state_->CurrentFileName = commandLine_.text;
         setRecipeListCommands(true);
-        if (!ProgressScope(this, state_->CurrentFileName).run([&](const FileProgress& progress) {
-                return ReadRecipeFile(state_->CurrentFileName, state_->RecipeList, progress).ok(); })) {
-            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+        const auto drop = [this] {
             ReleaseAllRecipes(state_->RecipeList);
             state_->CurrentFileName.clear();
             state_->Modified = false;
             setSaveControls(false);
             setOutputCommands(false);
             setRecipeListCommands(false);
+            updateNumberEdit();
+        };
+        if (!readCurrentFile(drop)) {
+            showMessage(MsgKind::Error, QStringLiteral("Error reading input file"));
+            drop();
         }
     }
     // The recipe count.
@@ -144,6 +153,9 @@ void createMainWindow()
     useProgramLook();
     RecipeForm = new TRecipeForm;
     HelpViewer::setMainWindow(RecipeForm);
+    // Roles are read when a window is first shown: the main window's now.
+    cko::nameControls(RecipeForm);
+    linkWindowCaptions();
 }
 
 void createLaterWindows()
@@ -156,8 +168,9 @@ void createLaterWindows()
     SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
-    cko::nameControls({RecipeForm, AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
-    linkWindowCaptions();
+    cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
+    linkWindowCaptions(); // again, for the dialogs; the main window's links stand
+
 }
 
 void createWindows()
@@ -180,15 +193,18 @@ void destroyWindows()
 
 int runProgram(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Qt gets the program's name only: it would take -platform, -style,
+    // -reverse and its other options out of the arguments for itself, and
+    // every argument belongs to the file name. (Its settings stay open
+    // through its environment variables, QT_QPA_PLATFORM and the like.)
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(programTitle());
     // The other windows follow the main window's first paint.
     createMainWindow();
     // The command line: everything behind the program's name, as one name.
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    RecipeForm->setCommandLine(args.join(QLatin1Char(' ')));
+    RecipeForm->setCommandLine(commandLineOf(argc, argv));
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();

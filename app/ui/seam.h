@@ -78,6 +78,7 @@ inline QString programTitle() { return QStringLiteral("The Cookorum"); }
 
 // Runs one command; a CommandError ends it and is shown in the standard
 // error box. Returns false when the command ended with an error.
+// std::bad_alloc ends the command the same way, with "Out of memory".
 bool runCommand(const std::function<void()>& command);
 
 } // namespace cko

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace cko {
 namespace {
 
@@ -60,6 +62,7 @@ std::optional<QString> DesktopSeam::inputBox(const QString& title, const QString
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(&dialog);
     edit->setMaxLength(255);
     label->setBuddy(edit);
@@ -94,6 +97,11 @@ bool runCommand(const std::function<void()>& command)
         return true;
     } catch (const CommandError& e) {
         seam().errorBox(programTitle(), e.message() + QLatin1Char('.'));
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out somewhere in the command: it ends there, as at any
+        // other error, and the program goes on.
+        seam().errorBox(programTitle(), QStringLiteral("Out of memory."));
         return false;
     }
 }

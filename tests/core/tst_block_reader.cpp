@@ -80,7 +80,8 @@ void TestBlockReader::fileSizes_data()
 }
 
 // Every whole record arrives byte for byte in file order, whatever the
-// split into blocks; the list knows whether it is in name order.
+// split into blocks; the list knows whether it is in name order. A size
+// that is no whole number of records is refused before anything is read.
 void TestBlockReader::fileSizes()
 {
     QFETCH(int, records);
@@ -91,7 +92,13 @@ void TestBlockReader::fileSizes()
     const QString path = dir_.filePath(QStringLiteral("sizes.ckz"));
     test::writeBytes(path, whole + QByteArray(extraBytes, 'x'));
     RecipeList list;
-    QCOMPARE(ReadRecipeFile(path, list).ok(), ok);
+    const FileResult read = ReadRecipeFile(path, list);
+    QCOMPARE(read.ok(), ok);
+    if (!ok) {
+        QCOMPARE(read.status, FileResult::Status::PartialRecord);
+        QCOMPARE(list.count(), 0);
+        return;
+    }
     QCOMPARE(list.count(), records);
     QVERIFY(listBytes(list) == whole);
     QCOMPARE(list.knownSorted(), swapped < 0);

@@ -2,7 +2,8 @@
 // never ends, a folder, each also behind a symbolic link named like a
 // recipe file. Each read fails at once, as a file that cannot be opened
 // does (the caller then shows "Error reading input file"); a link to a
-// real recipe file reads as that file.
+// real recipe file reads as that file. A file whose size alone says it is
+// damaged is refused unread.
 #include "data/recipe_file.h"
 
 #include <QDir>
@@ -13,6 +14,22 @@
 #include <sys/stat.h>
 
 using namespace cko;
+
+namespace {
+
+// The bytes this process has read through system calls so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
 
 class TestFaultRead : public QObject {
     Q_OBJECT
@@ -49,6 +66,24 @@ private slots:
         }
         RecipeList list;
         QCOMPARE(ReadRecipeFile(path, list).status, FileResult::Status::NotAFile);
+        QCOMPARE(list.count(), 0);
+    }
+
+    // 4 GiB and one byte (sparse, so that the test takes no disk): the
+    // size is no whole number of records, so nothing is read at all.
+    void sizeRefusedUnread()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("huge.ckz");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize((qint64(4) << 30) + 1));
+        f.close();
+        RecipeList list;
+        const qint64 before = bytesRead();
+        QCOMPARE(ReadRecipeFile(path, list).status, FileResult::Status::PartialRecord);
+        QVERIFY2(bytesRead() - before < (1 << 20), qPrintable(QString::number(bytesRead() - before)));
         QCOMPARE(list.count(), 0);
     }
 

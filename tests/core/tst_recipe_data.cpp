@@ -92,11 +92,14 @@ void TestRecipeData::fileSizes()
     });
     QCOMPARE(r.status, expectedStatus);
     QCOMPARE(bool(r), ok);
-    QCOMPARE(list.count(), records);
+    // A file of a size that is no whole number of records is refused by
+    // its size, unread.
+    QCOMPARE(list.count(), ok ? records : 0);
     QCOMPARE(reports, bytes >= (8 << 20) ? 1 : 0);
     for (int i = 0; i < records; ++i) {
         const QByteArrayView expected = QByteArrayView(content).sliced(qsizetype(i) * 3463, 3463);
-        QVERIFY(std::memcmp(list.at(i), expected.data(), kRecordSize) == 0);
+        if (ok)
+            QVERIFY(std::memcmp(list.at(i), expected.data(), kRecordSize) == 0);
         QVERIFY(std::memcmp(parsed.at(i + 1), expected.data(), kRecordSize) == 0);
     }
 }

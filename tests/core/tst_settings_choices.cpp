@@ -22,6 +22,8 @@ private slots:
     void failedAddStopsAtTheKey();
     void builtInLists_data();
     void builtInLists();
+    void wordsTakeTheirPlaces_data();
+    void wordsTakeTheirPlaces();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -168,6 +170,39 @@ void TestSettingsChoices::builtInLists()
     QCOMPARE(searchLeft, entryLeft);
     QCOMPARE(search.defaultText, searchText);
     QCOMPARE(afterAddText(Choice(list)), afterAdd);
+}
+
+void TestSettingsChoices::wordsTakeTheirPlaces_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("words");
+    const QStringList courses = entryChoices(Choice::Course).items;
+    QTest::newRow("no words") << courses << QStringList();
+    QTest::newRow("before, between, after, empty") << courses << QStringList{"Brunch", "zakuski", "", "aaa"};
+    QTest::newRow("an item's own word, in other cases") << courses << QStringList{"MAIN", "main", "Main", "side"};
+    QTest::newRow("equal words keep their order") << courses << QStringList{"Tapas", "tapas", "TAPAS", "b", "B"};
+    QTest::newRow("an empty list") << QStringList() << QStringList{"c", "a", "b", "A"};
+    QTest::newRow("a list out of order") << QStringList{"pear", "apple", "fig"} << QStringList{"kiwi", "a", "z", "fig"};
+    QStringList many;
+    for (int i = 0; i < 500; ++i)
+        many << QStringLiteral("word %1").arg((i * 7919) % 503) << QStringLiteral("Word %1").arg(i % 17);
+    QTest::newRow("many words, many equal") << entryChoices(Choice::Cuisine).items << many;
+}
+
+// The same list as putting each word in, one after the other, before the
+// first item that sorts after it.
+void TestSettingsChoices::wordsTakeTheirPlaces()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, words);
+    QStringList expected = items;
+    for (const QString& word : words) {
+        qsizetype at = 0;
+        while (at < expected.size() && QString::compare(expected.at(at), word, Qt::CaseInsensitive) <= 0)
+            ++at;
+        expected.insert(at, word);
+    }
+    QCOMPARE(withChoiceWords(items, words), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsChoices)

@@ -1,6 +1,6 @@
 """Prints, as JSON, what the accessibility interface tells about the shown
 window of the given title (and role, when one is given): every element with its role, its name, its place
-in window coordinates and, for text elements, their text. Exit status 2 when
+in window coordinates, the names of the elements that label it and, for text elements, their text. Exit status 2 when
 no such window is shown (yet). Runs under the system's Python, which has the
 accessibility bindings."""
 
@@ -19,6 +19,14 @@ def element(acc, depth):
     if "Text" in interfaces:
         text = acc.queryText()
         item["text"] = text.getText(0, text.characterCount)
+    labels = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for i in range(relation.getNTargets()):
+                target = relation.getTarget(i)
+                if target is not None:
+                    labels.append(target.name or "")
+    item["labelled_by"] = labels
     states = acc.getState()
     item["showing"] = states.contains(pyatspi.STATE_SHOWING)
     item["enabled"] = states.contains(pyatspi.STATE_ENABLED)

@@ -152,7 +152,7 @@ class Session:
     # ------------------------------------------------------------ lifecycle
     def __enter__(self):
         missing = [f"{tool} (Debian package {pkg})" for tool, pkg in TOOLS.items() if not shutil.which(tool)]
-        check(not missing, "missing tools: " + ", ".join(missing) + "; `make deps` installs them")
+        check(not missing, "missing tools: " + ", ".join(missing) + "; `make deps-test` installs them")
         check(os.path.exists(os.path.join(self.dist_source, "cookorum")),
               f"no built program in {self.dist_source}; build first")
         self.tmp = tempfile.mkdtemp(prefix=f"cookorum-e2e-{self.name}-")

@@ -8,6 +8,7 @@ folder and names it in its output."""
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import traceback
@@ -381,6 +382,31 @@ def damaged_file(s):
 
 
 @journey
+def command_line_as_given(s):
+    """Start with arguments the toolkit would take for its own options: they
+    are the file's name, joined by one blank. A name whose bytes are no
+    UTF-8 is refused with a message, not opened as another name."""
+    recipes = sample(s)
+    shutil.copyfile(s.path(SAMPLE), s.path("-platform x.ckz"))
+    s.start("-platform", "x.ckz")
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
+
+    shutil.copyfile(s.path(SAMPLE), os.path.join(os.fsencode(s.dist), b"lat\xe9in.ckz"))
+    s.start(b"lat\xe9in.ckz")
+    text = s.message("Error")
+    check(text == "Cannot open lat\ufffdin.ckz: the name is not UTF-8.", f"the error box said {text!r}")
+    s.keys("Return")
+    s.wait_gone("Error")
+    s.wait_count(0)
+    s.focus_main()
+    s.keys("alt+x")
+    s.wait_exit()
+
+
+@journey
 def copy_all_ingredient_hits(s):
     """Search by ingredient with a query that three recipes hit, Copy all:
     the clipboard holds their three blocks in list order."""
@@ -432,6 +458,63 @@ def installed_from_the_menu(s):
     data = wait_file(os.path.join(s.home, "recipes.ckz"), "recipes.ckz in the home folder")
     got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
     recipes_equal(got, [added], "the saved file")
+
+
+@journey
+def read_by_a_screen_reader(s):
+    """What a screen reader finds: the tool bar and the status bar by their
+    roles and names, each shown value and memo of the main window labelled
+    by its caption, and in the specialized search each field labelled by its
+    check box or radio button, the latest time and the time group named."""
+    recipes = sample(s)
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    s.focus_main()
+    s.keys("ctrl+r")
+    tree = wait_shown(s, recipes[0])
+
+    def one(tree, role, name):
+        found = [e for e in tree if e["role"] == role and e["name"] == name]
+        check(len(found) == 1, f'{len(found)} elements "{name}" of role {role}, expected one')
+        return found[0]
+
+    def labelled(element, caption, what):
+        check(element["labelled_by"] == [caption],
+              f'{what} is labelled by {element["labelled_by"]}, expected ["{caption}"]')
+
+    one(tree, "tool bar", "Tool bar")
+    one(tree, "status bar", "Status bar")
+    captions = ["Recipe Name", "Course Type", "Recipe Group", "Cuisine Type", "Amount of Effort",
+                "Serving Temp", "Cooking Time", "Number Served", "Comment", "Number of Recipes"]
+    for caption in captions:
+        head = one(tree, "label", caption)
+        check(head["labelled_by"] == [], f'the caption "{caption}" is labelled by {head["labelled_by"]}')
+        row = [e for e in tree if e["role"] == "label" and "x" in e and e["y"] == head["y"] and e["x"] > head["x"]]
+        check(row, f'nothing right of "{caption}"')
+        labelled(min(row, key=lambda e: e["x"]), caption, f'the value right of "{caption}"')
+    for caption in ("Ingredients", "Directions"):
+        labelled(one(tree, "text", caption), caption, f'the memo "{caption}"')
+
+    s.focus_main()
+    s.keys("ctrl+z")
+    title = "Search by multiple properties"
+    s.wait_dialog(title)
+    tree = s.wait_tree(title, lambda t: any(e["role"] == "combo box" for e in t), "the fields of the search")
+    boxes = [e for e in tree if e["role"] in ("combo box", "text") and e["depth"] == 1]
+    for box in ("Recipe Group", "Course Type", "Cuisine Type", "Amount of Effort", "Serving Temp.", "Amount Served"):
+        one(tree, "check box", box)
+        rows = [e for e in boxes if abs(e["y"] - one(tree, "check box", box)["y"]) <= 8]
+        check(len(rows) == 1, f'{len(rows)} fields beside the check box "{box}"')
+        labelled(rows[0], box, f'the field beside "{box}"')
+    group = one(tree, "panel", "Cooking Time")
+    times = [e for e in tree if e["role"] == "text" and "x" in e and group["x"] <= e["x"] < group["x"] + group["w"]
+             and group["y"] <= e["y"] < group["y"] + group["h"]]
+    check(len(times) == 5, f"{len(times)} time fields in the group")
+    for way in ("Exact", "Between", "Less", "Greater"):
+        labelled(one(tree, "text", way), way, f'the time field "{way}"')
+    labelled(one(tree, "text", "Cooking time, latest"), "and", "the latest time")
+    s.keys("Escape")
+    s.wait_gone(title)
 
 
 class _ReadOnly:

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -102,7 +103,7 @@ void TestDeb::initTestCase()
     QVERIFY2(unpack.started && unpack.exitCode == 0, qPrintable(unpack.output));
 
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty(),
-        "update-mime-database is missing: make deps installs shared-mime-info");
+        "update-mime-database is missing: make deps-test installs shared-mime-info");
     const RunResult mime = run(QStringLiteral("update-mime-database"), {root_ + QStringLiteral("/usr/share/mime")});
     QVERIFY2(mime.started && mime.exitCode == 0, qPrintable(mime.output));
 
@@ -127,6 +128,8 @@ void TestDeb::fileInPlace_data()
     QTest::newRow("licence") << "usr/share/doc/cookorum/copyright" << false << "";
     QTest::newRow("changes") << "usr/share/doc/cookorum/changelog.Debian.gz" << false << "";
     QTest::newRow("manual page") << "usr/share/man/man1/cookorum.1.gz" << false << "";
+    QTest::newRow("converter beside the program") << "usr/bin/cookorum-convert" << true << "cookorum-convert";
+    QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1.gz" << false << "";
     QTest::newRow("desktop entry") << "usr/share/applications/cookorum.desktop" << false << "";
     QTest::newRow("recipe file type") << "usr/share/mime/packages/cookorum.xml" << false << "";
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/cookorum.svg" << false << "";
@@ -178,7 +181,7 @@ void TestDeb::iconAtThemeSize()
 void TestDeb::desktopEntryValidates()
 {
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: make deps installs desktop-file-utils");
+    QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: make deps-test installs desktop-file-utils");
     const RunResult result = run(validator, {root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")});
     QVERIFY(result.started);
     QCOMPARE(result.output, QString()); // no errors, warnings or hints
@@ -238,6 +241,22 @@ void TestDeb::metainfoValidates()
     QVERIFY(xml.contains("<launchable type=\"desktop-id\">cookorum.desktop</launchable>"));
     QVERIFY(QFileInfo::exists(root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")));
     QVERIFY(xml.contains("<mediatype>" + listValue(entry_.value(QStringLiteral("MimeType"))).value(0).toUtf8() + "</mediatype>"));
+
+    // The readme's pictures, each with its caption, by their addresses on
+    // the project's pages.
+    QFile readme(QStringLiteral(COOKORUM_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression picture(QStringLiteral("!\\[([^\\]]+)\\]\\((docs/screenshot-[a-z]+\\.png)\\)"));
+    int pictures = 0;
+    for (auto it = picture.globalMatch(QString::fromUtf8(readme.readAll())); it.hasNext(); ++pictures) {
+        const QRegularExpressionMatch m = it.next();
+        QVERIFY2(QFileInfo::exists(QStringLiteral(COOKORUM_SOURCE_DIR "/") + m.captured(2)), qPrintable(m.captured(2)));
+        const QByteArray shot = "<caption>" + m.captured(1).toUtf8() + "</caption>\n      <image>" COOKORUM_WEB_ADDRESS
+            + m.captured(2).toUtf8() + "</image>";
+        QVERIFY2(xml.contains(shot), shot.constData());
+    }
+    QVERIFY(pictures >= 3);
+    QCOMPARE(xml.count("<screenshot"), pictures + 1); // and <screenshots>
 }
 
 void TestDeb::recipeFileOpensInProgram_data()
@@ -291,7 +310,7 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "readme.txt", "sample.ckz", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "sample.ckz", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }

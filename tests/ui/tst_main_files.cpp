@@ -1,6 +1,7 @@
 // Start-up and the file commands: what each does to the recipe state, the
 // command groups and the recipe count, the messages, the file dialogs, and
 // that a failed save leaves the old file as it was.
+#include "fault_mount.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/memo.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,29 +69,6 @@ struct HelpLog {
         requests << qMakePair(command, number);
         return true;
     }
-};
-
-// A small file system of its own, mounted for the test and gone after it.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& dir) : dir_(dir)
-    {
-        if (::geteuid() != 0)
-            return;
-        mounted_ = QProcess::execute(QStringLiteral("mount"),
-                                     {"-t", "tmpfs", "-o", "size=64k", "tmpfs", dir_}) == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {dir_});
-    }
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly() { return QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", dir_}) == 0; }
-
-private:
-    QString dir_;
-    bool mounted_ = false;
 };
 
 } // namespace
@@ -441,15 +418,15 @@ void TestMainFiles::failedSaveKeepsOldFile()
 {
     QFETCH(QString, how);
     QString path = dir_->filePath("book.ckz");
-    std::unique_ptr<SmallFileSystem> fs;
+    std::unique_ptr<FaultMount> fs;
     if (how == QLatin1String("readonly") || how == QLatin1String("full")) {
         const QString mountPoint = dir_->filePath("small");
         QVERIFY(QDir().mkpath(mountPoint));
-        if (::geteuid() == 0) {
-            // Permissions do not stop root: a file system of its own does.
-            fs = std::make_unique<SmallFileSystem>(mountPoint);
-            if (!fs->mounted())
-                QSKIP("cannot mount a small tmpfs here");
+        // A small disk of its own fills up; a read-only folder stops only an
+        // ordinary user, so root gets a file system of its own for that too.
+        if (how == QLatin1String("full") || ::geteuid() == 0) {
+            fs = FaultMount::tmpfs(mountPoint, 64);
+            COOKORUM_SKIP_UNLESS_MOUNTED(fs);
         }
         path = mountPoint + "/book.ckz";
     }

@@ -28,8 +28,10 @@
 
 using namespace cko;
 
-// A slow disk: while g_slowReadMs is set, every positioned read of the
+// A slow disk: once g_slowReadMs is set, the next positioned read of the
 // program's file routines (linked into this test) first waits that long.
+// Once only: how many reads a load makes depends on the build (a read per
+// record where a memory checker watches each one).
 namespace {
 std::atomic<int> g_slowReadMs{0};
 
@@ -37,7 +39,7 @@ ssize_t slowRead(const char* name, int fd, void* buf, size_t count, off_t offset
 {
     using Read = ssize_t (*)(int, void*, size_t, off_t);
     static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, name));
-    if (const int ms = g_slowReadMs.load())
+    if (const int ms = g_slowReadMs.exchange(0))
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return real(fd, buf, count, offset);
 }

@@ -1,0 +1,158 @@
+// Which reader an input needs: by what it holds, then by its name.
+#include "readers.h"
+
+#include <QFileInfo>
+
+namespace cko::convert {
+namespace {
+
+QByteArrayView trimmedStart(QByteArrayView b)
+{
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b = b.sliced(3);
+    qsizetype i = 0;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n'))
+        ++i;
+    return b.sliced(i);
+}
+
+bool startsWithNoCase(QByteArrayView b, QByteArrayView prefix)
+{
+    if (b.size() < prefix.size())
+        return false;
+    return QByteArrayView(b.data(), prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+bool containsNoCase(QByteArrayView b, QByteArrayView what)
+{
+    return QByteArray::fromRawData(b.data(), b.size()).toLower().contains(QByteArray(what.data(), what.size()).toLower());
+}
+
+// The lines of the head, as raw bytes.
+QList<QByteArrayView> headLines(QByteArrayView b, int max)
+{
+    QList<QByteArrayView> out;
+    qsizetype i = 0;
+    while (i < b.size() && out.size() < max) {
+        qsizetype j = i;
+        while (j < b.size() && b[j] != '\r' && b[j] != '\n')
+            ++j;
+        out << b.sliced(i, j - i);
+        if (j < b.size() && b[j] == '\r' && j + 1 < b.size() && b[j + 1] == '\n')
+            ++j;
+        i = j + 1;
+    }
+    return out;
+}
+
+bool isMealMasterHeader(QByteArrayView line)
+{
+    return (line.startsWith("MMMMM") || line.startsWith("-----")) && containsNoCase(line, "Meal-Master");
+}
+
+bool isCsvHeader(QByteArrayView line)
+{
+    if (!line.contains(','))
+        return false;
+    static const char* const known[] = {"name", "title", "recipe", "recipe name", "ingredients",
+                                        "directions", "instructions", "method"};
+    const QList<QByteArray> fields = QByteArray(line.data(), line.size()).split(',');
+    for (QByteArray f : fields) {
+        f = f.trimmed();
+        if (f.size() >= 2 && f.startsWith('"') && f.endsWith('"'))
+            f = f.mid(1, f.size() - 2).trimmed();
+        f = f.toLower();
+        for (const char* k : known)
+            if (f == k)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
+{
+    const QByteArrayView start = trimmedStart(head);
+    const QList<QByteArrayView> lines = headLines(start, 400);
+
+    for (QByteArrayView line : lines) {
+        if (isMealMasterHeader(line))
+            return Format::MealMaster;
+        if (QByteArray(line.data(), line.size()).simplified().contains("Exported from MasterCook"))
+            return Format::MasterCook;
+    }
+    if (start.startsWith("{") || start.startsWith("["))
+        return Format::JsonLd;
+    if ((startsWithNoCase(start, "<html") || startsWithNoCase(start, "<!DOCTYPE"))
+        && containsNoCase(head, "application/ld+json"))
+        return Format::HtmlJsonLd;
+    if (lines.size() >= 2 && lines[0].startsWith("Recipe name:") && lines[1].startsWith("Course type:"))
+        return Format::Clipboard;
+    if (!lines.isEmpty() && isCsvHeader(lines[0]))
+        return Format::Csv;
+
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == u"ckz")
+        return Format::RecipeFile;
+    if (ext == u"mmf" || ext == u"mm")
+        return Format::MealMaster;
+    if (ext == u"mxp")
+        return Format::MasterCook;
+    if (ext == u"json" || ext == u"jsonld")
+        return Format::JsonLd;
+    if (ext == u"html" || ext == u"htm")
+        return Format::HtmlJsonLd;
+    if (ext == u"csv")
+        return Format::Csv;
+    return std::nullopt;
+}
+
+std::optional<Format> formatFromName(const QString& nameOrExtension)
+{
+    QString n = nameOrExtension.trimmed().toLower();
+    if (const qsizetype dot = n.lastIndexOf(u'.'); dot >= 0)
+        n = n.mid(dot + 1);
+    if (n == u"ckz" || n == u"recipes" || n == u"record")
+        return Format::RecipeFile;
+    if (n == u"mmf" || n == u"mm" || n == u"mealmaster")
+        return Format::MealMaster;
+    if (n == u"mxp" || n == u"mastercook")
+        return Format::MasterCook;
+    if (n == u"json" || n == u"jsonld")
+        return Format::JsonLd;
+    if (n == u"html" || n == u"htm")
+        return Format::HtmlJsonLd;
+    if (n == u"cookbook")
+        return Format::HtmlCookbook;
+    if (n == u"txt" || n == u"clipboard" || n == u"text")
+        return Format::Clipboard;
+    if (n == u"csv")
+        return Format::Csv;
+    return std::nullopt;
+}
+
+ReadResult readText(Format format, const QString& text, const QString& fileName, std::size_t maxRecipes)
+{
+    switch (format) {
+    case Format::MealMaster:
+        return readMealMaster(text, fileName, maxRecipes);
+    case Format::MasterCook:
+        return readMasterCook(text, fileName, maxRecipes);
+    case Format::JsonLd:
+    case Format::HtmlJsonLd:
+        return readJsonLd(text, fileName, maxRecipes);
+    case Format::Clipboard:
+        return readClipboard(text, fileName, maxRecipes);
+    case Format::Csv:
+        return readCsv(text, fileName, maxRecipes);
+    case Format::RecipeFile:
+    case Format::HtmlCookbook:
+        break;
+    }
+    ReadResult r;
+    r.problems.push_back({{fileName, 0}, QString(), QStringLiteral("this format is not read as text")});
+    return r;
+}
+
+} // namespace cko::convert

@@ -1,0 +1,469 @@
+#include "fit.h"
+
+#include "data/ansi_text.h"
+#include "settings/choice_lists.h"
+#include "settings/settings_file.h"
+
+#include <QRegularExpression>
+
+namespace cko::convert {
+namespace {
+
+const std::array<const char*, 5> kSections = {"Group", "Course", "Cuisine", "Effort", "Temp"};
+const std::array<const char*, 5> kLabels = {"group", "course", "cuisine", "effort", "temp"};
+
+// The left-out part of a text, short enough for one message line.
+QString shown(const QString& text)
+{
+    constexpr int kShown = 40;
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (t.size() > kShown)
+        return QLatin1Char('"') + t.left(kShown) + QStringLiteral("\"...");
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// What a message calls a field: "name", "ingredient line 3"; made only
+// when a message needs it.
+struct Label {
+    const char* name;
+    int number = 0;
+    QString text() const
+    {
+        const QString n = QString::fromLatin1(name);
+        return number ? n + QLatin1Char(' ') + QString::number(number) : n;
+    }
+};
+
+class Fitter {
+public:
+    Fitter(const SourceRecipe& source, std::vector<Cut>& cuts) : source_(source), cuts_(cuts) {}
+
+    void cut(const QString& text) { cuts_.push_back({source_.place, source_.title, text}); }
+
+    // The text in Windows-1252; a character without a byte becomes the
+    // letter it is built on when that has one, else '?', with a message.
+    QByteArray ansi(const QString& text, const QString& what)
+    {
+        bool all = true;
+        QByteArray bytes = ansi::fromUnicode(text, '?', &all);
+        if (all)
+            return bytes;
+        bytes.clear();
+        bytes.reserve(text.size());
+        QString missing;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text.at(i);
+            int b = ansi::fromChar(ch.unicode());
+            if (b >= 0) {
+                bytes.append(static_cast<char>(b));
+                continue;
+            }
+            QString whole(ch);
+            if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                whole += text.at(++i);
+            QByteArray written;
+            const QString plain = whole.normalized(QString::NormalizationForm_KD);
+            for (QChar p : plain) {
+                const int pb = ansi::fromChar(p.unicode());
+                if (pb >= 0 && p.category() != QChar::Mark_NonSpacing)
+                    written.append(static_cast<char>(pb));
+            }
+            if (written.isEmpty() || written.size() > 3)
+                written = "?";
+            bytes.append(written);
+            if (missing.size() < 200)
+                missing += QStringLiteral(" \"%1\" (U+%2) as \"%3\",")
+                               .arg(whole)
+                               .arg(whole.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+                               .arg(ansi::toUnicode(written));
+        }
+        missing.chop(1);
+        cut(QStringLiteral("%1: no Windows-1252 character for%2").arg(what, missing));
+        return bytes;
+    }
+
+    // Stores the text, or as much of it as fits, with a message for the
+    // rest. Plain text that fits is copied straight into the field.
+    template <int N>
+    void put(CountedString<N>& field, QStringView text, const Label& what)
+    {
+        if (text.size() <= N) {
+            char bytes[N];
+            qsizetype i = 0;
+            for (; i < text.size(); ++i) {
+                const char16_t c = text[i].unicode();
+                const int b = c < 0x80 ? c : ansi::fromChar(c);
+                if (b < 0)
+                    break;
+                bytes[i] = static_cast<char>(b);
+            }
+            if (i == text.size()) {
+                field.assign(std::string_view(bytes, static_cast<std::size_t>(i)));
+                return;
+            }
+        }
+        const QByteArray bytes = ansi(text.toString(), what.text());
+        if (bytes.size() > N)
+            cut(QStringLiteral("%1 cut to %2 characters, %3 left out")
+                    .arg(what.text())
+                    .arg(N)
+                    .arg(shown(ansi::toUnicode(bytes.mid(N)))));
+        field.assign(std::string_view(bytes.constData(), static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), N))));
+    }
+
+private:
+    const SourceRecipe& source_;
+    std::vector<Cut>& cuts_;
+};
+
+
+// The yield's whole number: leading blanks, then digits. A yield that says
+// more than "N", "N servings" or the like is reported.
+QString servesFrom(const QString& yield, Fitter& fitter)
+{
+    const QStringView y = QStringView(yield).trimmed();
+    if (y.isEmpty())
+        return {};
+    qsizetype digits = 0;
+    while (digits < y.size() && y[digits].isDigit() && y[digits].unicode() < 0x80)
+        ++digits;
+    if (digits > 0) {
+        QStringView rest = y.sliced(digits).trimmed();
+        if (rest.endsWith(u'.'))
+            rest.chop(1);
+        static const char16_t* const plain[] = {u"serving", u"servings", u"serves", u"portion", u"portions",
+                                                u"people", u"person", u"persons"};
+        bool isPlain = rest.isEmpty();
+        for (const char16_t* w : plain)
+            isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
+        const QString number = y.first(digits).toString();
+        if (!isPlain)
+            fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number));
+        return number;
+    }
+    static thread_local const QRegularExpression number(QStringLiteral("\\d+"));
+    const auto n = number.match(y);
+    if (!n.hasMatch()) {
+        fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y));
+        return {};
+    }
+    fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, n.captured(0)));
+    return n.captured(0);
+}
+
+} // namespace
+
+WordLists WordLists::standard(const SettingsFile* userWords)
+{
+    WordLists lists;
+    for (std::size_t i = 0; i < kSections.size(); ++i) {
+        const QString section = QString::fromLatin1(kSections[i]);
+        for (Choice c : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp})
+            if (entryChoices(c).section == section)
+                lists.words[i] = entryChoices(c).items;
+        if (userWords)
+            for (const QString& w : loadChoiceWords(*userWords, section))
+                if (!w.isEmpty())
+                    lists.words[i] << w;
+    }
+    for (std::size_t i = 0; i < lists.words.size(); ++i)
+        for (const QString& w : lists.words[i]) {
+            auto& places = lists.byWord_[w.toCaseFolded()];
+            const bool known = std::any_of(places.begin(), places.end(), [&](const auto& p) { return p.first == i; });
+            if (!known)
+                places.emplace_back(i, w);
+        }
+    return lists;
+}
+
+const std::vector<std::pair<std::size_t, QString>>& WordLists::find(const QString& word) const
+{
+    static const std::vector<std::pair<std::size_t, QString>> none;
+    const auto it = byWord_.constFind(word.toCaseFolded());
+    return it == byWord_.cend() ? none : *it;
+}
+
+QString minutesAsTotal(int minutes)
+{
+    if (minutes < 0 || minutes >= 100 * 60)
+        return {};
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+using Words = std::vector<QStringView>;
+
+// The words of a text, split at every run of blanks and line breaks, added
+// to `out` while `room` (characters other than blanks) lasts; the words
+// beyond are only counted into *beyond, each with the blank before it.
+void wordsOf(QStringView text, Words& out, qsizetype& room, qsizetype* beyond)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace())
+            ++i;
+        if (i == start)
+            continue;
+        if (room > 0) {
+            out.push_back(text.sliced(start, i - start));
+            room -= i - start;
+        } else {
+            *beyond += 1 + (i - start);
+        }
+    }
+}
+
+enum class Breaks { RunOn, OwnLine, EmptyLine };
+
+// Lays the words into lines of at most `width` characters, at most maxLines
+// of them; false when they do not all fit, *overflow then gets the rest.
+bool wrap(const std::vector<Words>& paragraphs, Breaks breaks, int width, int maxLines, QStringList* lines,
+          Overflow* overflow)
+{
+    lines->clear();
+    QString current;
+    current.reserve(width);
+    auto flush = [&] {
+        if (current.isEmpty())
+            return true;
+        if (lines->size() >= maxLines)
+            return false;
+        *lines << QString(current.constData(), current.size());
+        current.truncate(0); // keeps its room for the next line
+        return true;
+    };
+    auto rest = [&](std::size_t p, std::size_t w, QStringView partOfWord) {
+        if (!overflow)
+            return false;
+        Overflow o;
+        auto add = [&](QStringView piece) {
+            if (o.size > 0) {
+                ++o.size;
+                if (o.head.size() < Overflow::kHeadSize)
+                    o.head += QLatin1Char(' ');
+            }
+            o.size += piece.size();
+            if (o.head.size() < Overflow::kHeadSize)
+                o.head += piece.first(std::min(piece.size(), Overflow::kHeadSize - o.head.size()));
+        };
+        if (!current.isEmpty())
+            add(current);
+        if (!partOfWord.isEmpty())
+            add(partOfWord);
+        for (; p < paragraphs.size(); ++p, w = 0)
+            for (; w < paragraphs[p].size(); ++w)
+                add(paragraphs[p][w]);
+        *overflow = std::move(o);
+        return false;
+    };
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        if (breaks != Breaks::RunOn && !flush())
+            return rest(p, 0, {});
+        if (breaks == Breaks::EmptyLine && p > 0) {
+            if (lines->size() >= maxLines)
+                return rest(p, 0, {});
+            *lines << QString();
+        }
+        const Words& words = paragraphs[p];
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            QStringView word = words[w];
+            if ((current.isEmpty() ? 0 : current.size() + 1) + word.size() <= width) {
+                if (!current.isEmpty())
+                    current += QLatin1Char(' ');
+                current += word;
+                continue;
+            }
+            if (!flush())
+                return rest(p, w, {});
+            // A word longer than a line fills lines of its own.
+            while (word.size() > width) {
+                if (lines->size() >= maxLines)
+                    return rest(p, w + 1, word);
+                *lines << word.first(width).toString();
+                word = word.sliced(width);
+            }
+            current.append(word);
+        }
+    }
+    if (!flush())
+        return rest(paragraphs.size(), 0, {});
+    if (overflow)
+        *overflow = {};
+    return true;
+}
+
+} // namespace
+
+QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLines, Overflow* overflow)
+{
+    // Words past this many characters never fit into the lines, so they need
+    // no place of their own.
+    std::vector<Words> words;
+    qsizetype room = std::max(kKeptText, qsizetype(width + 1) * maxLines + width), beyond = 0;
+    for (const QString& p : paragraphs) {
+        Words w;
+        wordsOf(p, w, room, &beyond);
+        if (!w.empty())
+            words.push_back(std::move(w));
+    }
+    QStringList lines;
+    if (beyond == 0)
+        for (Breaks breaks : {Breaks::EmptyLine, Breaks::OwnLine})
+            if (wrap(words, breaks, width, maxLines, &lines, nullptr)) {
+                if (overflow)
+                    *overflow = {};
+                return lines;
+            }
+    wrap(words, Breaks::RunOn, width, maxLines, &lines, overflow);
+    if (overflow && beyond > 0)
+        overflow->size += beyond;
+    return lines;
+}
+
+Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
+{
+    Fitted out;
+    out.record = newRecord();
+    RecipeRecord& r = *out.record;
+    Fitter f(s, out.cuts);
+
+    f.put(r.Name, s.title, Label{"name"});
+
+    QStringList directions = s.directions;
+    QString comment = s.comment;
+    std::optional<QString> total = s.total;
+    // What our own Meal-Master writer puts behind the directions, for the
+    // fields that format has no place for.
+    if (!s.directionsAreLines) {
+        static thread_local const QRegularExpression totalLine(QStringLiteral("^\\s*Total time:\\s*(\\d\\d:\\d\\d)\\s*$"));
+        static thread_local const QRegularExpression commentLine(QStringLiteral("^\\s*Comment:\\s?(.*)$"));
+        while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
+            directions.removeLast();
+        for (int k = 0; k < 2 && !directions.isEmpty(); ++k) {
+            const QString last = directions.last();
+            const QStringView head = QStringView(last).trimmed();
+            if (!head.startsWith(u"Total time:") && !head.startsWith(u"Comment:"))
+                break;
+            if (const auto m = totalLine.match(last); m.hasMatch() && !total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes) {
+                total = m.captured(1);
+                directions.removeLast();
+            } else if (const auto c = commentLine.match(last); c.hasMatch() && comment.isEmpty()) {
+                comment = c.captured(1);
+                directions.removeLast();
+            } else {
+                break;
+            }
+            while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
+                directions.removeLast();
+        }
+    }
+
+    // The five attributes: the record's own fields when the input carries
+    // them, else the categories that a word list holds.
+    std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
+    const std::array<const std::optional<QString>*, 5> direct = {&s.group, &s.course, &s.cuisine, &s.effort, &s.temp};
+    const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](auto* d) { return d->has_value(); });
+    QStringList leftOver;
+    if (haveDirect) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (direct[i]->has_value())
+                f.put(*fields[i], **direct[i], Label{kLabels[i]});
+    } else {
+        std::array<bool, 5> taken{};
+        for (const QString& raw : s.categories) {
+            const QString category = raw.trimmed();
+            if (category.isEmpty())
+                continue;
+            bool placed = false;
+            for (const auto& [i, word] : lists.find(category)) {
+                if (taken[i])
+                    continue;
+                f.put(*fields[i], word, Label{kLabels[i]});
+                taken[i] = placed = true;
+                break;
+            }
+            if (!placed)
+                leftOver << category;
+        }
+    }
+
+    // The comment, then the categories without a place while there is room.
+    QByteArray commentBytes = f.ansi(comment, QStringLiteral("comment"));
+    if (commentBytes.size() > Line40::capacity)
+        f.cut(QStringLiteral("comment cut to 40 characters, %1 left out")
+                  .arg(shown(ansi::toUnicode(commentBytes.mid(Line40::capacity)))));
+    commentBytes.truncate(Line40::capacity);
+    bool anyCategory = false;
+    for (const QString& category : leftOver) {
+        const QByteArray c = f.ansi(category, QStringLiteral("category"));
+        const char* separator = commentBytes.isEmpty() ? "" : (anyCategory ? ", " : "; ");
+        const QByteArray joined = commentBytes + separator + c;
+        if (joined.size() <= Line40::capacity) {
+            commentBytes = joined;
+            anyCategory = true;
+            continue;
+        }
+        f.cut(QStringLiteral("category \"%1\" has no place").arg(category));
+    }
+    r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
+
+    if (s.serves)
+        f.put(r.Serves, *s.serves, Label{"serves"});
+    else
+        f.put(r.Serves, servesFrom(s.yield, f), Label{"serves"});
+
+    if (total) {
+        f.put(r.Total, *total, Label{"total time"});
+    } else {
+        std::optional<int> minutes = s.totalMinutes;
+        if (!minutes && (s.prepMinutes || s.cookMinutes))
+            minutes = s.prepMinutes.value_or(0) + s.cookMinutes.value_or(0);
+        if (minutes) {
+            const QString t = minutesAsTotal(*minutes);
+            if (t.isEmpty() && *minutes >= 0)
+                f.cut(QStringLiteral("total time %1:%2 is 100 hours or more, left out")
+                          .arg(*minutes / 60)
+                          .arg(*minutes % 60, 2, 10, QLatin1Char('0')));
+            f.put(r.Total, t, Label{"total time"});
+        }
+    }
+
+    const int ingredients = static_cast<int>(std::min<qsizetype>(s.ingredients.size(), kMaxLines));
+    for (int i = 0; i < ingredients; ++i)
+        f.put(r.Ingredients[i], s.ingredients[i], Label{"ingredient line", i + 1});
+    r.IngredientCount.set(static_cast<std::int16_t>(ingredients));
+    if (s.ingredients.size() > kMaxLines)
+        f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
+                  .arg(s.ingredients.size() + s.ingredientsNotKept - kMaxLines)
+                  .arg(shown(s.ingredients[kMaxLines])));
+
+    QStringList lines;
+    if (s.directionsAreLines) {
+        lines = directions.mid(0, kMaxLines);
+        if (directions.size() > kMaxLines)
+            f.cut(QStringLiteral("%1 direction lines beyond 40 left out, from %2")
+                      .arg(directions.size() + s.directionsNotKept - kMaxLines)
+                      .arg(shown(directions[kMaxLines])));
+    } else {
+        Overflow overflow;
+        lines = wrapDirections(directions, Line40::capacity, kMaxLines, &overflow);
+        // The paragraphs the reader only counted come after the overflow.
+        overflow.size += s.directionsNotKept;
+        if (overflow.size > 0)
+            f.cut(QStringLiteral("directions beyond 40 lines left out: %1 characters from %2")
+                      .arg(overflow.size)
+                      .arg(shown(overflow.head)));
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        f.put(r.Directions[i], lines[i], Label{"direction line", int(i + 1)});
+    r.DirectionCount.set(static_cast<std::int16_t>(lines.size()));
+    return out;
+}
+
+} // namespace cko::convert

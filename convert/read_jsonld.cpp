@@ -1,0 +1,361 @@
+// schema.org Recipe objects in JSON-LD: a .json text holding one recipe, a
+// list of them, or an @graph, or an HTML page holding them in
+// <script type="application/ld+json"> blocks. The page itself is never
+// looked at otherwise: no markup is followed, nothing is fetched.
+#include "readers.h"
+#include "text_lines.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace cko::convert {
+namespace {
+
+// Recipes nested deeper than this are not looked for (QJsonDocument itself
+// refuses nesting beyond 1024 levels with DeepNesting).
+constexpr int kSearchDepth = 64;
+
+bool isType(const QJsonValue& type, QStringView name)
+{
+    auto one = [&](const QString& t) {
+        if (t == name)
+            return true;
+        const QStringView v(t);
+        return v.endsWith(name) && v.size() > name.size()
+            && (v[v.size() - name.size() - 1] == u'/' || v[v.size() - name.size() - 1] == u':');
+    };
+    if (type.isString())
+        return one(type.toString());
+    if (type.isArray()) {
+        for (const QJsonValue& v : type.toArray())
+            if (v.isString() && one(v.toString()))
+                return true;
+    }
+    return false;
+}
+
+void collectRecipes(const QJsonValue& v, int depth, std::vector<QJsonObject>& out)
+{
+    if (depth > kSearchDepth)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue& e : v.toArray())
+            collectRecipes(e, depth + 1, out);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    if (isType(o.value(u"@type"), u"Recipe")) {
+        out.push_back(o);
+        return;
+    }
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.value().isObject() || it.value().isArray())
+            collectRecipes(it.value(), depth + 1, out);
+}
+
+// The character references web pages leave in their JSON-LD texts.
+QString decodeEntities(const QString& s)
+{
+    if (!s.contains(u'&'))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != u'&') {
+            out += s[i];
+            continue;
+        }
+        const qsizetype semi = s.indexOf(u';', i + 1);
+        if (semi < 0 || semi - i > 10) {
+            out += s[i];
+            continue;
+        }
+        const QStringView name = QStringView(s).sliced(i + 1, semi - i - 1);
+        char32_t c = 0;
+        if (name == u"amp")
+            c = u'&';
+        else if (name == u"lt")
+            c = u'<';
+        else if (name == u"gt")
+            c = u'>';
+        else if (name == u"quot")
+            c = u'"';
+        else if (name == u"apos")
+            c = u'\'';
+        else if (name == u"nbsp")
+            c = 0xA0;
+        else if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint n = (name.size() > 1 && (name[1] == u'x' || name[1] == u'X'))
+                ? name.sliced(2).toUInt(&ok, 16)
+                : name.sliced(1).toUInt(&ok, 10);
+            if (ok && n > 0 && n <= 0x10FFFF && (n < 0xD800 || n > 0xDFFF))
+                c = n;
+        }
+        if (!c) {
+            out += s[i];
+            continue;
+        }
+        out += QString::fromUcs4(&c, 1);
+        i = semi;
+    }
+    return out;
+}
+
+class Mapper {
+public:
+    explicit Mapper(bool own) : own_(own) {}
+
+    QString text(const QJsonValue& v) const
+    {
+        QString s;
+        if (v.isString())
+            s = v.toString();
+        else if (v.isDouble())
+            s = QString::number(v.toDouble());
+        else if (v.isArray() && !v.toArray().isEmpty())
+            return text(v.toArray().first().isArray() ? QJsonValue() : v.toArray().first());
+        else if (v.isObject())
+            return text(v.toObject().value(u"name"));
+        return own_ ? s : decodeEntities(s).trimmed();
+    }
+
+    void list(const QJsonValue& v, QStringList& out, bool splitCommas) const
+    {
+        if (v.isArray()) {
+            for (const QJsonValue& e : v.toArray())
+                if (!e.isArray())
+                    list(e, out, false);
+            return;
+        }
+        const QString s = text(v);
+        if (splitCommas) {
+            for (const QString& part : s.split(u','))
+                if (!part.trimmed().isEmpty())
+                    out << part.trimmed();
+        } else if (!v.isUndefined() && !v.isNull() && (own_ || !s.isEmpty())) {
+            out << s;
+        }
+    }
+
+    void lines(const QString& s, QStringList& out) const
+    {
+        if (own_) {
+            out << s;
+            return;
+        }
+        for (const QString& l : detail::splitLines(decodeEntities(s)))
+            if (!l.trimmed().isEmpty())
+                out << l.trimmed();
+    }
+
+    void instructions(const QJsonValue& v, QStringList& out, int depth) const
+    {
+        if (depth > kSearchDepth)
+            return;
+        if (v.isString()) {
+            lines(v.toString(), out);
+        } else if (v.isArray()) {
+            for (const QJsonValue& e : v.toArray())
+                instructions(e, out, depth + 1);
+        } else if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            if (o.contains(u"itemListElement")) {
+                const QString name = text(o.value(u"name"));
+                if (!name.isEmpty())
+                    out << (name.endsWith(u':') ? name : name + u':');
+                instructions(o.value(u"itemListElement"), out, depth + 1);
+            } else if (o.value(u"text").isString()) {
+                lines(o.value(u"text").toString(), out);
+            } else if (o.value(u"name").isString()) {
+                lines(o.value(u"name").toString(), out);
+            }
+        }
+    }
+
+    SourceRecipe map(const QJsonObject& o) const
+    {
+        SourceRecipe r;
+        r.title = text(o.value(u"name"));
+        list(o.value(u"recipeCategory"), r.categories, !own_);
+        list(o.value(u"recipeCuisine"), r.categories, !own_);
+        list(o.value(u"keywords"), r.categories, true);
+        r.yield = yield(o.value(u"recipeYield"));
+        r.totalMinutes = detail::parseIsoDuration(text(o.value(u"totalTime")));
+        r.prepMinutes = detail::parseIsoDuration(text(o.value(u"prepTime")));
+        r.cookMinutes = detail::parseIsoDuration(text(o.value(u"cookTime")));
+        r.comment = text(o.value(u"description"));
+        const QJsonValue ingredients = o.contains(u"recipeIngredient") ? o.value(u"recipeIngredient")
+                                                                         : o.value(u"ingredients");
+        if (ingredients.isString())
+            lines(ingredients.toString(), r.ingredients);
+        else
+            list(ingredients, r.ingredients, false);
+        instructions(o.value(u"recipeInstructions"), r.directions, 0);
+        if (own_) {
+            r.directionsAreLines = true;
+            for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+                const QJsonObject prop = p.toObject();
+                const QString name = prop.value(u"name").toString();
+                const QJsonValue value = prop.value(u"value");
+                if (!value.isString())
+                    continue;
+                const QString v = value.toString();
+                if (name == u"Group")
+                    r.group = v;
+                else if (name == u"Course")
+                    r.course = v;
+                else if (name == u"Cuisine")
+                    r.cuisine = v;
+                else if (name == u"Effort")
+                    r.effort = v;
+                else if (name == u"Temp")
+                    r.temp = v;
+                else if (name == u"Total")
+                    r.total = v;
+                else if (name == u"Serves")
+                    r.serves = v;
+            }
+        }
+        return r;
+    }
+
+private:
+    QString yield(const QJsonValue& v) const
+    {
+        if (!v.isArray())
+            return text(v);
+        // ["4", "4 servings"]: the wordier one says more.
+        QString first;
+        for (const QJsonValue& e : v.toArray()) {
+            const QString s = text(e.isArray() ? QJsonValue() : e);
+            if (first.isEmpty())
+                first = s;
+            for (QChar c : s)
+                if (!c.isDigit() && !c.isSpace())
+                    return s;
+        }
+        return first;
+    }
+
+    bool own_;
+};
+
+bool isOwn(const QJsonObject& o)
+{
+    for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+        const QJsonObject prop = p.toObject();
+        if (prop.value(u"name") == QJsonValue(u"Cookorum"_qs) && prop.value(u"value") == QJsonValue(u"record"_qs))
+            return true;
+    }
+    return false;
+}
+
+// Reads one JSON text that starts at `firstLine` of the file.
+// False when the recipes fill what may be given; the reader then stops.
+bool readDocument(QStringView json, int firstLine, const QString& fileName, ReadResult& result, std::size_t maxRecipes)
+{
+    QByteArray utf8 = json.toUtf8();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::NoError)
+        utf8 = QByteArray(); // the document holds its own copy; the peak is what counts
+    if (error.error != QJsonParseError::NoError) {
+        int line = firstLine;
+        const qsizetype end = std::min<qsizetype>(error.offset, utf8.size());
+        for (qsizetype i = 0; i < end; ++i)
+            if (utf8[i] == '\n')
+                ++line;
+        result.problems.push_back({{fileName, line}, QString(),
+                                   QStringLiteral("the JSON text does not parse (%1); skipped").arg(error.errorString())});
+        return true;
+    }
+    std::vector<QJsonObject> found;
+    collectRecipes(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), 0, found);
+
+    // Each recipe's line: the k-th "Recipe" type in the text, when the text
+    // names that type exactly as often as recipes were found.
+    std::vector<int> lines;
+    {
+        int line = firstLine;
+        const QStringView needle = u"\"Recipe\"";
+        for (qsizetype i = 0; i < json.size(); ++i) {
+            if (json[i] == u'\n')
+                ++line;
+            else if (json[i] == u'"' && json.sliced(i).startsWith(needle))
+                lines.push_back(line);
+        }
+        if (lines.size() != found.size())
+            lines.assign(found.size(), firstLine);
+    }
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (!result.roomFor({fileName, lines[k]}, maxRecipes))
+            return false;
+        SourceRecipe r = Mapper(isOwn(found[k])).map(found[k]);
+        r.place = {fileName, lines[k]};
+        result.recipes.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool isJsonLdScript(QStringView tag)
+{
+    return tag.contains(u"application/ld+json", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes)
+{
+    ReadResult result;
+    const QStringView all(text);
+    qsizetype i = 0;
+    while (i < all.size() && all[i].isSpace())
+        ++i;
+    if (i < all.size() && (all[i] == u'{' || all[i] == u'[')) {
+        readDocument(all.sliced(i), detail::lineOf(all, i), fileName, result, maxRecipes);
+        return result;
+    }
+    // An HTML page: every <script type="application/ld+json"> block.
+    qsizetype pos = 0;
+    int line = 1;
+    qsizetype lineCountedTo = 0;
+    auto lineAt = [&](qsizetype p) {
+        for (; lineCountedTo < p; ++lineCountedTo) {
+            const QChar c = all[lineCountedTo];
+            if (c == u'\n' || (c == u'\r' && (lineCountedTo + 1 >= all.size() || all[lineCountedTo + 1] != u'\n')))
+                ++line;
+        }
+        return line;
+    };
+    while (true) {
+        const qsizetype open = all.indexOf(u"<script", pos, Qt::CaseInsensitive);
+        if (open < 0)
+            break;
+        const qsizetype tagEnd = all.indexOf(u'>', open);
+        if (tagEnd < 0)
+            break;
+        const qsizetype close = all.indexOf(u"</script", tagEnd, Qt::CaseInsensitive);
+        const qsizetype bodyEnd = close < 0 ? all.size() : close;
+        if (isJsonLdScript(all.sliced(open, tagEnd - open))) {
+            if (close < 0) {
+                result.problems.push_back({{fileName, lineAt(open)}, QString(),
+                                           QStringLiteral("the script block has no end (\"</script>\"); skipped")});
+                break;
+            }
+            const QStringView body = all.sliced(tagEnd + 1, bodyEnd - tagEnd - 1);
+            if (!readDocument(body, lineAt(tagEnd + 1), fileName, result, maxRecipes))
+                break;
+        }
+        if (close < 0)
+            break;
+        pos = close + 8;
+    }
+    return result;
+}
+
+} // namespace cko::convert

@@ -1,0 +1,73 @@
+#pragma once
+// Small pieces the readers share: walking a text line by line without
+// copying it, blank tests, paragraph building and the time texts that the
+// outside formats write.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace cko::convert::detail {
+
+// The lines of a text, one at a time. A line ends at CR LF, CR or LF; a
+// line break at the very end gives no empty last line. Lines are views into
+// the text, which must outlive the cursor.
+class LineCursor {
+public:
+    explicit LineCursor(QStringView text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    // The next line; lineNumber() is then its 1-based number.
+    QStringView next();
+    int lineNumber() const { return line_; }
+
+    struct Mark {
+        qsizetype pos;
+        int line;
+    };
+    Mark mark() const { return {pos_, line_}; }
+    void reset(Mark m)
+    {
+        pos_ = m.pos;
+        line_ = m.line;
+    }
+
+private:
+    QStringView text_;
+    qsizetype pos_ = 0;
+    int line_ = 0;
+};
+
+// Splits at CR LF, CR or LF; a break at the very end gives no empty line.
+QStringList splitLines(QStringView text);
+
+bool isBlank(QStringView s);
+
+// Paragraphs out of wrapped lines: the lines of one paragraph are trimmed
+// and joined by one blank; add(blank) or flush() ends a paragraph.
+class ParagraphBuilder {
+public:
+    explicit ParagraphBuilder(QStringList& out) : out_(out) {}
+    ~ParagraphBuilder() { flush(); }
+    void add(QStringView line);
+    void flush();
+
+private:
+    QStringList& out_;
+    QString current_;
+};
+
+// "PT1H30M", "P0DT45M", "PT90M", "P1D": minutes, rounded; nothing for a
+// text that is no duration, for years and months, or for an absurd size.
+std::optional<int> parseIsoDuration(QStringView text);
+
+// What people write for a time: "90", "1:30", "1 hr 30 min", "45 minutes",
+// "1h30", or an ISO 8601 duration. Nothing when it is none of these.
+std::optional<int> parseTimeText(QStringView text);
+
+// The 1-based line of a position of a text.
+int lineOf(QStringView text, qsizetype pos);
+
+} // namespace cko::convert::detail

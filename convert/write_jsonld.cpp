@@ -1,0 +1,104 @@
+#include "writers.h"
+
+#include "output_sink.h"
+
+namespace cko::convert {
+namespace {
+
+QString quoted(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            // Control characters, and the C1 range that some readers refuse.
+            if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+                out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString member(const char* name, const QString& jsonValue, bool last = false)
+{
+    return QStringLiteral("    \"%1\": %2%3\n").arg(QLatin1String(name), jsonValue, last ? QString() : QStringLiteral(","));
+}
+
+QString list(const QStringList& items, const char* indent)
+{
+    if (items.isEmpty())
+        return QStringLiteral("[]");
+    return QStringLiteral("[\n") + QLatin1String(indent) + QLatin1String("  ")
+        + items.join(QStringLiteral(",\n") + QLatin1String(indent) + QLatin1String("  ")) + QLatin1Char('\n')
+        + QLatin1String(indent) + QLatin1Char(']');
+}
+
+QString property(const char* name, const QString& value)
+{
+    return QStringLiteral("{\"@type\": \"PropertyValue\", \"name\": \"%1\", \"value\": %2}").arg(QLatin1String(name), quoted(value));
+}
+
+QString recipe(const RecipeRecord& r)
+{
+    QString o = QStringLiteral("  {\n");
+    o += member("@context", QStringLiteral("\"https://schema.org\""));
+    o += member("@type", QStringLiteral("\"Recipe\""));
+    o += member("name", quoted(fieldText(r.Name.view())));
+    o += member("description", quoted(fieldText(r.Comment.view())));
+    o += member("recipeYield", quoted(fieldText(r.Serves.view())));
+    const QString duration = isoDuration(r.Total.view());
+    if (!duration.isEmpty())
+        o += member("totalTime", quoted(duration));
+    o += member("recipeCategory", quoted(fieldText(r.Course.view())));
+    o += member("recipeCuisine", quoted(fieldText(r.Cuisine.view())));
+    QStringList ingredients;
+    for (const QString& line : ingredientTexts(r))
+        ingredients << quoted(line);
+    o += member("recipeIngredient", list(ingredients, "    "));
+    QStringList steps;
+    for (const QString& line : directionTexts(r))
+        steps << QStringLiteral("{\"@type\": \"HowToStep\", \"text\": %1}").arg(quoted(line));
+    o += member("recipeInstructions", list(steps, "    "));
+    const QStringList properties = {
+        property("Cookorum", QStringLiteral("record")),
+        property("Group", fieldText(r.Group.view())),
+        property("Course", fieldText(r.Course.view())),
+        property("Cuisine", fieldText(r.Cuisine.view())),
+        property("Effort", fieldText(r.Effort.view())),
+        property("Temp", fieldText(r.Temp.view())),
+        property("Total", fieldText(r.Total.view())),
+        property("Serves", fieldText(r.Serves.view())),
+    };
+    o += member("additionalProperty", list(properties, "    "), true);
+    o += QStringLiteral("  }");
+    return o;
+}
+
+} // namespace
+
+bool writeJsonLd(const Records& recipes, SaveSink& sink)
+{
+    BufferedOut out(sink);
+    if (!out.put(recipes.empty() ? "[" : "[\n"))
+        return false;
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        QString text = recipe(*recipes[i]);
+        text += i + 1 < recipes.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
+        if (!out.put(text.toUtf8()))
+            return false;
+    }
+    return out.put("]\n") && out.flush();
+}
+
+} // namespace cko::convert

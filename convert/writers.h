@@ -1,0 +1,43 @@
+#pragma once
+// The writers of the outside formats: records in, bytes out. Each writes
+// every field of every record, in the order given, into the sink; false
+// once the sink has failed.
+
+#include "readers.h"
+
+#include "data/recipe_record.h"
+#include "data/safe_save.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace cko::convert {
+
+using Records = std::vector<RecipeRecord*>;
+
+// Meal-Master, the one-column layout of version 8, in Windows-1252.
+bool writeMealMaster(const Records& recipes, SaveSink& sink);
+// A JSON list of schema.org Recipe objects, in UTF-8.
+bool writeJsonLd(const Records& recipes, SaveSink& sink);
+// The program's "copy all" text, in Windows-1252, without the clipboard's
+// size limit.
+bool writeClipboard(const Records& recipes, SaveSink& sink);
+// RFC 4180 CSV with a header row, in UTF-8.
+bool writeCsv(const Records& recipes, SaveSink& sink);
+// One HTML page: an index of the names, then every recipe.
+bool writeHtmlCookbook(const Records& recipes, SaveSink& sink);
+
+// Dispatches on `format`; not for RecipeFile, which goes through the core.
+bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
+
+// Shared by the writers: a field as Unicode, the lines in use.
+QString fieldText(std::string_view bytes);
+QStringList ingredientTexts(const RecipeRecord& r);
+QStringList directionTexts(const RecipeRecord& r);
+
+// "PT1H30M" from "01:30"; empty when the text is not of the hh:mm shape.
+QString isoDuration(std::string_view total);
+
+} // namespace cko::convert

@@ -1,0 +1,16 @@
+// The converter's JsonLd reader on arbitrary bytes: it never crashes, and
+// every recipe and problem it gives points into the input.
+#include "fuzz_check.h"
+#include "fuzz_convert_check.h"
+
+#include "readers.h"
+
+using namespace cko::convert;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = cko::fuzz::convertInput(data, size);
+    const ReadResult r = readJsonLd(text, QStringLiteral("in"));
+    cko::fuzz::checkResult(r, text, Format::JsonLd);
+    return 0;
+}

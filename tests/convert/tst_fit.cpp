@@ -1,0 +1,352 @@
+// Fitting other programs' recipes into the record, and the insert rule of
+// the converter's merge, against the program's own InsertRecipe.
+#include "fit.h"
+#include "merge.h"
+
+#include "data/ansi_text.h"
+#include "settings/settings_file.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cko;
+using namespace cko::convert;
+
+namespace {
+
+template <int N>
+QString text(const CountedString<N>& s)
+{
+    return ansi::toUnicode(s.view());
+}
+
+QStringList lines(const Line40* l, int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << text(l[i]);
+    return out;
+}
+
+SourceRecipe source(const QString& title)
+{
+    SourceRecipe s;
+    s.place = {QStringLiteral("in.mmf"), 7};
+    s.title = title;
+    return s;
+}
+
+QStringList cutTexts(const Fitted& f)
+{
+    QStringList out;
+    for (const Cut& c : f.cuts)
+        out << c.text;
+    return out;
+}
+
+RecordPtr named(const char* name, char tag)
+{
+    auto r = newRecord();
+    r->Name.assign(name);
+    r->Comment.assign(std::string(1, tag));
+    return r;
+}
+
+// Names and tags of a list, "Pie/a Tart/b".
+QString shape(const RecipeList& list)
+{
+    QStringList out;
+    for (const RecipeRecord* r : list.records())
+        out << QString::fromLatin1(r->Name.view().data(), r->Name.size()) + QLatin1Char('/')
+                   + QString::fromLatin1(r->Comment.view().data(), r->Comment.size());
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class tst_fit : public QObject {
+    Q_OBJECT
+private slots:
+    void fields_data();
+    void fields();
+    void categoriesFindTheirAttribute();
+    void userWordsCount();
+    void directFieldsStandAsTheyAre();
+    void linesBeyondForty();
+    void everyCutNamesItsPlace();
+    void wrap_data();
+    void wrap();
+    void hugeParagraphIsCutCleanly();
+    void manyParagraphsAreCountedNotKept();
+    void mergeMatchesInsertRecipe_data();
+    void mergeMatchesInsertRecipe();
+};
+
+void tst_fit::fields_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("yield");
+    QTest::addColumn<int>("total");   // minutes, -1 none
+    QTest::addColumn<int>("prep");
+    QTest::addColumn<int>("cook");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("serves");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<int>("cuts");
+
+    QTest::newRow("fits whole") << "Apple Pie" << "8 servings" << 90 << -1 << -1 << "Apple Pie" << "8" << "01:30" << 0;
+    QTest::newRow("name longer than 20") << "Grandmother's Apple Pie" << "8" << -1 << -1 << -1
+                                         << "Grandmother's Apple " << "8" << "" << 1;
+    QTest::newRow("Windows-1252 letters stay") << QString::fromUtf8("Crème brûlée €") << "" << -1 << -1 << -1
+                                               << QString::fromUtf8("Crème brûlée €") << "" << "" << 0;
+    QTest::newRow("letter without a byte becomes its base") << QString::fromUtf8("Gulyás Ő") << "" << -1 << -1 << -1
+                                                            << QString::fromUtf8("Gulyás O") << "" << "" << 1;
+    QTest::newRow("symbol without a byte becomes ?") << QString::fromUtf8("Hot → cold") << "" << -1 << -1 << -1
+                                                     << "Hot ? cold" << "" << "" << 1;
+    QTest::newRow("yield with more words") << "Bread" << "Makes 2 loaves" << -1 << -1 << -1 << "Bread" << "2" << "" << 1;
+    QTest::newRow("yield without a number") << "Bread" << "several" << -1 << -1 << -1 << "Bread" << "" << "" << 1;
+    QTest::newRow("prep plus cook") << "Stew" << "" << -1 << 20 << 45 << "Stew" << "" << "01:05" << 0;
+    QTest::newRow("total wins over prep and cook") << "Stew" << "" << 30 << 20 << 45 << "Stew" << "" << "00:30" << 0;
+    QTest::newRow("99 hours 59 fits") << "Ham" << "" << 99 * 60 + 59 << -1 << -1 << "Ham" << "" << "99:59" << 0;
+    QTest::newRow("100 hours is cut") << "Ham" << "" << 100 * 60 << -1 << -1 << "Ham" << "" << "" << 1;
+    QTest::newRow("serves longer than 5") << "Feast" << "1234567" << -1 << -1 << -1 << "Feast" << "12345" << "" << 1;
+}
+
+void tst_fit::fields()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, yield);
+    QFETCH(int, total);
+    QFETCH(int, prep);
+    QFETCH(int, cook);
+    SourceRecipe s = source(title);
+    s.yield = yield;
+    if (total >= 0)
+        s.totalMinutes = total;
+    if (prep >= 0)
+        s.prepMinutes = prep;
+    if (cook >= 0)
+        s.cookMinutes = cook;
+    QFETCH(QString, name);
+    QFETCH(QString, serves);
+    QFETCH(QString, time);
+    QFETCH(int, cuts);
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(text(f.record->Name), name);
+    QCOMPARE(text(f.record->Serves), serves);
+    QCOMPARE(text(f.record->Total), time);
+    QVERIFY2(int(f.cuts.size()) == cuts, qPrintable(cutTexts(f).join(" | ")));
+}
+
+void tst_fit::categoriesFindTheirAttribute()
+{
+    SourceRecipe s = source(QStringLiteral("Trifle"));
+    s.comment = QStringLiteral("Family");
+    s.categories = {"DESSERT", "English", "fruit", "Very Hard", "cold", "main", "Party", "Christmas",
+                    "A very long category that will not fit"};
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const RecipeRecord& r = *f.record;
+    // The word as the list spells it; a second course has no field left.
+    QCOMPARE(text(r.Course), QStringLiteral("dessert"));
+    QCOMPARE(text(r.Cuisine), QStringLiteral("English"));
+    QCOMPARE(text(r.Group), QStringLiteral("fruit"));
+    QCOMPARE(text(r.Effort), QStringLiteral("very hard"));
+    QCOMPARE(text(r.Temp), QStringLiteral("cold"));
+    QCOMPARE(text(r.Comment), QStringLiteral("Family; main, Party, Christmas"));
+    QCOMPARE(cutTexts(f), QStringList{"category \"A very long category that will not fit\" has no place"});
+}
+
+void tst_fit::userWordsCount()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Cookorum.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Course]\r\nCourse1=Brunch\r\n[Group]\r\nGroup1=meat\r\n");
+    file.close();
+    const SettingsFile settings(ini);
+    SourceRecipe s = source(QStringLiteral("Eggs"));
+    s.categories = {"brunch", "MEAT"};
+    const Fitted f = fitRecipe(s, WordLists::standard(&settings));
+    QCOMPARE(text(f.record->Course), QStringLiteral("Brunch"));
+    QCOMPARE(text(f.record->Group), QStringLiteral("meat"));
+    QCOMPARE(text(f.record->Comment), QString());
+    const Fitted without = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(text(without.record->Comment), QStringLiteral("brunch, MEAT"));
+}
+
+void tst_fit::directFieldsStandAsTheyAre()
+{
+    SourceRecipe s = source(QStringLiteral(" Pie "));
+    s.group = QStringLiteral("diner");
+    s.course = QString();
+    s.cuisine = QStringLiteral("Cajun");
+    s.effort = QStringLiteral("easy");
+    s.temp = QStringLiteral(" hot");
+    s.total = QStringLiteral("1:5");
+    s.serves = QStringLiteral("4-6");
+    s.categories = {"dessert"}; // the same fields again, not guessed from
+    s.directions = {"", "Bake.", "  two blanks"};
+    s.directionsAreLines = true;
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const RecipeRecord& r = *f.record;
+    QCOMPARE(text(r.Name), QStringLiteral(" Pie "));
+    QCOMPARE(text(r.Group), QStringLiteral("diner"));
+    QCOMPARE(text(r.Course), QString());
+    QCOMPARE(text(r.Temp), QStringLiteral(" hot"));
+    QCOMPARE(text(r.Total), QStringLiteral("1:5"));
+    QCOMPARE(text(r.Serves), QStringLiteral("4-6"));
+    QCOMPARE(text(r.Comment), QString());
+    QCOMPARE(lines(r.Directions, r.directionLines()), (QStringList{"", "Bake.", "  two blanks"}));
+    QVERIFY(f.cuts.empty());
+}
+
+void tst_fit::linesBeyondForty()
+{
+    // As a reader fills it: the lines past the kept ones are only counted.
+    SourceRecipe s = source(QStringLiteral("Long"));
+    s.directionsAreLines = true;
+    for (int i = 1; i <= 100000; ++i) {
+        const QString line = i == 3 ? QString(1 << 20, QLatin1Char('x')) : QStringLiteral("item %1").arg(i); // a 1 MB line
+        s.addIngredient(line);
+        s.addDirection(line);
+    }
+    QCOMPARE(s.ingredients.size(), kKeptLines);
+    QCOMPARE(s.directions.size(), kKeptLines);
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.record->IngredientCount.get(), 40);
+    QCOMPARE(f.record->DirectionCount.get(), 40);
+    QCOMPARE(text(f.record->Ingredients[39]), QStringLiteral("item 40"));
+    QCOMPARE(text(f.record->Ingredients[2]), QString(40, QLatin1Char('x')));
+    const QStringList cuts = cutTexts(f);
+    QCOMPARE(cuts.size(), 4);
+    QVERIFY2(cuts[0].startsWith("ingredient line 3 cut to 40 characters"), qPrintable(cuts[0]));
+    QVERIFY2(cuts[1].startsWith("99960 ingredient lines beyond 40 left out, from \"item 41\""), qPrintable(cuts[1]));
+    QVERIFY2(cuts[2].startsWith("99960 direction lines beyond 40"), qPrintable(cuts[2]));
+}
+
+void tst_fit::everyCutNamesItsPlace()
+{
+    SourceRecipe s = source(QString::fromUtf8("Ω soup"));
+    s.comment = QString(50, QLatin1Char('c'));
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(int(f.cuts.size()), 2);
+    for (const Cut& c : f.cuts) {
+        QCOMPARE(c.place.file, QStringLiteral("in.mmf"));
+        QCOMPARE(c.place.line, 7);
+        QCOMPARE(c.recipe, QString::fromUtf8("Ω soup"));
+    }
+    QCOMPARE(cutTexts(f)[1], QStringLiteral("comment cut to 40 characters, \"cccccccccc\" left out"));
+}
+
+void tst_fit::wrap_data()
+{
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("overflow");
+
+    QTest::newRow("words fill lines of 40")
+        << QStringList{"Preheat the oven to 350 F. Mix the dry ingredients and fold in the butter."} << 40
+        << QStringList{"Preheat the oven to 350 F. Mix the dry", "ingredients and fold in the butter."} << "";
+    QTest::newRow("blanks and line breaks count as one")
+        << QStringList{"Stir\n   well,\tthen   serve."} << 40 << QStringList{"Stir well, then serve."} << "";
+    QTest::newRow("paragraphs set apart by an empty line when all fit")
+        << QStringList{"Mix.", "", "Bake."} << 40 << QStringList{"Mix.", "", "Bake."} << "";
+    QTest::newRow("paragraphs start their own line when empty lines would not fit")
+        << QStringList{"Mix.", "Bake.", "Serve."} << 3 << QStringList{"Mix.", "Bake.", "Serve."} << "";
+    QTest::newRow("paragraphs run on when they would not fit")
+        << QStringList{"Mix.", "Bake.", "Serve."} << 2 << QStringList{"Mix. Bake. Serve."} << "";
+    QTest::newRow("a word longer than a line is split")
+        << QStringList{QString(45, 'a') + " b"} << 40 << QStringList{QString(40, 'a'), "aaaaa b"} << "";
+    QTest::newRow("text beyond the last line is the overflow")
+        << QStringList{QString("word ").repeated(20)} << 2
+        << QStringList{"word word word word word word word word", "word word word word word word word word"}
+        << "word word word word";
+    QTest::newRow("exactly 40 characters") << QStringList{QString(40, 'z')} << 1 << QStringList{QString(40, 'z')} << "";
+}
+
+void tst_fit::wrap()
+{
+    QFETCH(QStringList, paragraphs);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, overflow);
+    Overflow rest{-1, QStringLiteral("unset")};
+    QCOMPARE(wrapDirections(paragraphs, 40, maxLines, &rest), lines);
+    QCOMPARE(rest.head, overflow);
+    QCOMPARE(rest.size, overflow.size());
+}
+
+void tst_fit::hugeParagraphIsCutCleanly()
+{
+    SourceRecipe s = source(QStringLiteral("Huge"));
+    s.directions = {QString("stir ").repeated(200000)};
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.record->DirectionCount.get(), 40);
+    QCOMPARE(text(f.record->Directions[39]), QStringLiteral("stir stir stir stir stir stir stir stir"));
+    QCOMPARE(int(f.cuts.size()), 1);
+    // 320 words in 40 lines of 8; the other 199,680 and their blanks left out.
+    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 998399 characters from \"stir stir"),
+             qPrintable(f.cuts[0].text));
+}
+
+void tst_fit::manyParagraphsAreCountedNotKept()
+{
+    SourceRecipe s = source(QStringLiteral("Steps"));
+    for (int i = 0; i < 100000; ++i)
+        s.addDirection(QStringLiteral("Stir."));
+    QVERIFY(s.directions.size() * 5 < kKeptText + 5); // what the reader keeps
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.record->DirectionCount.get(), 40);
+    QCOMPARE(text(f.record->Directions[39]), QStringLiteral("Stir. Stir. Stir. Stir. Stir. Stir."));
+    // 240 paragraphs run on in 40 lines of 6; the other 99,760 as if kept.
+    QCOMPARE(int(f.cuts.size()), 1);
+    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 598559 characters from \"Stir. Stir."),
+             qPrintable(f.cuts[0].text));
+}
+
+void tst_fit::mergeMatchesInsertRecipe_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("incoming");
+
+    QTest::newRow("into an empty list") << QStringList{} << QStringList{"Pie", "Cake", "Pie", "Apple"};
+    QTest::newRow("equal names, newest first") << QStringList{"Pie"} << QStringList{"Pie", "Pie"};
+    QTest::newRow("case and prefixes") << QStringList{"Pie", "Pie crust", "Zucchini Bread"}
+                                       << QStringList{"apple pie", "Pie", "Pi", "Pie crust", "Zz"};
+    QTest::newRow("duplicates already in the file") << QStringList{"Bun", "Bun", "Tart"} << QStringList{"Bun", "Tart", "Bun"};
+    QTest::newRow("file not in name order") << QStringList{"Tart", "Bun", "Pie"} << QStringList{"Cake", "Bun", "Zest"};
+}
+
+void tst_fit::mergeMatchesInsertRecipe()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, incoming);
+    for (SameName rule : {SameName::Keep, SameName::Replace, SameName::Skip}) {
+        RecipeList expected, got;
+        for (const QString& n : existing) {
+            expected.append(named(n.toLatin1().constData(), 'o'));
+            got.append(named(n.toLatin1().constData(), 'o'));
+        }
+        std::vector<RecordPtr> batch;
+        for (int i = 0; i < incoming.size(); ++i) {
+            const QByteArray n = incoming[i].toLatin1();
+            batch.push_back(named(n.constData(), char('a' + i)));
+            auto one = named(n.constData(), char('a' + i));
+            if (rule == SameName::Skip && FindRecipe(expected, n.constData()) >= 0)
+                continue;
+            InsertRecipe(expected, std::move(one), [rule] {
+                return rule == SameName::Replace ? NameTaken::ReplaceOld : NameTaken::AddNew;
+            });
+        }
+        const MergeCount count = mergeRecipes(got, std::move(batch), rule);
+        QCOMPARE(shape(got), shape(expected));
+        QCOMPARE(count.added + count.replaced + count.skipped, int(incoming.size()));
+        if (rule == SameName::Keep)
+            QCOMPARE(count.added, int(incoming.size()));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_fit)
+#include "tst_fit.moc"

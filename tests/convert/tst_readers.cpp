@@ -1,0 +1,629 @@
+// The readers of the outside formats, each on small files written for these
+// tests: what recipes each gives, what each reports and skips, and how the
+// bytes are decoded.
+#include "readers.h"
+#include "text_lines.h"
+
+#include "data/ansi_text.h"
+#include "data/recipe_list.h"
+#include "file_bytes.h"
+#include "output/copy_layout.h"
+
+#include <QTest>
+
+// The expected recipes name only the fields they set; the others keep their
+// defaults, which is what designated initializers are for.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using namespace cko;
+using namespace cko::convert;
+
+Q_DECLARE_METATYPE(cko::convert::SourceRecipe)
+Q_DECLARE_METATYPE(std::optional<cko::convert::Format>)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+
+QString dataPath(const QString& name)
+{
+    return QStringLiteral(COOKORUM_CONVERT_DATA "/") + name;
+}
+
+ReadResult readFile(const QString& name, std::size_t maxRecipes = kAnyNumberOfRecipes)
+{
+    const QByteArray bytes = test::readBytes(dataPath(name));
+    const auto format = detectFormat(bytes, name);
+    if (!format)
+        return {};
+    return readText(*format, decodeInput(bytes, Encoding::Auto), name, maxRecipes);
+}
+
+QString describe(const std::optional<QString>& s)
+{
+    return s ? QLatin1Char('"') + *s + QLatin1Char('"') : QStringLiteral("(none)");
+}
+
+QString describe(const std::optional<int>& n)
+{
+    return n ? QString::number(*n) : QStringLiteral("(none)");
+}
+
+// Field by field, so that a failure names the field.
+void compareRecipe(const SourceRecipe& got, const SourceRecipe& want)
+{
+    QCOMPARE(got.place.file, want.place.file);
+    QCOMPARE(got.place.line, want.place.line);
+    QCOMPARE(got.title, want.title);
+    QCOMPARE(got.categories, want.categories);
+    QCOMPARE(got.yield, want.yield);
+    QCOMPARE(describe(got.totalMinutes), describe(want.totalMinutes));
+    QCOMPARE(describe(got.prepMinutes), describe(want.prepMinutes));
+    QCOMPARE(describe(got.cookMinutes), describe(want.cookMinutes));
+    QCOMPARE(got.comment, want.comment);
+    QCOMPARE(got.ingredients, want.ingredients);
+    QCOMPARE(got.directions, want.directions);
+    QCOMPARE(describe(got.group), describe(want.group));
+    QCOMPARE(describe(got.course), describe(want.course));
+    QCOMPARE(describe(got.cuisine), describe(want.cuisine));
+    QCOMPARE(describe(got.effort), describe(want.effort));
+    QCOMPARE(describe(got.temp), describe(want.temp));
+    QCOMPARE(describe(got.total), describe(want.total));
+    QCOMPARE(describe(got.serves), describe(want.serves));
+    QCOMPARE(got.directionsAreLines, want.directionsAreLines);
+}
+
+QString problemsText(const ReadResult& r)
+{
+    QStringList out;
+    for (const ReadProblem& p : r.problems)
+        out << QStringLiteral("%1:%2: %3: %4").arg(p.place.file).arg(p.place.line).arg(p.recipe, p.text);
+    return out.join(QLatin1Char('\n'));
+}
+
+// A record with the given texts, as the core holds it.
+std::unique_ptr<RecipeRecord> record(const QString& name, const QStringList& ingredients, const QStringList& directions)
+{
+    auto r = newRecord();
+    r->Name.assign(ansi::fromUnicode(name).toStdString());
+    r->Group.assign(" fruit");
+    r->Course.assign("dessert ");
+    r->Cuisine.assign("Fran\xe7" "aise");
+    r->Effort.assign("easy");
+    r->Temp.assign("");
+    r->Total.assign("01:30");
+    r->Serves.assign("12");
+    r->Comment.assign("  two spaces first");
+    for (int i = 0; i < ingredients.size(); ++i)
+        r->Ingredients[i].assign(ansi::fromUnicode(ingredients[i]).toStdString());
+    r->IngredientCount.set(std::int16_t(ingredients.size()));
+    for (int i = 0; i < directions.size(); ++i)
+        r->Directions[i].assign(ansi::fromUnicode(directions[i]).toStdString());
+    r->DirectionCount.set(std::int16_t(directions.size()));
+    return r;
+}
+
+} // namespace
+
+class TestReaders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recipes_data();
+    void recipes();
+    void fileResults_data();
+    void fileResults();
+    void recipeLimit_data();
+    void recipeLimit();
+    void clipboardRoundTrip();
+    void decoding_data();
+    void decoding();
+    void detection_data();
+    void detection();
+    void durations_data();
+    void durations();
+    void hostileInput_data();
+    void hostileInput();
+};
+
+void TestReaders::recipes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<SourceRecipe>("want");
+
+    const QString mm1 = QStringLiteral("mm_one_column.mmf");
+    QTest::newRow("meal-master one column: sections, continuation, paragraphs")
+        << mm1 << 0
+        << SourceRecipe{.place = {mm1, 3},
+                        .title = "Barley Broth",
+                        .categories = {"Soups", "Winter"},
+                        .yield = "6 servings",
+                        .ingredients = {"1 c Pearl barley", "2 qt Water", "1 1/2 lb Lamb neck, cut in pieces", "Salt",
+                                        "GARNISH:", "2 tb Parsley, chopped", "1/2 ts Lemon zest"},
+                        .directions = {"Rinse the barley. Put it in a large pot with the water and the lamb and "
+                                       "bring slowly to a boil.",
+                                       "Simmer for two hours, skimming now and then. Season with salt.", "SERVING:",
+                                       "Scatter the garnish over each bowl."}};
+    QTest::newRow("meal-master second recipe after text between")
+        << mm1 << 1
+        << SourceRecipe{.place = {mm1, 31},
+                        .title = "Oat Cakes",
+                        .categories = {"Breads"},
+                        .yield = "12 cakes",
+                        .ingredients = {"2 c Rolled oats", "1/4 ts Baking soda", "3 tb Butter, melted"},
+                        .directions = {"Mix everything with enough hot water to make a stiff dough. Roll thin, cut "
+                                       "into rounds and bake at 375 F for 15 minutes."}};
+    const QString mm2 = QStringLiteral("mm_two_column.mmf");
+    QTest::newRow("meal-master two columns, dash framing, continuation in each column")
+        << mm2 << 0
+        << SourceRecipe{.place = {mm2, 1},
+                        .title = "Harvest Salad",
+                        .categories = {"Salads", "Vegetables"},
+                        .yield = "4",
+                        .ingredients = {"2 c Cabbage, shredded", "1 ts Salt", "1 md Carrot, grated", "2 tb Vinegar",
+                                        "1/2 c Walnuts, toasted and roughly chopped", "Pepper",
+                                        "1 lg Apple, cored and diced", "3 tb Oil", "DRESSING:", "1 ts Honey"},
+                        .directions = {"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
+                                       "dressing, pour over and scatter the walnuts on top."}};
+    const QString hand = QStringLiteral("mm_hand_typed.mmf");
+    QTest::newRow("meal-master: a unit that is no code still makes an ingredient")
+        << hand << 0
+        << SourceRecipe{.place = {hand, 1},
+                        .title = "Hand Typed",
+                        .categories = {"Breads"},
+                        .yield = "1 loaf",
+                        .ingredients = {"1 pkg Dry yeast", "3 c Flour"},
+                        .directions = {"Mix, knead and bake."}};
+    const QString mxp = QStringLiteral("mastercook.mxp");
+    QTest::newRow("mastercook: categories on two lines, time, notes")
+        << mxp << 0
+        << SourceRecipe{.place = {mxp, 2},
+                        .title = "Country Loaf",
+                        .categories = {"Breads", "Baking", "Vegetarian"},
+                        .yield = "8",
+                        .prepMinutes = 135,
+                        .comment = "Keeps three days wrapped in a cloth.",
+                        .ingredients = {"3 cups bread flour", "1 1/2 teaspoons salt", "1 cup warm water -- about 110 F",
+                                        "cornmeal for the tray"},
+                        .directions = {"Mix the flour and the salt, add the water and knead for ten minutes. Let "
+                                       "rise until doubled.",
+                                       "Shape, dust with cornmeal and bake at 425 F for 35 minutes."}};
+    QTest::newRow("mastercook: zero servings and 0:00 give nothing")
+        << mxp << 1
+        << SourceRecipe{.place = {mxp, 30},
+                        .title = "Quick Pickles",
+                        .categories = {"Condiments"},
+                        .ingredients = {"2 cucumbers -- sliced", "1/2 cup vinegar"},
+                        .directions = {"Pour the vinegar over the cucumbers and chill overnight."}};
+    const QString obj = QStringLiteral("jsonld_object.json");
+    QTest::newRow("json-ld object: categories, cuisine and keywords in order, prep and cook")
+        << obj << 0
+        << SourceRecipe{.place = {obj, 3},
+                        .title = "Lentil Soup",
+                        .categories = {"Soup", "Turkish", "lentils", "easy", "winter"},
+                        .yield = "4 bowls",
+                        .prepMinutes = 15,
+                        .cookMinutes = 45,
+                        .comment = "A thick soup for cold days.",
+                        .ingredients = {"1 cup red lentils", "1 onion, diced", "5 cups stock"},
+                        .directions = {"Soften the onion in a little oil.", "Add lentils and stock; simmer 40 minutes."}};
+    const QString list = QStringLiteral("jsonld_list.json");
+    QTest::newRow("json-ld list: instructions as one text")
+        << list << 0
+        << SourceRecipe{.place = {list, 2},
+                        .title = "Green Tea",
+                        .totalMinutes = 5,
+                        .ingredients = {"1 tsp tea leaves", "1 cup water"},
+                        .directions = {"Heat the water to 80 C.", "Pour over the leaves and wait two minutes."}};
+    QTest::newRow("json-ld list: type as a list, days in the duration, a number as yield, an entity")
+        << list << 1
+        << SourceRecipe{.place = {list, 5},
+                        .title = "Toast & Jam",
+                        .yield = "2",
+                        .totalMinutes = 90,
+                        .ingredients = {"2 slices bread", "jam"},
+                        .directions = {"Toast the bread.", "Spread the jam."}};
+    const QString graph = QStringLiteral("jsonld_graph.json");
+    QTest::newRow("json-ld graph: sections of steps")
+        << graph << 0
+        << SourceRecipe{.place = {graph, 5},
+                        .title = "Pancakes",
+                        .categories = {"Breakfast", "Sweet"},
+                        .yield = "8 pancakes",
+                        .ingredients = {"1 cup flour", "1 egg", "1 cup milk"},
+                        .directions = {"Batter:", "Whisk everything smooth.", "Frying:", "Fry ladlefuls in a hot pan."}};
+    const QString page = QStringLiteral("page.html");
+    QTest::newRow("json-ld inside an html page")
+        << page << 0
+        << SourceRecipe{.place = {page, 6},
+                        .title = "Herb Butter",
+                        .ingredients = {"100 g butter", "1 tbsp chives"},
+                        .directions = {"Beat the chives into the soft butter."}};
+    const QString own = QStringLiteral("own.json");
+    QTest::newRow("our json: the record's fields exactly, blanks and empty lines kept")
+        << own << 0
+        << SourceRecipe{.place = {own, 4},
+                        .title = " Apple Crumble",
+                        .categories = {"dessert", "English"},
+                        .yield = "6",
+                        .totalMinutes = 70,
+                        .comment = "Grandma's, doubled ",
+                        .ingredients = {"4 apples", "", "  100 g oats"},
+                        .directions = {"Slice the apples.", "  Top with the oats, bake."},
+                        .group = "fruit",
+                        .course = "dessert",
+                        .cuisine = "English",
+                        .effort = "easy",
+                        .temp = "warm",
+                        .total = "01:10",
+                        .serves = "6",
+                        .directionsAreLines = true};
+    const QString csv = QStringLiteral("other.csv");
+    QTest::newRow("csv of another program: quotes, doubled quotes, line breaks in fields")
+        << csv << 0
+        << SourceRecipe{.place = {csv, 2},
+                        .title = "Fried Rice",
+                        .categories = {"Rice", "Quick"},
+                        .yield = "2",
+                        .totalMinutes = 25,
+                        .comment = "Uses up \"old\" rice",
+                        .ingredients = {"2 cups cooked rice", "2 eggs", "1 tbsp soy sauce"},
+                        .directions = {"Scramble the eggs.", "Add the rice and fry hot.", "Season."}};
+    QTest::newRow("csv of another program: row after a row of several lines")
+        << csv << 1
+        << SourceRecipe{.place = {csv, 8},
+                        .title = "Lemonade",
+                        .categories = {"Drinks"},
+                        .yield = "4",
+                        .totalMinutes = 10,
+                        .ingredients = {"3 lemons", "1/2 cup sugar", "4 cups water"},
+                        .directions = {"Squeeze and stir."}};
+    const QString ownCsv = QStringLiteral("own.csv");
+    QTest::newRow("our csv: the record's fields exactly")
+        << ownCsv << 0
+        << SourceRecipe{.place = {ownCsv, 2},
+                        .title = " Bean Stew",
+                        .comment = " Smoky ",
+                        .ingredients = {"2 cans beans", "", " 1 onion"},
+                        .directions = {"Fry the onion.", "Add beans; simmer "},
+                        .group = "vegitable",
+                        .course = "main",
+                        .cuisine = "Mexican",
+                        .effort = "easy",
+                        .temp = "hot",
+                        .total = "01:00",
+                        .serves = "4",
+                        .directionsAreLines = true};
+    QTest::newRow("our csv: empty fields are empty, not missing")
+        << ownCsv << 1
+        << SourceRecipe{.place = {ownCsv, 6}, .title = "Plain", .group = "", .course = "", .cuisine = "",
+                        .effort = "", .temp = "", .total = "", .serves = "", .directionsAreLines = true};
+    const QString clip = QStringLiteral("clipboard.txt");
+    QTest::newRow("clipboard text: empty ingredient line and blank-led direction kept")
+        << clip << 0
+        << SourceRecipe{.place = {clip, 1},
+                        .title = "Apple Pie",
+                        .comment = "Grandma's ",
+                        .ingredients = {"6 apples", "", "1 crust"},
+                        .directions = {"Fill the crust.", " Bake an hour."},
+                        .group = "fruit",
+                        .course = "dessert",
+                        .cuisine = "American",
+                        .effort = "easy",
+                        .temp = "warm",
+                        .total = "01:30",
+                        .serves = "8",
+                        .directionsAreLines = true};
+    QTest::newRow("clipboard text: a recipe with nothing but its name")
+        << clip << 1
+        << SourceRecipe{.place = {clip, 21}, .title = "Water", .group = "", .course = "", .cuisine = "",
+                        .effort = "", .temp = "", .total = "", .serves = "", .directionsAreLines = true};
+}
+
+void TestReaders::recipes()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(SourceRecipe, want);
+    const ReadResult r = readFile(file);
+    QVERIFY2(index < int(r.recipes.size()), qPrintable(problemsText(r)));
+    compareRecipe(r.recipes[std::size_t(index)], want);
+}
+
+void TestReaders::fileResults_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("problems"); // "LINE: RECIPE" of each
+
+    QTest::newRow("meal-master: text before, between and after the recipes is skipped")
+        << "mm_one_column.mmf" << QStringList{"Barley Broth", "Oat Cakes"} << QStringList{};
+    QTest::newRow("meal-master: recipes without their end line are reported, the rest read")
+        << "mm_unterminated.mmf" << QStringList{"Plain Rice"} << QStringList{"1: Lost Pudding", "24: Cut Off"};
+    QTest::newRow("mastercook: two recipes") << "mastercook.mxp" << QStringList{"Country Loaf", "Quick Pickles"}
+                                             << QStringList{};
+    QTest::newRow("mastercook: a recipe without its ingredient table is reported, the next read")
+        << "mastercook_broken.mxp" << QStringList{"Clear Broth"} << QStringList{"1: Torn Page"};
+    QTest::newRow("clipboard text cut short by the size limit: the whole recipe read, the cut one reported")
+        << "clipboard_cut.txt" << QStringList{"Whole"} << QStringList{"18: Cut Short"};
+    QTest::newRow("html: a broken block is reported, the good one read")
+        << "page.html" << QStringList{"Herb Butter"} << QStringList{"13: "};
+    QTest::newRow("json that does not parse: reported at its line")
+        << "broken.json" << QStringList{} << QStringList{"3: "};
+    QTest::newRow("csv: rows with a bad quote are reported, the rows after them read")
+        << "broken.csv" << QStringList{"Good One", "Next One"} << QStringList{"3: ", "5: "};
+    QTest::newRow("clipboard text: every block") << "clipboard.txt" << QStringList{"Apple Pie", "Water"}
+                                                 << QStringList{};
+}
+
+void TestReaders::fileResults()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, problems);
+    const ReadResult r = readFile(file);
+    QStringList gotTitles;
+    for (const SourceRecipe& s : r.recipes)
+        gotTitles << s.title;
+    QCOMPARE(gotTitles, titles);
+    QStringList gotProblems;
+    for (const ReadProblem& p : r.problems) {
+        gotProblems << QStringLiteral("%1: %2").arg(p.place.line).arg(p.recipe);
+        QCOMPARE(p.place.file, file);
+        QVERIFY(!p.text.isEmpty());
+    }
+    QCOMPARE(gotProblems, problems);
+}
+
+void TestReaders::recipeLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"mm_one_column.mmf", "mastercook.mxp", "jsonld_list.json",
+                             "clipboard.txt", "own.csv", "other.csv"})
+        QTest::newRow(file) << file;
+}
+
+// At the limit a reader stops: the recipes before it as always, then one
+// problem at the next recipe's line.
+void TestReaders::recipeLimit()
+{
+    QFETCH(QString, file);
+    const ReadResult all = readFile(file);
+    QVERIFY(all.recipes.size() >= 2);
+    QVERIFY(all.problems.empty());
+    for (std::size_t limit : {std::size_t(0), std::size_t(1)}) {
+        const ReadResult r = readFile(file, limit);
+        QCOMPARE(r.recipes.size(), limit);
+        if (limit)
+            compareRecipe(r.recipes[0], all.recipes[0]);
+        QCOMPARE(r.problems.size(), std::size_t(1));
+        QCOMPARE(r.problems[0].place.line, all.recipes[limit].place.line);
+        QCOMPARE(r.problems[0].text,
+                 QStringLiteral("the converter's limit of %1 recipes in memory is reached; this recipe and the rest "
+                                "of the file are not read").arg(limit));
+    }
+}
+
+void TestReaders::clipboardRoundTrip()
+{
+    // What "Copy all" writes comes back field for field, blanks and all.
+    auto a = record(" Pie", {"6 apples", "", "  1 crust "}, {"Bake.", "", "Cool "});
+    auto b = record("Bare", {}, {});
+    auto c = record("Last", {"x"}, {""});
+    const std::vector<RecipeRecord*> all{a.get(), b.get(), c.get()};
+    const QString text = ansi::toUnicode(joinLines(copyAllLines(all)));
+    const ReadResult r = readClipboard(text, "-");
+    QVERIFY2(r.problems.empty(), qPrintable(problemsText(r)));
+    QCOMPARE(r.recipes.size(), all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const RecipeRecord& want = *all[k];
+        const SourceRecipe& got = r.recipes[k];
+        QCOMPARE(ansi::fromUnicode(got.title), QByteArray(want.Name.view().data(), want.Name.size()));
+        QCOMPARE(ansi::fromUnicode(*got.group), QByteArray(" fruit"));
+        QCOMPARE(*got.course, QStringLiteral("dessert "));
+        QCOMPARE(*got.cuisine, QStringLiteral("Fran\u00e7aise"));
+        QCOMPARE(*got.temp, QString());
+        QCOMPARE(*got.total, QStringLiteral("01:30"));
+        QCOMPARE(*got.serves, QStringLiteral("12"));
+        QCOMPARE(got.comment, QStringLiteral("  two spaces first"));
+        QCOMPARE(got.ingredients.size(), qsizetype(want.ingredientLines()));
+        for (int i = 0; i < want.ingredientLines(); ++i)
+            QCOMPARE(ansi::fromUnicode(got.ingredients[i]),
+                     QByteArray(want.Ingredients[i].view().data(), want.Ingredients[i].size()));
+        QCOMPARE(got.directions.size(), qsizetype(want.directionLines()));
+        for (int i = 0; i < want.directionLines(); ++i)
+            QCOMPARE(ansi::fromUnicode(got.directions[i]),
+                     QByteArray(want.Directions[i].view().data(), want.Directions[i].size()));
+    }
+}
+
+void TestReaders::decoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("want");
+
+    QTest::newRow("utf-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF" "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e")
+                                                 << int(Encoding::Auto) << QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e");
+    QTest::newRow("not utf-8: windows-1252") << QByteArray("Cr\xE8me \x80 5 \x93hot\x94") << int(Encoding::Auto)
+                                            << QStringLiteral("Cr\u00e8me \u20ac 5 \u201chot\u201d");
+    QTest::newRow("a truncated utf-8 sequence is windows-1252") << QByteArray("caf\xC3") << int(Encoding::Auto)
+                                                               << QStringLiteral("caf\u00c3");
+    QTest::newRow("an overlong utf-8 form is windows-1252") << QByteArray("a\xC0\xAF") << int(Encoding::Auto)
+                                                           << QStringLiteral("a\u00c0\u00af");
+    QTest::newRow("cp437: accents, fractions, degrees, box lines")
+        << QByteArray("Cr\x88me \xAB c, 350\xF8 \x9B \xE1 \xC4\xB3\r\n") << int(Encoding::Cp437)
+        << QStringLiteral("Cr\u00eame \u00bd c, 350\u00b0 \u00a2 \u00df \u2500\u2502\r\n");
+    QTest::newRow("cp1252 asked for, though the bytes are utf-8") << QByteArray("\xC3\xA9") << int(Encoding::Cp1252)
+                                                                 << QStringLiteral("\u00c3\u00a9");
+    QTest::newRow("latin1: 0x80 is a control character") << QByteArray("\x80") << int(Encoding::Latin1)
+                                                        << QStringLiteral("\u0080");
+    QTest::newRow("utf-8 asked for: a bad byte is replaced, the mark dropped")
+        << QByteArray("\xEF\xBB\xBFok\xFF") << int(Encoding::Utf8) << QStringLiteral("ok\ufffd");
+}
+
+void TestReaders::decoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, want);
+    QCOMPARE(decodeInput(bytes, Encoding(encoding)), want);
+}
+
+void TestReaders::detection_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<Format>>("want");
+
+    QTest::newRow("meal-master header after other text, any name")
+        << QByteArray("Some words\r\n\r\nMMMMM----- Recipe via Meal-Master (tm) v8.05\r\n") << "x.txt"
+        << std::optional(Format::MealMaster);
+    QTest::newRow("dash framing") << QByteArray("---------- Recipe via Meal-Master (tm) v7.07\n") << "x"
+                                  << std::optional(Format::MealMaster);
+    QTest::newRow("mastercook export, wrong extension")
+        << QByteArray("\r\n                     *  Exported from  MasterCook  *\r\n") << "a.json"
+        << std::optional(Format::MasterCook);
+    QTest::newRow("json object after a mark and blanks") << QByteArray("\xEF\xBB\xBF \n{\"@type\":1}") << "a.txt"
+                                                         << std::optional(Format::JsonLd);
+    QTest::newRow("json list") << QByteArray("[{}]") << "" << std::optional(Format::JsonLd);
+    QTest::newRow("html holding json-ld")
+        << QByteArray("<!DOCTYPE html><script type=\"application/ld+json\">") << "page" << std::optional(Format::HtmlJsonLd);
+    QTest::newRow("html without json-ld goes by its name") << QByteArray("<html><p>hi</p>") << "page.txt"
+                                                           << std::optional<Format>();
+    QTest::newRow("clipboard labels") << QByteArray("Recipe name:   Pie\r\nCourse type:   dessert\r\n") << "clip.txt"
+                                      << std::optional(Format::Clipboard);
+    QTest::newRow("csv header") << QByteArray("\"Title\",Servings,Ingredients\r\n") << "x.dat"
+                                << std::optional(Format::Csv);
+    QTest::newRow("our csv header") << QByteArray("Name,Group,Course,Cuisine,Effort,Temp,Total,Serves,Comment,Ingredients,Directions\n")
+                                    << "" << std::optional(Format::Csv);
+    QTest::newRow("recipe file by extension") << QByteArray("\x05" "Apple\0\0", 8) << "r.CKZ"
+                                              << std::optional(Format::RecipeFile);
+    QTest::newRow("mmf by extension") << QByteArray("nothing telling") << "old.MMF" << std::optional(Format::MealMaster);
+    QTest::newRow("mxp by extension") << QByteArray("") << "x.mxp" << std::optional(Format::MasterCook);
+    QTest::newRow("nothing tells") << QByteArray("\x01\x02\x03") << "blob.bin" << std::optional<Format>();
+}
+
+void TestReaders::detection()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, name);
+    QFETCH(std::optional<Format>, want);
+    QCOMPARE(detectFormat(head, name), want);
+}
+
+void TestReaders::durations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<int>>("iso");
+    QTest::addColumn<std::optional<int>>("anyText");
+
+    using M = std::optional<int>;
+    QTest::newRow("hours and minutes") << "PT1H30M" << M(90) << M(90);
+    QTest::newRow("zero days") << "P0DT45M" << M(45) << M(45);
+    QTest::newRow("a day") << "P1D" << M(1440) << M(1440);
+    QTest::newRow("seconds round") << "PT90S" << M(2) << M(2);
+    QTest::newRow("fraction of an hour") << "PT1.5H" << M(90) << M(90);
+    QTest::newRow("months have no length") << "P1M" << M() << M();
+    QTest::newRow("no unit") << "PT15" << M() << M();
+    QTest::newRow("only P") << "P" << M() << M();
+    QTest::newRow("huge") << "PT99999999999H" << M() << M();
+    QTest::newRow("plain minutes") << "45" << M() << M(45);
+    QTest::newRow("h:mm") << "1:30" << M() << M(90);
+    QTest::newRow("words") << "1 hr 30 min" << M() << M(90);
+    QTest::newRow("hours alone") << "2 hours" << M() << M(120);
+    QTest::newRow("1h30") << "1h30" << M() << M(90);
+    QTest::newRow("not a time") << "overnight" << M() << M();
+}
+
+void TestReaders::durations()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<int>, iso);
+    QFETCH(std::optional<int>, anyText);
+    QCOMPARE(describe(detail::parseIsoDuration(text)), describe(iso));
+    QCOMPARE(describe(detail::parseTimeText(text)), describe(anyText));
+}
+
+void TestReaders::hostileInput_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("recipes");
+    QTest::addColumn<int>("ingredients"); // of the first recipe, -1 when no recipe
+    QTest::addColumn<int>("directions");  // its direction lines, or for paragraphs the characters only counted
+
+    const QString mmHead = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Big\n\n";
+    QString many = mmHead;
+    for (int i = 0; i < 100000; ++i)
+        many += "      1 c  Flour\n";
+    many += "MMMMM\n";
+    QTest::newRow("meal-master recipe of 100,000 lines") << int(Format::MealMaster) << many << 1 << 100000 << 0;
+    QTest::newRow("meal-master line of 1 MB") << int(Format::MealMaster)
+                                              << mmHead + "      1 c  " + QString(1 << 20, 'x') + "\nMMMMM\n" << 1 << 1 << 0;
+    // 1,639 paragraphs of 5 characters fill the kept 8,192; each other one
+    // counts its 5 and the blank before it.
+    QTest::newRow("meal-master recipe of 100,000 paragraphs")
+        << int(Format::MealMaster) << mmHead + "      1 c  Flour\n\n" + QString("Stir.\n\n").repeated(100000) + "MMMMM\n"
+        << 1 << 1 << (100000 - 1639) * 6;
+    QTest::newRow("mastercook recipe of 100,000 ingredient lines")
+        << int(Format::MasterCook)
+        << "                     *  Exported from  MasterCook  *\n\n                                  Big\n\n"
+           "Recipe By     : \nServing Size  : 1\n\n"
+           "  Amount  Measure       Ingredient -- Preparation Method\n"
+           "--------  ------------  --------------------------------\n"
+               + QString("  1       c             flour\n").repeated(100000)
+        << 1 << 100000 << 0;
+    const QString clipHead = "Recipe name:   Big\nCourse type:   \nGroup type:    \nCuisine type:  \n"
+                             "Effort amount: \nServing temp:  \nCooking temp:  \nNumber served: \nComments:      \n\n"
+                             "Ingredients:\n";
+    QTest::newRow("clipboard text of 100,000 lines each")
+        << int(Format::Clipboard)
+        << clipHead + QString("flour\n").repeated(100000) + "\nDirections:\n" + QString("\n").repeated(100000) + "stir\n\n\n"
+        << 1 << 100000 << 100001;
+    QTest::newRow("csv cells of 100,000 lines")
+        << int(Format::Csv) << "title,ingredients\nA,\"" + QString("flour\n").repeated(100000) + "\"\n" << 1 << 100000 << 0;
+    QByteArray binary(1 << 16, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919) >> 3);
+    const QString junk = decodeInput(binary, Encoding::Auto);
+    for (int f : {int(Format::MealMaster), int(Format::MasterCook), int(Format::Clipboard)})
+        QTest::addRow("binary bytes as format %d", f) << f << junk << 0 << -1 << 0;
+    QTest::newRow("json nested 100,000 deep") << int(Format::JsonLd) << QString(100000, '[') << 0 << -1 << 0;
+    QTest::newRow("json nested 1000 deep, valid") << int(Format::JsonLd)
+                                                  << QString(1000, '[') + QString(1000, ']') << 0 << -1 << 0;
+    QTest::newRow("csv field of 1 MB in quotes") << int(Format::Csv)
+                                                 << "title,ingredients\nA,\"" + QString(1 << 20, 'y') + "\"\n" << 1 << 1 << 0;
+    QString rows = "title,ingredients\n";
+    for (int i = 0; i < 20000; ++i)
+        rows += "\"open,x\n";
+    QTest::newRow("csv of 20,000 open quotes") << int(Format::Csv) << rows << 0 << -1 << 0;
+}
+
+void TestReaders::hostileInput()
+{
+    // A clean result or a reported problem, quickly: every reader is linear.
+    QFETCH(int, format);
+    QFETCH(QString, text);
+    QFETCH(int, recipes);
+    QFETCH(int, ingredients);
+    QFETCH(int, directions);
+    const ReadResult r = readText(Format(format), text, "big");
+    QCOMPARE(int(r.recipes.size()), recipes);
+    if (ingredients < 0)
+        return;
+    // A reader keeps what can reach the record and counts the rest.
+    const SourceRecipe& s = r.recipes[0];
+    QVERIFY(s.ingredients.size() <= kKeptLines);
+    QCOMPARE(int(s.ingredients.size() + s.ingredientsNotKept), ingredients);
+    if (s.directionsAreLines) {
+        QVERIFY(s.directions.size() <= kKeptLines);
+        QCOMPARE(int(s.directions.size() + s.directionsNotKept), directions);
+    } else {
+        QVERIFY(s.directionText < kKeptText + 8);
+        QCOMPARE(int(s.directionsNotKept), directions);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReaders)
+#include "tst_readers.moc"
