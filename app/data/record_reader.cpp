@@ -129,7 +129,13 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     };
     const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
     if (threads > 1) {
-        runTogether(threads, task, report, 40);
+        // While the other threads read, the calling thread reports every
+        // 40 ms whatever the bytes done, so that a slow read shows its
+        // progress window on time and keeps it painted.
+        runTogether(threads, task, [&] {
+            if (progress)
+                progress(static_cast<qint64>(done.load(std::memory_order_relaxed)), total);
+        }, 40);
     } else {
         // One thread: the calling one, reporting after every run.
         for (std::size_t k = 0; k < runs.size() && !failed; ++k) {
