@@ -191,11 +191,19 @@ public:
         r.comment = text(o.value(u"description"));
         const QJsonValue ingredients = o.contains(u"recipeIngredient") ? o.value(u"recipeIngredient")
                                                                          : o.value(u"ingredients");
+        // Gathered whole (the document holds them all anyway), then kept as
+        // far as they can reach the record.
+        QStringList ingredientLines, directionTexts;
         if (ingredients.isString())
-            lines(ingredients.toString(), r.ingredients);
+            lines(ingredients.toString(), ingredientLines);
         else
-            list(ingredients, r.ingredients, false);
-        instructions(o.value(u"recipeInstructions"), r.directions, 0);
+            list(ingredients, ingredientLines, false);
+        instructions(o.value(u"recipeInstructions"), directionTexts, 0);
+        r.directionsAreLines = own_;
+        for (QString& line : ingredientLines)
+            r.addIngredient(std::move(line));
+        for (QString& text : directionTexts)
+            r.addDirection(std::move(text));
         if (own_) {
             r.directionsAreLines = true;
             for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {

@@ -24,14 +24,17 @@ int readerThreads(std::uint64_t bytes);
 // Runs part(k, begin, end) for k = 0 .. parts-1 over [0, items) split into
 // `parts` nearly equal contiguous ranges, part 0 on the calling thread and
 // the others on the program's worker threads; returns when every part has
-// returned. With parts <= 1 it is one call on the calling thread.
+// returned. With parts <= 1 it is one call on the calling thread. An
+// exception thrown by any part (std::bad_alloc, say) comes out of runParts
+// on the calling thread, after every part has ended.
 void runParts(std::size_t items, int parts,
               const std::function<void(int part, std::size_t begin, std::size_t end)>& part);
 
 // Runs `task` on `threads` threads at once, one of them the calling thread
 // (a task takes its own share of the work, say from an atomic counter).
 // While the others still run, the calling thread calls `waiting` about
-// every `waitMs` milliseconds; returns when every task has returned.
+// every `waitMs` milliseconds; returns when every task has returned. An
+// exception a task throws comes out on the calling thread, after all ended.
 void runTogether(int threads, const std::function<void()>& task, const std::function<void()>& waiting, int waitMs);
 
 } // namespace cko

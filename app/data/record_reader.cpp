@@ -27,8 +27,8 @@ struct Run {
 };
 
 // 0 when all `size` bytes were read, else the system's error (-1 when the
-// file became shorter).
-int readFully(int fd, char* to, std::size_t size, std::uint64_t at)
+// file became shorter). `done`, when given, counts the bytes as they come.
+int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<std::uint64_t>* done = nullptr)
 {
     std::size_t got = 0;
     while (got < size) {
@@ -40,6 +40,8 @@ int readFully(int fd, char* to, std::size_t size, std::uint64_t at)
         if (n == 0)
             return -1;
         got += static_cast<std::size_t>(n);
+        if (done)
+            done->fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
     }
     return 0;
 }
@@ -107,13 +109,19 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
         progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
+    // With a progress to report, the calling thread reads nothing itself: it
+    // waits and reports, so that the windows are painted at a steady pace
+    // however slow the disk.
+    const bool callerReports = static_cast<bool>(progress);
     auto task = [&] {
+        if (callerReports && std::this_thread::get_id() == caller)
+            return;
         for (;;) {
             const std::size_t k = next.fetch_add(1);
             if (k >= runs.size() || failed.load(std::memory_order_relaxed))
                 return;
             Run& r = runs[k];
-            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset, &done)) {
                 int none = 0;
                 error.compare_exchange_strong(none, e);
                 failed = true;
@@ -121,7 +129,6 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
             }
             r.inOrder = runInOrder(r);
             r.read = true;
-            done.fetch_add(r.count * kRecordSize, std::memory_order_relaxed);
             // The progress goes to the calling thread's windows only.
             if (std::this_thread::get_id() == caller)
                 report();
@@ -129,13 +136,7 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     };
     const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
     if (threads > 1) {
-        // While the other threads read, the calling thread reports every
-        // 40 ms whatever the bytes done, so that a slow read shows its
-        // progress window on time and keeps it painted.
-        runTogether(threads, task, [&] {
-            if (progress)
-                progress(static_cast<qint64>(done.load(std::memory_order_relaxed)), total);
-        }, 40);
+        runTogether(threads + (callerReports ? 1 : 0), task, report, 40);
     } else {
         // One thread: the calling one, reporting after every run.
         for (std::size_t k = 0; k < runs.size() && !failed; ++k) {

@@ -180,15 +180,29 @@ bool addChoiceWord(const SettingsFile& file, const QString& section, const QStri
         values.emplace_back(section + QString::number(values.size() + 1), std::move(entry.second));
     values.emplace_back(section + QString::number(values.size() + 1), word);
     // All keys in one write. When that fails (a full disk, a read-only
-    // file), the keys go one by one, so that those that fit stay written
-    // and the error is the one of the key that does not.
+    // file, the size bound), the keys that fit stay written, as when they
+    // are written one by one: the longest run of keys from the first that
+    // can be written is found by halving, in a few writes of the file
+    // rather than one per key (each of which reads the whole file), and
+    // the error is the one of the key after it.
     if (file.writeValues(section, values, error))
         return true;
-    for (const auto& [key, value] : values) {
-        if (!file.writeValue(section, key, value, error))
-            return false;
+    std::size_t written = 0;           // known to fit
+    std::size_t failing = values.size(); // known not to
+    while (failing - written > 1) {
+        const std::size_t mid = written + (failing - written) / 2;
+        const std::vector<std::pair<QString, QString>> first(values.begin(),
+                                                             values.begin() + static_cast<std::ptrdiff_t>(mid));
+        QString why;
+        if (file.writeValues(section, first, &why)) {
+            written = mid;
+        } else {
+            failing = mid;
+            if (error)
+                *error = why;
+        }
     }
-    return true;
+    return false;
 }
 
 QStringList withChoiceWords(const QStringList& items, const QStringList& words)

@@ -69,7 +69,9 @@ QStringList withChoiceWords(const QStringList& items, const QStringList& words);
 // Adds `word` (already cut) to a section: every current value, in file
 // order, is written back as <section>1 .. <section>n-1 and the word as
 // <section>n. Stops at the first key that cannot be written (those before
-// stay written) and returns false with the system's reason in `error`.
+// stay written) and returns false with the system's reason in `error`;
+// finding that key takes a few writes of the file, however many keys
+// there are.
 bool addChoiceWord(const SettingsFile& file, const QString& section, const QString& word,
                    QString* error = nullptr);
 

@@ -581,6 +581,11 @@ void TestReaders::hostileInput_data()
         << int(Format::Clipboard)
         << clipHead + QString("flour\n").repeated(100000) + "\nDirections:\n" + QString("\n").repeated(100000) + "stir\n\n\n"
         << 1 << 100000 << 100001;
+    QTest::newRow("json-ld of 100,000 ingredients and steps")
+        << int(Format::JsonLd)
+        << "{\"@type\": \"Recipe\", \"name\": \"Big\", \"recipeIngredient\": [" + QString("\"flour\", ").repeated(99999)
+               + "\"salt\"], \"recipeInstructions\": [" + QString("\"Stir.\", ").repeated(99999) + "\"Stir.\"]}"
+        << 1 << 100000 << (100000 - 1639) * 6;
     QTest::newRow("csv cells of 100,000 lines")
         << int(Format::Csv) << "title,ingredients\nA,\"" + QString("flour\n").repeated(100000) + "\"\n" << 1 << 100000 << 0;
     QByteArray binary(1 << 16, '\0');

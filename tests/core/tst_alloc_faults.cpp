@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <new>
 
@@ -31,17 +33,21 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 
-// Allocations counted while armed; the one numbered failAt fails.
-long g_count = 0;
-long g_failAt = 0;
-bool g_armed = false;
+// Allocations counted while armed, on the thread that armed the count; the
+// one numbered failAt fails. Worker threads are left alone: the thread pool
+// allocates for itself there, outside any task, where a failure ends the
+// program whatever the program does (tst_parallel checks that a task's
+// failure reaches the caller).
+std::atomic<long> g_count{0};
+std::atomic<long> g_failAt{0};
+std::atomic<bool> g_armed{false};
+std::thread::id g_armedOn;
 
 bool failNow()
 {
-    if (!g_armed)
+    if (!g_armed.load(std::memory_order_acquire) || std::this_thread::get_id() != g_armedOn)
         return false;
-    ++g_count;
-    return g_count == g_failAt;
+    return ++g_count == g_failAt.load(std::memory_order_relaxed);
 }
 
 void* allocate(std::size_t n)
@@ -115,6 +121,7 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
 {
     g_count = 0;
     g_failAt = failAt;
+    g_armedOn = std::this_thread::get_id();
     g_armed = true;
     Outcome outcome = Outcome::Whole;
     try {
@@ -257,6 +264,9 @@ private slots:
                 CollectByName(list, "Recipe 1007", hits);
                 CollectByIngredient(list, "flour 1", hits);
                 CollectSpecial(list, criteria, more);
+                // The same walks split between the worker threads.
+                CollectByIngredient(list, "flour 1", hits, 10);
+                CollectSpecial(list, criteria, more, 10);
                 hits.insert(hits.end(), more.begin(), more.end());
                 return true;
             },

@@ -3,7 +3,9 @@
 // little over the size bound, a folder. Each reads as a file with no words
 // at once, without waiting and without reading it, and none of them is
 // replaced by a write. Also: words added in one write give exactly the file
-// that writing them key by key gives, and a hundred thousand words load.
+// that writing them key by key gives, a hundred thousand words load, and an
+// add that fails reads the file a few times, not once per word.
+#include "data/safe_save.h"
 #include "settings/choice_lists.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +49,8 @@ private slots:
     void oneWriteEqualsKeyByKey_data();
     void oneWriteEqualsKeyByKey();
     void manyWords();
+    void failedAddReadsFewTimes_data();
+    void failedAddReadsFewTimes();
     void wordsByTheRule_data();
     void wordsByTheRule();
 };
@@ -179,6 +185,42 @@ void TestSettingsHostile::manyWords()
     QCOMPARE(words.constLast(), QStringLiteral("word%1").arg(n));
     QVERIFY(addChoiceWord(file, "Cuisine", "last"));
     QCOMPARE(readBytes(path), text + "Cuisine" + QByteArray::number(n + 1) + "=last\n");
+}
+
+void TestSettingsHostile::failedAddReadsFewTimes_data()
+{
+    QTest::addColumn<QByteArray>("keyForm"); // the section's keys: %1 the key's place, from 1
+    QTest::newRow("words in order") << QByteArray("Cuisine%1");
+    QTest::newRow("words to number anew") << QByteArray("Cuisine%1x");
+}
+
+// A disk that takes no write: the add fails with the disk's reason and the
+// file is as it was, after a few readings of it (the halving of the keys),
+// not one per key.
+void TestSettingsHostile::failedAddReadsFewTimes()
+{
+    QFETCH(QByteArray, keyForm);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Cookorum.ini");
+    QByteArray text("[Cuisine]\n");
+    const int n = 5000;
+    for (int i = 1; i <= n; ++i)
+        text += QByteArray(keyForm).replace("%1", QByteArray::number(i)) + "=word" + QByteArray::number(i) + '\n';
+    writeBytes(path, text);
+    int readings = 0;
+    fileio::setFaultHook([&](fileio::Call c) {
+        if (c == fileio::Call::OpenRead)
+            ++readings;
+        return c == fileio::Call::Write ? ENOSPC : 0;
+    });
+    QString error;
+    const bool added = addChoiceWord(SettingsFile(path), "Cuisine", "last", &error);
+    fileio::setFaultHook({});
+    QVERIFY(!added);
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(readBytes(path), text);
+    QVERIFY2(readings <= 2 + 2 * 14, qPrintable(QString::number(readings)));
 }
 
 void TestSettingsHostile::wordsByTheRule_data()

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sched.h>
 #include <sys/resource.h>
 
 using namespace cko;
@@ -60,6 +61,23 @@ void say(const QString& line)
 
 int runChild(const QString& mode, const QString& big, const QString& small)
 {
+    // One processor: the walks then stay on this thread. A worker thread
+    // takes some 70 MB of address space (its stack and its own malloc
+    // arena), and how many the pool starts depends on the machine's load,
+    // which would make the room left under the limit a matter of chance.
+    // (Memory that runs out on a worker thread is tested without a limit,
+    // in tst_alloc_faults.)
+    cpu_set_t all;
+    if (::sched_getaffinity(0, sizeof all, &all) != 0)
+        return 4;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+        return 4;
     test::ScriptedSeam seam;
     if (mode == QLatin1String("command line")) {
         if (!limitAddressSpace())

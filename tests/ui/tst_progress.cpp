@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
@@ -28,10 +29,9 @@
 
 using namespace cko;
 
-// A slow disk: once g_slowReadMs is set, the next positioned read of the
-// program's file routines (linked into this test) first waits that long.
-// Once only: how many reads a load makes depends on the build (a read per
-// record where a memory checker watches each one).
+// A slow disk: while g_slowReadMs is set, every positioned read of the
+// program's file routines (linked into this test) gives at most 1 MB and
+// first waits that long, so that a load goes on at a steady pace.
 namespace {
 std::atomic<int> g_slowReadMs{0};
 
@@ -39,8 +39,10 @@ ssize_t slowRead(const char* name, int fd, void* buf, size_t count, off_t offset
 {
     using Read = ssize_t (*)(int, void*, size_t, off_t);
     static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, name));
-    if (const int ms = g_slowReadMs.exchange(0))
+    if (const int ms = g_slowReadMs.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        count = std::min<size_t>(count, size_t(1) << 20);
+    }
     return real(fd, buf, count, offset);
 }
 } // namespace
@@ -142,6 +144,8 @@ void TestProgress::longWorkShowsTheFileAndABar()
 // progress window until the load ends with every recipe.
 void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
 {
+    if (!recordsShareBlocks())
+        QSKIP("a read for every record where a memory checker watches each one: the slow disk would take minutes");
     auto seam = std::make_unique<test::ScriptedSeam>();
     createMainWindow();
     QVERIFY(!AboutBox);
@@ -174,7 +178,7 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
     });
     look.start();
 
-    g_slowReadMs = ProgressScope::kDelayMs + 200;
+    g_slowReadMs = 120; // about 8 MB a second for each reading thread: a load of seconds
     RecipeForm->setCommandLine(big_);
     RecipeForm->show();
     const bool ended = QTest::qWaitFor([] { return RecipeForm->started() && !ProgressScope::current(); }, 20000);
