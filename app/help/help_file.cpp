@@ -78,6 +78,76 @@ const ImpliedEnd* impliedEnd(const QString& name)
     return it == rules.constEnd() ? nullptr : &it.value();
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isHexDigit(QChar c)
+{
+    return isDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// True when `markup` holds a number the rich text would take as a length
+// beyond kMaxMarkupNumber: more than three digits in a row, or a number
+// with an exponent ("2e8"). Not counted: link targets (help numbers are
+// large), colours ("#808080") and character references ("&#8212;").
+// (A scan of its own rather than a regular expression: it needs no memory,
+// so it cannot fail when memory runs short.)
+bool hasLargeNumber(QStringView m, bool inTag)
+{
+    const qsizetype n = m.size();
+    auto skipSpace = [&](qsizetype& k) {
+        while (k < n && m[k].isSpace())
+            ++k;
+    };
+    for (qsizetype k = 0; k < n;) {
+        const QChar c = m[k];
+        if (inTag && m.mid(k, 4).compare(QLatin1String("href"), Qt::CaseInsensitive) == 0) {
+            k += 4;
+            skipSpace(k);
+            if (k < n && m[k] == QLatin1Char('=')) {
+                ++k;
+                skipSpace(k);
+                if (k < n && (m[k] == QLatin1Char('"') || m[k] == QLatin1Char('\''))) {
+                    const QChar quote = m[k++];
+                    while (k < n && m[k] != quote)
+                        ++k;
+                } else {
+                    while (k < n && !m[k].isSpace() && m[k] != QLatin1Char('>'))
+                        ++k;
+                }
+            }
+            continue;
+        }
+        if (c == QLatin1Char('#') || (c == QLatin1Char('&') && k + 1 < n && m[k + 1] == QLatin1Char('#'))) {
+            k += c == QLatin1Char('#') ? 1 : 2;
+            if (c == QLatin1Char('&') && k < n && (m[k] == QLatin1Char('x') || m[k] == QLatin1Char('X')))
+                ++k;
+            while (k < n && isHexDigit(m[k]))
+                ++k;
+            continue;
+        }
+        if (isDigit(c)) {
+            const qsizetype start = k;
+            while (k < n && isDigit(m[k]))
+                ++k;
+            if (k - start > 3)
+                return true;
+            if (k + 1 < n && (m[k] == QLatin1Char('e') || m[k] == QLatin1Char('E'))) {
+                qsizetype e = k + 1;
+                if (m[e] == QLatin1Char('+') || m[e] == QLatin1Char('-'))
+                    ++e;
+                if (e < n && isDigit(m[e]))
+                    return true;
+            }
+            continue;
+        }
+        ++k;
+    }
+    return false;
+}
+
 } // namespace
 
 QString checkBodyShape(const QString& body)
@@ -95,8 +165,16 @@ QString checkBodyShape(const QString& body)
             i = end + 2;
             continue;
         }
-        const bool closing = i + 1 < n && body.at(i + 1) == QLatin1Char('/');
-        qsizetype j = i + (closing ? 2 : 1);
+        // Blanks may stand before and after the "/", as the rich-text
+        // reader allows ("< table>" is a table to it).
+        qsizetype j = i + 1;
+        while (j < n && body.at(j).isSpace())
+            ++j;
+        const bool closing = j < n && body.at(j) == QLatin1Char('/');
+        if (closing)
+            ++j;
+        while (j < n && body.at(j).isSpace())
+            ++j;
         const qsizetype nameStart = j;
         while (j < n && isTagNameChar(body.at(j)))
             ++j;
@@ -117,6 +195,16 @@ QString checkBodyShape(const QString& body)
             }
         }
         const bool selfClosing = j < n && j > i && body.at(j - 1) == QLatin1Char('/');
+        if (!closing && hasLargeNumber(QStringView(body).mid(i, j - i), true))
+            return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
+        // A style sheet's text is markup too.
+        if (!closing && name == QLatin1String("style")) {
+            qsizetype end = body.indexOf(QLatin1String("</"), j);
+            if (end < 0)
+                end = n;
+            if (hasLargeNumber(QStringView(body).mid(j, end - j), false))
+                return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
+        }
         i = j;
         if (closing) {
             const qsizetype at = open.lastIndexOf(name);

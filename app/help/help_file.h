@@ -25,6 +25,10 @@ inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 inline constexpr qsizetype kMaxTopicSize = 64 * 1024;
 inline constexpr int kMaxTopicElements = 2000;
 inline constexpr int kMaxNesting = 16;
+// The largest number the markup of a topic may hold outside its links
+// (widths, paddings, sizes): a padding of 100,000,000 pixels keeps the
+// rich-text layout busy without end.
+inline constexpr int kMaxMarkupNumber = 999;
 
 struct HelpTopic {
     int number = 0;         // help number; 0 for none
@@ -75,8 +79,9 @@ LoadResult loadHelpFile(const QString& path);
 // returns the identifier, or nothing for any other text.
 std::optional<QString> parseJumpIdMacro(const QString& macro);
 
-// Checks a topic body against kMaxTopicElements and kMaxNesting; an empty
-// text when it keeps within them, otherwise what is wrong. Elements that
+// Checks a topic body against kMaxTopicElements, kMaxNesting and
+// kMaxMarkupNumber (as the rich text reads tags: blanks may follow the
+// "<"); an empty text when it keeps within them, otherwise what is wrong. Elements that
 // are closed by the next of their kind (p, li, td, ...) and those without
 // content (br, img, ...) do not nest.
 QString checkBodyShape(const QString& body);

@@ -65,6 +65,25 @@ void TestHelpBounds::shape_data()
     QTest::newRow("cells of nested tables left open")
         << repeated(repeated("<table><tr><td>a<td>b<tr><td>c", 5) + repeated("</table>", 5), 10) << "";
     QTest::newRow("an image of a device") << QByteArray("<img src=\"/dev/zero\"><img src=\"file:///dev/zero\">") << "";
+    // The rich text reads "< table>" as a table: blanks do not hide nesting.
+    QTest::newRow("5,000 nested tables with blanks after \"<\"")
+        << repeated("< table>< tr>\n< td>", 5000) << "nests its elements more than 16 deep";
+    QTest::newRow("blanks around the \"/\" of an end tag")
+        << repeated("<div>", 16) + repeated("< / div>", 16) + repeated("<div>", 16) << "";
+    // Lengths that keep the layout busy without end.
+    const QString large = QStringLiteral("line 4: the topic's markup holds a number larger than 999");
+    QTest::newRow("a cell padding of 100,000,000")
+        << QByteArray("<table cellpadding=\"100000000\"><tr><td>a</td></tr></table>") << large;
+    QTest::newRow("a cell spacing with an exponent")
+        << QByteArray("<table cellspacing=2e8><tr><td>a</td></tr></table>") << large;
+    QTest::newRow("a padding in a style") << QByteArray("<td style=\"padding: 100000000px\">a") << large;
+    QTest::newRow("a padding in a style sheet")
+        << QByteArray("<style>td { padding: 1000px }</style><table><tr><td>a</td></tr></table>") << large;
+    QTest::newRow("lengths up to 999, help numbers, colours and characters")
+        << QByteArray("<table cellpadding=\"999\" border=\"1\" bgcolor=\"#808080\" title=\"&#8212;&#x2014;\">"
+                      "<tr><td style=\"padding: 999px; color: #112233\"><a href=\"topic:2147483647\">x</a>"
+                      "</td></tr></table><style>p { margin: 12px; color: #abcdef }</style><p>1234567 in the text</p>")
+        << "";
 }
 
 // Images and other outside references are the viewer's business (it never
