@@ -16,7 +16,7 @@
 //   special/*       CollectSpecial       | memcmp pass over the fields
 //   insert/*        InsertRecipe         | memmove of the pointer array tail
 //   display_all/*   Display All          | copying the pointer array
-//   save/*          WriteRecipeFile      | write(2), fdatasync(2), rename(2)
+//   save/*          WriteRecipeFile      | write(2), fsync(2), rename(2), folder fsync(2)
 //
 // usage: cookorum_bench [benchmark flags] --file BIG.ckz --lines TEXT
 //        --dir SCRATCH [--reps N] [--part sorted|unsorted|cold]
@@ -757,9 +757,10 @@ void BM_Save(benchmark::State& state)
     }
 }
 
-// A ready buffer of the records: write(2) into a new file, fdatasync(2)
-// when `syncData` (as our save syncs before it renames), rename(2).
-void BM_SaveFloor(benchmark::State& state, bool syncData)
+// A ready buffer of the records: write(2) into a new file, then, when
+// `synced`, the syncs our safe save makes: fsync(2) before the rename(2)
+// and fsync(2) of the folder after it.
+void BM_SaveFloor(benchmark::State& state, bool synced)
 {
     const cko::RecipeList& list = bigList();
     const std::size_t size = static_cast<std::size_t>(list.count()) * cko::kRecordSize;
@@ -784,11 +785,18 @@ void BM_SaveFloor(benchmark::State& state, bool syncData)
                 die("write failed");
             put += static_cast<std::size_t>(n);
         }
-        if (syncData && ::fdatasync(fd) != 0)
-            die("fdatasync failed");
+        if (synced && ::fsync(fd) != 0)
+            die("fsync failed");
         ::close(fd);
         if (::rename(temp.c_str(), target.c_str()) != 0)
             die("rename failed");
+        if (synced) {
+            const std::string folder = target.substr(0, target.find_last_of('/') + 1);
+            const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir < 0 || ::fsync(dir) != 0)
+                die("folder fsync failed");
+            ::close(dir);
+        }
     }
 }
 
@@ -851,7 +859,7 @@ void registerSorted()
     light("display_all/ours", BM_DisplayAll);
     light("display_all/floor", BM_DisplayAllFloor);
     heavy("save/floor", [](benchmark::State& s) { BM_SaveFloor(s, false); });
-    heavy("save/floor_fdatasync", [](benchmark::State& s) { BM_SaveFloor(s, true); });
+    heavy("save/floor_synced", [](benchmark::State& s) { BM_SaveFloor(s, true); });
     heavy("save/ours", BM_Save);
 }
 

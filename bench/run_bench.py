@@ -330,9 +330,9 @@ def main():
     gib = lambda b: "%.3f GB" % (b / 1e9)
     row("Peak resident size after that load", peak, size + before,
         "file size + resident size with an empty list", 1.05, gib)
-    row("Save %s recipes (WriteRecipeFile, synced, atomic)" % n, gb["save/ours"], gb["save/floor_fdatasync"],
-        "write(2) of a ready buffer, fdatasync(2), rename(2)", 1.1)
-    row("  the same save", gb["save/ours"], gb["save/floor"], "the same without fdatasync(2)", None)
+    row("Save %s recipes (WriteRecipeFile, synced, atomic)" % n, gb["save/ours"], gb["save/floor_synced"],
+        "write(2) of a ready buffer, fsync(2), rename(2), folder fsync(2)", 1.1)
+    row("  the same save", gb["save/ours"], gb["save/floor"], "the same without the syncs", None)
     for word in ("egg", "saffron"):
         ours = gb["search_%s/ours" % word]
         what = "Search by ingredient \"%s\", %s" % (word, n)
