@@ -21,23 +21,6 @@ namespace cko {
 
 namespace {
 
-// A caption as a screen reader says it: "&&" stays one "&", a lone "&"
-// marks the access key and goes.
-QString withoutAccessKey(const QString& caption)
-{
-    QString out;
-    out.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-                out += caption[++i];
-            continue;
-        }
-        out += caption[i];
-    }
-    return out.simplified();
-}
-
 bool isField(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
@@ -149,6 +132,21 @@ void collectControls(const QWidget* parent, QList<QWidget*>& out)
 }
 
 } // namespace
+
+QString withoutAccessKey(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                out += caption[++i];
+            continue;
+        }
+        out += caption[i];
+    }
+    return out.simplified();
+}
 
 bool isControl(const QWidget* widget)
 {

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace cko {
 
+// A caption as a screen reader says it: "&&" stays one "&", a lone "&"
+// marks the access key and goes; blanks are simplified.
+QString withoutAccessKey(const QString& caption);
+
 // True for the widgets a user works with: buttons, fields, lists, memos.
 bool isControl(const QWidget* widget);
 

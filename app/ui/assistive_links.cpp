@@ -1,6 +1,7 @@
 #include "ui/assistive_links.h"
 
 #include "ui/Sspecial.h"
+#include "ui/accessibility.h"
 #include "ui/sdimain.h"
 
 #include <QAbstractButton>
@@ -25,22 +26,6 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object)
     if (!role.isValid())
         return nullptr;
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
-}
-
-// A caption as a screen reader says it: "&&" stays one "&", a lone "&"
-// marks the access key and goes.
-QString withoutAccessKey(const QString& caption)
-{
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
-                out += caption[++i];
-            continue;
-        }
-        out += caption[i];
-    }
-    return out.simplified();
 }
 
 } // namespace
