@@ -13,6 +13,7 @@ namespace cko::convert {
 namespace {
 
 using detail::isBlank;
+using detail::joinNonEmpty;
 
 bool isStart(QStringView line)
 {
@@ -89,15 +90,7 @@ QString ingredient(QStringView line)
     } else {
         text = line.trimmed();
     }
-    QString out;
-    for (QStringView part : {amount, measure, text}) {
-        if (part.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += u' ';
-        out += part;
-    }
-    return out;
+    return joinNonEmpty({amount, measure, text});
 }
 
 enum class Stage { Title, Header, Ingredients, Directions, After, Notes };

@@ -9,6 +9,7 @@ namespace cko::convert {
 namespace {
 
 using detail::isBlank;
+using detail::joinNonEmpty;
 
 enum class Framing { Mmmmm, Dashes };
 
@@ -87,16 +88,7 @@ struct Ingredient {
     bool continuation() const { return quantity.isEmpty() && unit.isEmpty() && text.startsWith(u'-'); }
     QString joined() const
     {
-        QString out;
-        out.reserve(quantity.size() + unit.size() + text.size() + 2);
-        for (QStringView part : {quantity, unit, text}) {
-            if (part.isEmpty())
-                continue;
-            if (!out.isEmpty())
-                out += u' ';
-            out += part;
-        }
-        return out;
+        return joinNonEmpty({quantity, unit, text});
     }
 };
 

@@ -219,4 +219,21 @@ int lineOf(QStringView text, qsizetype pos)
     return line;
 }
 
+QString joinNonEmpty(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView part : parts)
+        size += part.size() + 1;
+    QString out;
+    out.reserve(size);
+    for (QStringView part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += u' ';
+        out += part;
+    }
+    return out;
+}
+
 } // namespace cko::convert::detail

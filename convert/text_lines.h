@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
 #include <optional>
 
 namespace cko::convert::detail {
@@ -44,6 +45,10 @@ private:
 QStringList splitLines(QStringView text);
 
 bool isBlank(QStringView s);
+
+// The parts that are not empty, in order, one blank between each two (an
+// ingredient's amount, unit and text).
+QString joinNonEmpty(std::initializer_list<QStringView> parts);
 
 // Paragraphs out of wrapped lines: the lines of one paragraph are trimmed
 // and joined by one blank; add(blank) or flush() ends a paragraph.
