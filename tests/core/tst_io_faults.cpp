@@ -3,6 +3,7 @@
 // stays byte for byte as it was, and nothing is left beside it. Only a
 // failure of the folder's sync, after the rename, finds the new content
 // in place, whole, and is still reported.
+#include "file_bytes.h"
 #include "data/safe_save.h"
 #include "settings/choice_lists.h"
 
@@ -17,18 +18,8 @@ using fileio::Call;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 QStringList filesIn(const QString& dir)
 {

@@ -5,6 +5,7 @@
 // replaced by a write. Also: words added in one write give exactly the file
 // that writing them key by key gives, a hundred thousand words load, and an
 // add that fails reads the file a few times, not once per word.
+#include "file_bytes.h"
 #include "data/safe_save.h"
 #include "settings/choice_lists.h"
 
@@ -24,18 +25,8 @@ using namespace cko;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using cko::test::readBytes;
+using cko::test::writeBytes;
 
 } // namespace
 
