@@ -1,5 +1,6 @@
 // The .deb as a fresh install sees it: made by cpack from this build,
 // unpacked with dpkg -x into a scratch root, its MIME database built there.
+#include "run_process.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,26 +13,8 @@
 
 namespace {
 
-struct RunResult {
-    bool started = false;
-    int exitCode = -1;
-    QString output;
-};
-
-RunResult run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    RunResult result;
-    result.started = process.waitForStarted();
-    if (!result.started)
-        return result;
-    process.waitForFinished(-1);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromLocal8Bit(process.readAll());
-    return result;
-}
+using cko::test::run;
+using cko::test::RunResult;
 
 // The keys of the [Desktop Entry] group, read by hand: the values are lists
 // with ';' that an INI reader would take apart.

@@ -2,6 +2,7 @@
 // script the Makefile runs: the desktop's caches of the prefix know the
 // recipe file type after the install, and the uninstall leaves the prefix as
 // it was, byte for byte.
+#include "run_process.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -16,27 +17,8 @@ namespace {
 
 const QString kType = QStringLiteral("application/x-cookorum-recipes");
 
-struct RunResult {
-    bool started = false;
-    int exitCode = -1;
-    QString output;
-};
-
-RunResult run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    RunResult result;
-    result.started = process.waitForStarted();
-    if (!result.started)
-        return result;
-    process.waitForFinished(-1);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromLocal8Bit(process.readAll());
-    return result;
-}
+using cko::test::run;
+using cko::test::RunResult;
 
 // Every folder and file under a root, each file by the hash of its bytes.
 QMap<QString, QString> snapshot(const QString& root)
