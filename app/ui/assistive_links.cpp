@@ -59,8 +59,10 @@ void labelField(QWidget* field, QWidget* caption)
     label->hide();
 }
 
-void linkWindowCaptions()
+void linkWindowCaptions(QWidget* window)
 {
+    if (!window)
+        return;
     struct Link {
         QWidget* window;
         const char* caption;
@@ -84,7 +86,7 @@ void linkWindowCaptions()
         {SpecialSearchDlg, "GreaterButton", "GreaterEdit"},
     };
     for (const Link& link : links) {
-        if (!link.window)
+        if (link.window != window)
             continue;
         auto* caption = link.window->findChild<QWidget*>(QLatin1String(link.caption));
         auto* field = link.window->findChild<QWidget*>(QLatin1String(link.field));
@@ -92,13 +94,13 @@ void linkWindowCaptions()
             labelField(field, caption);
     }
 
-    if (RecipeForm) {
+    if (window == RecipeForm) {
         if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("SpeedPanel")))
             setAccessibleRole(bar, QAccessible::ToolBar, QStringLiteral("Tool bar"));
         if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("StatusBar")))
             setAccessibleRole(bar, QAccessible::StatusBar, QStringLiteral("Status bar"));
     }
-    if (SpecialSearchDlg) {
+    if (window == SpecialSearchDlg) {
         // The second time of "between" is the latest one; the group of the
         // time fields is named by the box that makes the time count.
         if (auto* latest = SpecialSearchDlg->findChild<QWidget*>(QStringLiteral("BetweenEdit2")))

@@ -19,10 +19,10 @@ void setAccessibleRole(QWidget* container, QAccessible::Role role, const QString
 // field through a hidden label of its own text beside it.
 void labelField(QWidget* field, QWidget* caption);
 
-// The roles, names and label links of the program's windows, found by their
-// controls' names. The program calls it once the main window exists, before
-// it is shown, and again once the dialogs exist; a window not made yet is
-// passed over, and a second call changes nothing that is linked.
-void linkWindowCaptions();
+// The roles, names and label links of one of the program's windows (the
+// main window or the specialized search), found by its controls' names;
+// call it once the window exists, before it is first shown. Null and the
+// other windows are passed over.
+void linkWindowCaptions(QWidget* window);
 
 } // namespace cko

@@ -155,7 +155,7 @@ void createMainWindow()
     HelpViewer::setMainWindow(RecipeForm);
     // Roles are read when a window is first shown: the main window's now.
     cko::nameControls(RecipeForm);
-    linkWindowCaptions();
+    linkWindowCaptions(RecipeForm);
 }
 
 void createLaterWindows()
@@ -169,8 +169,7 @@ void createLaterWindows()
     EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
     WorldCup = new TWorldCup(RecipeForm);
     cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
-    linkWindowCaptions(); // again, for the dialogs; the main window's links stand
-
+    linkWindowCaptions(SpecialSearchDlg);
 }
 
 void createWindows()
