@@ -1,5 +1,6 @@
 #include "ui/helpviewer.h"
 
+#include "help/topic_markup.h"
 #include "ui/help_access.h"
 #include "ui/seam.h"
 
@@ -289,7 +290,7 @@ void HelpViewer::showTopic(int index)
     }
     topic_ = index;
     const help::HelpTopic& t = file_->topics().at(index);
-    Browser->setHtml(QStringLiteral("<h2>%1</h2>\n%2").arg(t.title.toHtmlEscaped(), t.body));
+    Browser->setHtml(QStringLiteral("<h2>%1</h2>\n%2").arg(t.title.toHtmlEscaped(), help::topicMarkup(t.body)));
     setWindowTitle(QStringLiteral("Cookorum Help - %1").arg(t.title));
 }
 

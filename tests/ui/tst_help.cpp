@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextTable>
 
 using namespace cko;
 
@@ -85,6 +87,7 @@ private slots:
     void missingHelpFileReportedOnceByViewer();
     void damagedHelpFileReportedByViewer();
     void viewerLinksBackAndSearch();
+    void shippedTopicsShowAsWritten();
 };
 
 void tst_Help::init()
@@ -482,6 +485,47 @@ void tst_Help::viewerLinksBackAndSearch()
     QCOMPARE(v->topic()->id, QStringLiteral("Clipboard"));
     QTest::mouseClick(v->ContentsButton, Qt::LeftButton);
     QCOMPARE(v->topic()->id, QStringLiteral("Contents"));
+    QVERIFY(seam.shown().isEmpty());
+}
+
+namespace {
+
+// What a reader sees of a document: its text, the targets of its links and
+// the shape of its tables.
+QStringList readerView(const QTextDocument& doc)
+{
+    QStringList view{doc.toPlainText()};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                view << QStringLiteral("link %1: %2").arg(it.fragment().charFormat().anchorHref(), it.fragment().text());
+        if (const QTextTable* t = QTextCursor(b).currentTable(); t && QTextCursor(b).position() == t->firstPosition())
+            view << QStringLiteral("table %1 x %2").arg(t->rows()).arg(t->columns());
+    }
+    return view;
+}
+
+} // namespace
+
+// The viewer shows each topic from markup of its own writing; the shipped
+// help reads exactly as its markup says: the same text, links and tables.
+void tst_Help::shippedTopicsShowAsWritten()
+{
+    test::ScriptedSeam seam;
+    setHelpFile(shippedHelpFile());
+    QVERIFY(HelpViewer::request(HelpContents, 0, QString()));
+    HelpViewer* v = HelpViewer::current();
+    const QList<help::HelpTopic>& topics = v->file()->topics();
+    int tables = 0;
+    for (int i = 0; i < topics.size(); ++i) {
+        v->showTopic(i);
+        QTextDocument raw;
+        raw.setHtml(QStringLiteral("<h2>%1</h2>\n%2").arg(topics.at(i).title.toHtmlEscaped(), topics.at(i).body));
+        const QStringList shown = readerView(*v->Browser->document());
+        QCOMPARE(shown, readerView(raw));
+        tables += static_cast<int>(shown.filter(QStringLiteral("table ")).size());
+    }
+    QVERIFY(tables >= 4);
     QVERIFY(seam.shown().isEmpty());
 }
 
