@@ -2,7 +2,9 @@
 // that the growth shows: the settings file's words loaded and one added
 // (10,000 and 100,000 words), the program's start-up with those words in
 // its combo boxes and Customize adding one through its command, a settings
-// file of 16 MiB, help files of 4 MiB, a paste of 2,000 and 20,000 lines.
+// file of 16 MiB, help files of 4 MiB, the help viewer showing the hardest
+// topics within the help file's bounds that we know of (the fuzzer's among
+// them), a paste of 2,000 and 20,000 lines.
 //
 //   bench_hostile SCRATCH_DIR RUNS
 //
@@ -10,6 +12,8 @@
 #include "help/help_file.h"
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
+#include "ui/help_access.h"
+#include "ui/helpviewer.h"
 #include "ui/sdimain.h"
 #include "ui/seam.h"
 
@@ -18,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QTextBrowser>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -69,6 +75,101 @@ QByteArray helpFile(int topics, const QByteArray& body)
         text += "@topic " + QByteArray::number(10 + i) + " T" + QByteArray::number(i) + " Topic " + QByteArray::number(i)
             + "\n@keywords word " + QByteArray::number(i) + "\n" + body + "\n";
     return text;
+}
+
+QByteArray repeated(const QByteArray& piece, int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// The topic T0 of `file` shown by the viewer, laid out whole and painted.
+void showHelpTopic(const char* name, const QString& path, const QByteArray& file, int runs)
+{
+    writeFile(path, file);
+    setHelpFile(path);
+    if (!HelpViewer::request(HelpContents, 0, QString())) {
+        std::fprintf(stderr, "the help file for \"%s\" is refused\n", name);
+        std::exit(3);
+    }
+    HelpViewer* v = HelpViewer::current();
+    const int topic = v->file()->indexOfId(QStringLiteral("T0"));
+    const int other = v->file()->contentsIndex();
+    QImage canvas(560, 460, QImage::Format_ARGB32);
+    measure(name, file.size(), runs, [&] { v->showTopic(other); }, [&] {
+        v->showTopic(topic);
+        v->Browser->document()->size();
+        v->Browser->viewport()->render(&canvas);
+    });
+}
+
+// Help files that the fuzzer or we found hardest to show, within every
+// bound: their topic T0 is the hard one.
+void measureHardTopics(const QString& dir, int runs)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("ckohelp.hlp"));
+    showHelpTopic("help: show one word of 65,000 characters", path, helpFile(1, QByteArray(65000, 'x')), runs);
+    showHelpTopic("help: show a table of 45 x 45 cells", path,
+                  helpFile(1, "<table border=\"1\">" + repeated("<tr>" + repeated("<td>ab cd", 44), 44) + "</table>"),
+                  runs);
+    showHelpTopic("help: show 60 cells of words in three nested tables", path,
+                  helpFile(1, repeated("<table border=\"1\"><tr><td>", 2) + "<table border=\"1\"><tr>"
+                                  + repeated("<td>" + repeated("abcd ", 200), 60) + "</table></table></table>"),
+                  runs);
+    showHelpTopic("help: show tables of 10 cells in cells in cells", path,
+                  helpFile(1, "<table border=\"1\"><tr>"
+                                  + repeated("<td><table border=\"1\"><tr>"
+                                                 + repeated("<td><table border=\"1\"><tr>" + repeated("<td>ab cd", 10)
+                                                                + "</table>",
+                                                            10)
+                                                 + "</table>",
+                                             10)
+                                  + "</table>"),
+                  runs);
+    // The fuzzer's: a mangled table of about 170 cells, which kept the
+    // viewer busy for three seconds before it wrote its own markup.
+    for (const char* seed : {"regress-slow-table-layout-1", "regress-slow-table-layout-2"}) {
+        QFile f(QStringLiteral(COOKORUM_SOURCE_DIR "/fuzz/corpus/fuzz_help_viewer/") + QLatin1String(seed));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(f.fileName()));
+            std::exit(2);
+        }
+        QByteArray file = f.readAll();
+        // Every topic of the seed, each named T0 in turn, is shown; the
+        // case is the slowest of them.
+        const help::LoadResult loaded = help::loadHelpFile(f.fileName());
+        if (loaded.status != help::LoadResult::Status::Ok) {
+            std::fprintf(stderr, "%s is refused\n", seed);
+            std::exit(3);
+        }
+        writeFile(path, file);
+        setHelpFile(path);
+        HelpViewer::request(HelpContents, 0, QString());
+        HelpViewer* v = HelpViewer::current();
+        QImage canvas(560, 460, QImage::Format_ARGB32);
+        double slowest = 0;
+        for (int t = 0; t < v->file()->topics().size(); ++t) {
+            std::vector<double> seconds;
+            for (int i = 0; i < runs; ++i) {
+                v->showTopic(t == 0 ? 1 : 0);
+                QElapsedTimer timer;
+                timer.start();
+                v->showTopic(t);
+                v->Browser->document()->size();
+                v->Browser->viewport()->render(&canvas);
+                seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+            }
+            std::sort(seconds.begin(), seconds.end());
+            slowest = std::max(slowest, seconds[seconds.size() / 2]);
+        }
+        std::printf("{\"case\": \"help: show the fuzzer's slowest topic (%s)\", \"size\": %lld, \"seconds\": %.6f}\n",
+                    seed, static_cast<long long>(file.size()), slowest);
+        std::fflush(stdout);
+    }
+    delete HelpViewer::current();
+    setHelpFile(QString());
 }
 
 QString pasteText(int lines)
@@ -185,6 +286,8 @@ int main(int argc, char** argv)
             help::HelpFile::parse(deep, &error);
         });
     }
+
+    measureHardTopics(dir, runs);
 
     for (int lines : {2000, 20000}) {
         const QString text = pasteText(lines);

@@ -1,9 +1,11 @@
-// The help file parser and the help macro parser on arbitrary bytes. A file
-// is taken whole or refused with a reason; what it gives is found again by
-// number, identifier, link and search, and a macro built from a topic's
-// identifier leads back to it.
+// The help file parser, the help macro parser and the markup the viewer is
+// given, on arbitrary bytes. A file is taken whole or refused with a reason;
+// what it gives is found again by number, identifier, link and search, and a
+// macro built from a topic's identifier leads back to it. The markup written
+// for any text, a help file or not, is well formed and within its bounds.
 #include "fuzz_check.h"
 #include "help/help_file.h"
+#include "help/topic_markup.h"
 
 #include <QSet>
 
@@ -21,6 +23,36 @@ void checkMacro(const QString& macro)
     FUZZ_CHECK(macro == QStringLiteral("JumpID(\"\",\"") + *id + QStringLiteral("\")"));
 }
 
+// Markup as the viewer's writer writes it: every "<" starts one of its own
+// tags (text has "&lt;"), every element is closed in order, and nothing
+// nests deeper than the bounds.
+void checkWritten(const QString& m)
+{
+    QList<QStringView> open;
+    int tables = 0;
+    for (qsizetype i = m.indexOf(QLatin1Char('<')); i >= 0; i = m.indexOf(QLatin1Char('<'), i + 1)) {
+        const qsizetype end = m.indexOf(QLatin1Char('>'), i);
+        FUZZ_CHECK(end > i);
+        const QStringView tag = QStringView(m).mid(i + 1, end - i - 1);
+        FUZZ_CHECK(!tag.isEmpty() && !tag.contains(QLatin1Char('<')));
+        if (tag.endsWith(QLatin1String(" /"))) {
+            FUZZ_CHECK(tag == QLatin1String("br /") || tag == QLatin1String("hr /"));
+        } else if (tag.startsWith(QLatin1Char('/'))) {
+            FUZZ_CHECK(!open.isEmpty() && open.last() == tag.mid(1));
+            if (open.takeLast() == QLatin1String("table"))
+                --tables;
+        } else {
+            const QStringView name = tag.left(tag.indexOf(QLatin1Char(' ')));
+            open << name;
+            FUZZ_CHECK(open.size() <= kMaxNesting);
+            if (name == QLatin1String("table"))
+                FUZZ_CHECK(++tables <= kMaxTableNesting);
+        }
+        i = end;
+    }
+    FUZZ_CHECK(open.isEmpty());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -28,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     checkMacro(QString::fromUtf8(bytes));
     checkMacro(fuzz::utf16Text(data, size));
+    checkWritten(topicMarkup(QString::fromUtf8(bytes)));
+    checkWritten(topicMarkup(fuzz::utf16Text(data, size)));
 
     QString error;
     const std::optional<HelpFile> file = HelpFile::parse(bytes, &error);
@@ -46,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A topic that was taken keeps within the bounds of what is shown.
         FUZZ_CHECK(t.body.size() <= kMaxTopicSize);
         FUZZ_CHECK(checkBodyShape(t.body).isEmpty());
+        checkWritten(topicMarkup(t.body));
         if (t.number > 0) {
             FUZZ_CHECK(!numbers.contains(t.number));
             numbers.insert(t.number);

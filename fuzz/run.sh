@@ -12,12 +12,9 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${JOBS:-4}
 targets=("$@")
-# fuzz_help_viewer runs only when named: the rich-text layout still has
-# topics within the help file's bounds that take it longer than -timeout.
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$here"/corpus/*/; do
-    t=$(basename "$seeds")
-    [ "$t" = fuzz_help_viewer ] || targets+=("$t")
+    targets+=("$(basename "$seeds")")
   done
 fi
 mkdir -p "$build/fuzz/findings" "$build/fuzz/logs"

@@ -1,5 +1,7 @@
 #include "help/help_file.h"
 
+#include "help/topic_markup.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -39,12 +41,6 @@ std::optional<int> parseNumber(const QString& text)
 QString lineError(int line, const QString& what)
 {
     return QStringLiteral("line %1: %2").arg(line).arg(what);
-}
-
-bool isTagNameChar(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 bool isVoidElement(const QString& name)
@@ -165,43 +161,13 @@ QString checkBodyShape(const QString& body)
             i = end + 2;
             continue;
         }
-        // Blanks may stand before and after the "/", as the rich-text
-        // reader allows ("< table>" is a table to it).
-        qsizetype j = i + 1;
-        while (j < n && body.at(j).isSpace())
-            ++j;
-        const bool closing = j < n && body.at(j) == QLatin1Char('/');
-        if (closing)
-            ++j;
-        while (j < n && body.at(j).isSpace())
-            ++j;
-        const qsizetype nameStart = j;
-        while (j < n && isTagNameChar(body.at(j)))
-            ++j;
-        if (j == nameStart)
+        const std::optional<MarkupTag> tag = readTag(body, i);
+        if (!tag)
             continue; // a "<" of the text
-        const QString name = body.mid(nameStart, j - nameStart).toLower();
-        // The end of the tag, past quoted attribute values. A "<" ends it
-        // even inside quotes: the rich text does not take every quote for
-        // one, and a tag it reads must not hide behind a quote here.
-        QChar quote;
-        bool cut = false;
-        for (; j < n; ++j) {
-            const QChar c = body.at(j);
-            if (c == QLatin1Char('<')) {
-                cut = true;
-                break;
-            }
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                break;
-            }
-        }
-        const bool selfClosing = !cut && j < n && j > i && body.at(j - 1) == QLatin1Char('/');
+        const QString name = tag->name.toString().toLower();
+        const bool closing = tag->closing;
+        const bool selfClosing = tag->selfClosing;
+        const qsizetype j = tag->end;
         if (!closing && hasLargeNumber(QStringView(body).mid(i, j - i), true))
             return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
         // A style sheet's text is markup too.
@@ -212,7 +178,7 @@ QString checkBodyShape(const QString& body)
             if (hasLargeNumber(QStringView(body).mid(j, end - j), false))
                 return QStringLiteral("the topic's markup holds a number larger than %1").arg(kMaxMarkupNumber);
         }
-        i = cut ? j - 1 : j;
+        i = j - 1;
         if (closing) {
             const qsizetype at = open.lastIndexOf(name);
             if (at >= 0)

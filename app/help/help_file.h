@@ -80,10 +80,10 @@ LoadResult loadHelpFile(const QString& path);
 std::optional<QString> parseJumpIdMacro(const QString& macro);
 
 // Checks a topic body against kMaxTopicElements, kMaxNesting and
-// kMaxMarkupNumber (as the rich text reads tags: blanks may follow the
-// "<"); an empty text when it keeps within them, otherwise what is wrong. Elements that
-// are closed by the next of their kind (p, li, td, ...) and those without
-// content (br, img, ...) do not nest.
+// kMaxMarkupNumber, its tags read as readTag() reads them (blanks may
+// follow the "<"); an empty text when it keeps within them, otherwise what
+// is wrong. Elements that are closed by the next of their kind (p, li, td,
+// ...) and those without content (br, img, ...) do not nest.
 QString checkBodyShape(const QString& body);
 
 // True for a valid topic identifier (letters, digits, "_", "."; a letter

@@ -485,6 +485,46 @@ qsizetype hiddenEnd(QStringView body, qsizetype from, QStringView name)
 
 } // namespace
 
+std::optional<MarkupTag> readTag(QStringView body, qsizetype i)
+{
+    const qsizetype n = body.size();
+    qsizetype j = i + 1;
+    while (j < n && body[j].isSpace())
+        ++j;
+    MarkupTag tag;
+    tag.closing = j < n && body[j] == QLatin1Char('/');
+    if (tag.closing)
+        ++j;
+    while (j < n && body[j].isSpace())
+        ++j;
+    const qsizetype nameStart = j;
+    if (j >= n || !isAsciiLetter(body[j]))
+        return std::nullopt;
+    while (j < n && isTagNameChar(body[j]))
+        ++j;
+    tag.name = body.mid(nameStart, j - nameStart);
+    const qsizetype attributesStart = j;
+    QChar quote;
+    for (; j < n; ++j) {
+        const QChar c = body[j];
+        if (c == QLatin1Char('<'))
+            break;
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            break;
+        }
+    }
+    const bool cut = j >= n || body[j] == QLatin1Char('<');
+    tag.attributes = body.mid(attributesStart, j - attributesStart);
+    tag.selfClosing = !cut && tag.attributes.endsWith(QLatin1Char('/'));
+    tag.end = cut ? j : j + 1;
+    return tag;
+}
+
 QString topicMarkup(QStringView body)
 {
     QString out;
@@ -545,64 +585,30 @@ QString topicMarkup(QStringView body)
             i = end < 0 ? n : end + 1;
             continue;
         }
-        // A tag: a letter starts its name, and blanks may stand around the
-        // "/", as the rich text reads tags.
-        qsizetype j = i + 1;
-        while (j < n && body[j].isSpace())
-            ++j;
-        const bool closing = j < n && body[j] == QLatin1Char('/');
-        if (closing)
-            ++j;
-        while (j < n && body[j].isSpace())
-            ++j;
-        const qsizetype nameStart = j;
-        if (j < n && isAsciiLetter(body[j]))
-            while (j < n && isTagNameChar(body[j]))
-                ++j;
-        if (j == nameStart) {
+        const std::optional<MarkupTag> tag = readTag(body, i);
+        if (!tag) {
             extendWord();
             text += QLatin1String("&lt;");
             blank = false;
             ++i;
             continue;
         }
-        const QStringView name = body.mid(nameStart, j - nameStart);
-        // The end of the tag, past quoted values; a "<" ends it even inside
-        // quotes, so that no tag hides behind a quote.
-        const qsizetype attributesStart = j;
-        QChar quote;
-        for (; j < n; ++j) {
-            const QChar t = body[j];
-            if (t == QLatin1Char('<'))
-                break;
-            if (!quote.isNull()) {
-                if (t == quote)
-                    quote = QChar();
-            } else if (t == QLatin1Char('"') || t == QLatin1Char('\'')) {
-                quote = t;
-            } else if (t == QLatin1Char('>')) {
-                break;
-            }
-        }
-        const bool cut = j >= n || body[j] == QLatin1Char('<');
-        const QStringView attributeText = body.mid(attributesStart, j - attributesStart);
-        const bool selfClosing = !cut && attributeText.endsWith(QLatin1Char('/'));
-        i = cut ? j : j + 1;
+        const QStringView name = tag->name;
+        i = tag->end;
 
         flushText();
         if (isHidden(name)) {
-            if (!closing && !selfClosing) {
+            if (!tag->closing && !tag->selfClosing)
                 i = hiddenEnd(body, i, name);
-            }
             continue;
         }
         const Element* e = findElement(name);
         if (!e)
             continue;
-        if (closing)
+        if (tag->closing)
             writer.endTag(*e);
-        else if (!selfClosing || e->kind == Kind::Void)
-            writer.startTag(*e, Attributes(attributeText));
+        else if (!tag->selfClosing || e->kind == Kind::Void)
+            writer.startTag(*e, Attributes(tag->attributes));
     }
     flushText();
     writer.finish();

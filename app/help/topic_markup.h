@@ -24,6 +24,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace cko::help {
 
@@ -33,5 +34,20 @@ inline constexpr int kMaxTableSpacing = 32;
 inline constexpr int kLongestWord = 64;
 
 QString topicMarkup(QStringView body);
+
+// One tag of a topic body as it is read, by the bounds of the help file
+// and by topicMarkup() alike: "<", blanks, an optional "/" and blanks, a
+// name of ASCII letters and digits that starts with a letter, then
+// attributes up to the ">". A quoted value runs past a ">", but a "<" ends
+// the tag even inside quotes, so that no tag hides behind a quote.
+struct MarkupTag {
+    QStringView name;        // as written
+    QStringView attributes;  // between the name and the end
+    bool closing = false;    // "</name"
+    bool selfClosing = false; // ends in "/>"
+    qsizetype end = 0;       // just past the ">", or at the "<" that cut it
+};
+// The tag that the "<" at body[i] starts; nothing when that "<" is text.
+std::optional<MarkupTag> readTag(QStringView body, qsizetype i);
 
 } // namespace cko::help

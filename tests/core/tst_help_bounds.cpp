@@ -58,6 +58,7 @@ void TestHelpBounds::shape_data()
     QTest::newRow("markup inside a comment") << "<!--" + repeated("<div>", 100) + "-->" << "";
     QTest::newRow("a \">\" inside an attribute") << repeated("<a href=\"topic:1\" title=\"a>b\">x</a>", 20) << "";
     QTest::newRow("a \"<\" of the text") << QByteArray("<p>1 < 2 and 3 <= 4</p>") << "";
+    QTest::newRow("a \"<\" before no letter starts no element") << repeated("<1>< 2>", 1500) << "";
     QTest::newRow("2,000 elements") << repeated("<b>x</b>", 2000) << "";
     QTest::newRow("2,001 elements") << repeated("<b>x</b>", 2001) << "line 4: the topic has more than 2000 elements";
     QTest::newRow("a body of 65,000 characters") << QByteArray(65000, 'x') << "";
