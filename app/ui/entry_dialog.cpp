@@ -309,15 +309,25 @@ void TRecipeEntryDlg::addChoice(QComboBox* box, const QString& word)
 
 void TRecipeEntryDlg::addChoices(QComboBox* box, const QStringList& words)
 {
-    if (words.isEmpty())
-        return;
+    addChoices(QList<QComboBox*>{box}, words);
+}
+
+namespace {
+
+QStringList itemsOf(const QComboBox* box)
+{
     QStringList items;
     items.reserve(box->count());
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
-    // The box's items stand in the new list in their order; the words
-    // between two of them go in at once.
-    const QStringList all = withChoiceWords(items, words);
+    return items;
+}
+
+// Puts into `box` the entries of `all` that are not its items; its items
+// stand in `all` in their order, and the entries between two of them go in
+// at once.
+void insertAround(QComboBox* box, const QStringList& all)
+{
     QStringList run;
     int at = 0;
     for (const QString& s : all) {
@@ -330,6 +340,19 @@ void TRecipeEntryDlg::addChoices(QComboBox* box, const QStringList& words)
         }
     }
     box->insertItems(at, run);
+}
+
+} // namespace
+
+void TRecipeEntryDlg::addChoices(const QList<QComboBox*>& boxes, const QStringList& words)
+{
+    if (words.isEmpty() || boxes.isEmpty())
+        return;
+    // The words are placed once for the boxes that hold the same items.
+    const QStringList items = itemsOf(boxes.first());
+    const QStringList all = withChoiceWords(items, words);
+    for (QComboBox* box : boxes)
+        insertAround(box, itemsOf(box) == items ? all : withChoiceWords(itemsOf(box), words));
 }
 
 void TRecipeEntryDlg::TotalEditKeyPress(QChar& key)

@@ -74,6 +74,9 @@ public:
     // Adds the words in turn, each as addChoice() puts it, in as many
     // insertions as there are gaps between the box's items.
     static void addChoices(QComboBox* box, const QStringList& words);
+    // The same for each of `boxes`; the words are placed once for the boxes
+    // that hold the same items (a list's box in the Add and the Edit dialog).
+    static void addChoices(const QList<QComboBox*>& boxes, const QStringList& words);
 
     virtual void FormActivate() = 0;
     // Key filters: `key` is the typed character; set to 0 it is discarded.

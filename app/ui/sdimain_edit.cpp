@@ -150,9 +150,8 @@ void TRecipeForm::LoadChoiceLists()
     // choiceSections(), which is the order of Choice).
     const std::array<QStringList, 5> words = loadAllChoiceWords(*settingsFile);
     for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp}) {
-        const QStringList& some = words[static_cast<std::size_t>(list)];
-        TRecipeEntryDlg::addChoices(AddRecipeDlg->choiceBox(list), some);
-        TRecipeEntryDlg::addChoices(EditRecipeDlg->choiceBox(list), some);
+        TRecipeEntryDlg::addChoices({AddRecipeDlg->choiceBox(list), EditRecipeDlg->choiceBox(list)},
+                                    words[static_cast<std::size_t>(list)]);
     }
 }
 
