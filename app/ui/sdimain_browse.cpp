@@ -2,7 +2,7 @@
 // Display All.
 #include "ui/sdimain.h"
 
-#include "data/ansi_text.h"
+#include "data/field_text.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
 
@@ -11,30 +11,21 @@
 
 namespace cko {
 
-namespace {
-
-QString fieldText(std::string_view bytes)
-{
-    return ansi::toUnicode(bytes);
-}
-
-} // namespace
-
 void TRecipeForm::DisplayInfo(const RecipeRecord* recipe)
 {
     if (!recipe) {
         showMessage(MsgKind::Error, QStringLiteral("DisplayInfo: Bad pointer passed"));
         return;
     }
-    NameEdit->setText(fieldText(recipe->Name.view()));
-    GroupEdit->setText(fieldText(recipe->Group.view()));
-    CourseEdit->setText(fieldText(recipe->Course.view()));
-    CuisineEdit->setText(fieldText(recipe->Cuisine.view()));
-    EffortEdit->setText(fieldText(recipe->Effort.view()));
-    TempEdit->setText(fieldText(recipe->Temp.view()));
-    TotalEdit->setText(fieldText(recipe->Total.view()));
-    ServesEdit->setText(fieldText(recipe->Serves.view()));
-    CommentEdit->setText(fieldText(recipe->Comment.view()));
+    NameEdit->setText(textOf(recipe->Name));
+    GroupEdit->setText(textOf(recipe->Group));
+    CourseEdit->setText(textOf(recipe->Course));
+    CuisineEdit->setText(textOf(recipe->Cuisine));
+    EffortEdit->setText(textOf(recipe->Effort));
+    TempEdit->setText(textOf(recipe->Temp));
+    TotalEdit->setText(textOf(recipe->Total));
+    ServesEdit->setText(textOf(recipe->Serves));
+    CommentEdit->setText(textOf(recipe->Comment));
     for (QLabel* l : {NameEdit, GroupEdit, CourseEdit, CuisineEdit, EffortEdit, TempEdit, TotalEdit, ServesEdit,
                       CommentEdit})
         l->adjustSize();
@@ -42,10 +33,10 @@ void TRecipeForm::DisplayInfo(const RecipeRecord* recipe)
     IngredientMemo->clearLines();
     DirectionMemo->clearLines();
     // A damaged count shows at most the 40 lines the record holds.
-    for (int i = 0; i < recipe->ingredientLines(); ++i)
-        IngredientMemo->appendLine(fieldText(recipe->Ingredients[i].view()));
-    for (int i = 0; i < recipe->directionLines(); ++i)
-        DirectionMemo->appendLine(fieldText(recipe->Directions[i].view()));
+    for (const QString& line : linesOf(recipe->ingredientLines(), recipe->Ingredients))
+        IngredientMemo->appendLine(line);
+    for (const QString& line : linesOf(recipe->directionLines(), recipe->Directions))
+        DirectionMemo->appendLine(line);
 }
 
 void TRecipeForm::BrowseSearchList(BrowseMode mode)
