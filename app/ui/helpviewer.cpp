@@ -1,5 +1,6 @@
 #include "ui/helpviewer.h"
 
+#include "help/help_location.h"
 #include "help/topic_markup.h"
 #include "ui/help_access.h"
 #include "ui/seam.h"
@@ -31,7 +32,7 @@ QPointer<QWidget> g_mainWindow;
 QString effectiveHelpFile()
 {
     const QString name = helpFile();
-    return name.isEmpty() ? QDir::current().filePath(QStringLiteral("ckohelp.hlp")) : name;
+    return name.isEmpty() ? QDir::current().filePath(QLatin1String(help::kHelpFileName)) : name;
 }
 
 // While a modal dialog is open, only its own windows take input; the viewer

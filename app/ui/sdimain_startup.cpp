@@ -87,10 +87,8 @@ void TRecipeForm::startOnce()
 
 QString TRecipeForm::helpFileFor(const QString& directory)
 {
-    QString dir = QDir::toNativeSeparators(directory);
-    if (!dir.endsWith(QDir::separator()))
-        dir += QDir::separator();
-    return dir + QStringLiteral("ckohelp.hlp");
+    // The first place the help file is looked for.
+    return help::helpFileCandidates(directory, QString()).constFirst();
 }
 
 void TRecipeForm::FormActivate()
