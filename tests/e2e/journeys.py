@@ -133,6 +133,18 @@ def fill_add_dialog(s, recipe):
                 s.type(line)
 
 
+def add_through_dialog(s, recipe, count):
+    """Add New Recipe, the recipe typed in, OK: the list then holds count
+    recipes."""
+    s.focus_main()
+    s.keys("ctrl+a")
+    s.wait_dialog("Add a Recipe")
+    fill_add_dialog(s, recipe)
+    s.keys("alt+o")
+    s.wait_gone("Add a Recipe")
+    s.wait_count(count)
+
+
 def new_recipe(name, **changes):
     recipe = rf.Recipe(name=name, course="main", group="soup", cuisine="Polish", effort="easy", temp="hot",
                        total="00:00", serves="3", comment="Typed in under X, \u00e9t\u00e9 1",
@@ -360,13 +372,7 @@ def damaged_file(s):
     check(s.value_right_of(tree, "Recipe Name") == "", "a recipe is still shown")
     # Nothing read from the failed file survives, and its name is gone.
     added = new_recipe("Only one")
-    s.focus_main()
-    s.keys("ctrl+a")
-    s.wait_dialog("Add a Recipe")
-    fill_add_dialog(s, added)
-    s.keys("alt+o")
-    s.wait_gone("Add a Recipe")
-    s.wait_count(1)
+    add_through_dialog(s, added, count=1)
     s.focus_main()
     s.keys("ctrl+s")
     s.wait_dialog(SAVE_TITLE)
@@ -445,13 +451,7 @@ def installed_from_the_menu(s):
     s.close_by_frame(viewer)
     wait_for(lambda: s.window_titled_from("Cookorum Help") is None, "the help viewer to close")
     added = new_recipe("Bigos")
-    s.focus_main()
-    s.keys("ctrl+a")
-    s.wait_dialog("Add a Recipe")
-    fill_add_dialog(s, added)
-    s.keys("alt+o")
-    s.wait_gone("Add a Recipe")
-    s.wait_count(1)
+    add_through_dialog(s, added, count=1)
     s.focus_main()
     s.keys("ctrl+s")
     save_through_dialog(s, exists=False)
@@ -561,13 +561,7 @@ def read_only_start_folder(s):
             print("SKIPPED: a read-only folder needs a bind mount as root, and mounting failed", flush=True)
             return
         s.start(program=program, cwd=s.home)
-        s.focus_main()
-        s.keys("ctrl+a")
-        s.wait_dialog("Add a Recipe")
-        fill_add_dialog(s, new_recipe("New soup"))
-        s.keys("alt+o")
-        s.wait_gone("Add a Recipe")
-        s.wait_count(1)
+        add_through_dialog(s, new_recipe("New soup"), count=1)
         s.focus_main()
         s.keys("ctrl+s")
         dialog = s.wait_dialog(SAVE_TITLE)
