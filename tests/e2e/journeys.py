@@ -219,7 +219,7 @@ def paste_and_save_as(s):
     s.type(target)
     save_through_dialog(s, exists=False, second=True)
     data = wait_file(target, "the new file")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     expected = sorted(recipes + [pasted], key=lambda r: rf.name_key(r.name))
     recipes_equal(got, expected, "the saved file")
 
@@ -248,7 +248,7 @@ def replace_old(s):
     s.keys("ctrl+s")
     save_through_dialog(s, exists=True)
     data = wait_file(s.path(SAMPLE), "the saved file", old=before)
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     check([r.name for r in got].count(old.name) == 1, f'the file holds "{old.name}" more than once')
     expected = [replacement if r.name == old.name else r for r in recipes]
     recipes_equal(got, expected, "the saved file")
@@ -338,7 +338,7 @@ def close_through_frame(s):
     save_through_dialog(s, exists=True)
     s.wait_exit()
     data = wait_file(s.path(SAMPLE), "the saved file", old=before)
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     target.comment = comment
     recipes_equal(got, recipes, "the saved file")
 
@@ -381,7 +381,7 @@ def damaged_file(s):
     s.type(target)
     save_through_dialog(s, exists=False, second=True)
     data = wait_file(target, "the saved file")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     recipes_equal(got, [added], "the saved file")
     with open(damaged, "rb") as f:
         check(f.read() == head + b"\0", "the damaged file was changed")
@@ -456,7 +456,7 @@ def installed_from_the_menu(s):
     s.keys("ctrl+s")
     save_through_dialog(s, exists=False)
     data = wait_file(os.path.join(s.home, "recipes.ckz"), "recipes.ckz in the home folder")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     recipes_equal(got, [added], "the saved file")
 
 
