@@ -50,9 +50,8 @@ QByteArray wordsFile(int n)
     return text + "[Temp]\nTemp1=tepid\n";
 }
 
-// `setup` runs before each timed run, untimed.
-void measure(const char* name, qint64 size, int runs, const std::function<void()>& setup,
-             const std::function<void()>& run)
+// The median of `runs` timed runs of `run`, each after an untimed `setup`.
+double medianSeconds(int runs, const std::function<void()>& setup, const std::function<void()>& run)
 {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
@@ -63,9 +62,21 @@ void measure(const char* name, qint64 size, int runs, const std::function<void()
         seconds.push_back(double(t.nsecsElapsed()) / 1e9);
     }
     std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+void report(const char* name, qint64 size, double seconds)
+{
     std::printf("{\"case\": \"%s\", \"size\": %lld, \"seconds\": %.6f}\n", name, static_cast<long long>(size),
-                seconds[seconds.size() / 2]);
+                seconds);
     std::fflush(stdout);
+}
+
+// `setup` runs before each timed run, untimed.
+void measure(const char* name, qint64 size, int runs, const std::function<void()>& setup,
+             const std::function<void()>& run)
+{
+    report(name, size, medianSeconds(runs, setup, run));
 }
 
 QByteArray helpFile(int topics, const QByteArray& body)
@@ -85,8 +96,8 @@ QByteArray repeated(const QByteArray& piece, int n)
     return out;
 }
 
-// The topic T0 of `file` shown by the viewer, laid out whole and painted.
-void showHelpTopic(const char* name, const QString& path, const QByteArray& file, int runs)
+// The viewer showing `file`, which it must take.
+HelpViewer* viewerOf(const char* name, const QString& path, const QByteArray& file)
 {
     writeFile(path, file);
     setHelpFile(path);
@@ -94,15 +105,27 @@ void showHelpTopic(const char* name, const QString& path, const QByteArray& file
         std::fprintf(stderr, "the help file for \"%s\" is refused\n", name);
         std::exit(3);
     }
-    HelpViewer* v = HelpViewer::current();
-    const int topic = v->file()->indexOfId(QStringLiteral("T0"));
-    const int other = v->file()->contentsIndex();
-    QImage canvas(560, 460, QImage::Format_ARGB32);
-    measure(name, file.size(), runs, [&] { v->showTopic(other); }, [&] {
-        v->showTopic(topic);
+    return HelpViewer::current();
+}
+
+// The median time of showing the topic at `index`, laid out whole and
+// painted into `canvas`, each time after the topic at `other`.
+double showTopicSeconds(HelpViewer* v, int index, int other, int runs, QImage& canvas)
+{
+    return medianSeconds(runs, [&] { v->showTopic(other); }, [&] {
+        v->showTopic(index);
         v->Browser->document()->size();
         v->Browser->viewport()->render(&canvas);
     });
+}
+
+// The topic T0 of `file` shown by the viewer.
+void showHelpTopic(const char* name, const QString& path, const QByteArray& file, int runs)
+{
+    HelpViewer* v = viewerOf(name, path, file);
+    const int topic = v->file()->indexOfId(QStringLiteral("T0"));
+    QImage canvas(560, 460, QImage::Format_ARGB32);
+    report(name, file.size(), showTopicSeconds(v, topic, v->file()->contentsIndex(), runs, canvas));
 }
 
 // Help files that the fuzzer or we found hardest to show, within every
@@ -136,37 +159,16 @@ void measureHardTopics(const QString& dir, int runs)
             std::fprintf(stderr, "cannot read %s\n", qPrintable(f.fileName()));
             std::exit(2);
         }
-        QByteArray file = f.readAll();
+        const QByteArray file = f.readAll();
         // Every topic of the seed, each named T0 in turn, is shown; the
         // case is the slowest of them.
-        const help::LoadResult loaded = help::loadHelpFile(f.fileName());
-        if (loaded.status != help::LoadResult::Status::Ok) {
-            std::fprintf(stderr, "%s is refused\n", seed);
-            std::exit(3);
-        }
-        writeFile(path, file);
-        setHelpFile(path);
-        HelpViewer::request(HelpContents, 0, QString());
-        HelpViewer* v = HelpViewer::current();
+        HelpViewer* v = viewerOf(seed, path, file);
         QImage canvas(560, 460, QImage::Format_ARGB32);
         double slowest = 0;
-        for (int t = 0; t < v->file()->topics().size(); ++t) {
-            std::vector<double> seconds;
-            for (int i = 0; i < runs; ++i) {
-                v->showTopic(t == 0 ? 1 : 0);
-                QElapsedTimer timer;
-                timer.start();
-                v->showTopic(t);
-                v->Browser->document()->size();
-                v->Browser->viewport()->render(&canvas);
-                seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
-            }
-            std::sort(seconds.begin(), seconds.end());
-            slowest = std::max(slowest, seconds[seconds.size() / 2]);
-        }
-        std::printf("{\"case\": \"help: show the fuzzer's slowest topic (%s)\", \"size\": %lld, \"seconds\": %.6f}\n",
-                    seed, static_cast<long long>(file.size()), slowest);
-        std::fflush(stdout);
+        for (int t = 0; t < v->file()->topics().size(); ++t)
+            slowest = std::max(slowest, showTopicSeconds(v, t, t == 0 ? 1 : 0, runs, canvas));
+        const QByteArray name = QByteArray("help: show the fuzzer's slowest topic (") + seed + ")";
+        report(name.constData(), file.size(), slowest);
     }
     delete HelpViewer::current();
     setHelpFile(QString());

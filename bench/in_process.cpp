@@ -89,6 +89,21 @@ int searchParts()
     return cko::walkParts(static_cast<std::size_t>(bigList().count()), cko::kMinRecordsPerPart);
 }
 
+// A floor's walk over `items` split as ours is: count(begin, end) for each
+// of the `parts` ranges, on the threads cko::runParts uses; the sum.
+template <class Count>
+long long countInParts(std::size_t items, int parts, const Count& count)
+{
+    std::vector<long long> counts(static_cast<std::size_t>(parts));
+    cko::runParts(items, parts, [&](int k, std::size_t begin, std::size_t end) {
+        counts[static_cast<std::size_t>(k)] = count(begin, end);
+    });
+    long long sum = 0;
+    for (long long c : counts)
+        sum += c;
+    return sum;
+}
+
 // ------------------------------------------------------------ open
 
 // Empties the page cache (root only); false when it cannot.
@@ -242,8 +257,7 @@ void BM_TouchLines(benchmark::State& state, const char* query, bool split)
     const int parts = split ? searchParts() : 1;
     long long found = 0;
     for (auto _ : state) {
-        std::vector<long long> counts(static_cast<std::size_t>(parts));
-        cko::runParts(records.size(), parts, [&](int k, std::size_t begin, std::size_t end) {
+        found = countInParts(records.size(), parts, [&](std::size_t begin, std::size_t end) {
             long long c = 0;
             for (std::size_t i = begin; i < end; ++i) {
                 const cko::RecipeRecord& r = *records[i];
@@ -254,11 +268,8 @@ void BM_TouchLines(benchmark::State& state, const char* query, bool split)
                         break;
                     }
             }
-            counts[static_cast<std::size_t>(k)] = c;
+            return c;
         });
-        found = 0;
-        for (long long c : counts)
-            found += c;
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);
@@ -302,12 +313,11 @@ void BM_PackedMemmem(benchmark::State& state, const char* query, bool split)
     bounds.push_back(text.size());
     long long found = 0;
     for (auto _ : state) {
-        std::vector<long long> counts(static_cast<std::size_t>(parts));
-        cko::runParts(static_cast<std::size_t>(parts), parts, [&](int, std::size_t begin, std::size_t end) {
+        found = countInParts(static_cast<std::size_t>(parts), parts, [&](std::size_t begin, std::size_t end) {
+            long long c = 0;
             for (std::size_t k = begin; k < end; ++k) {
                 const char* p = text.data() + bounds[k];
                 const char* stop = text.data() + bounds[k + 1];
-                long long c = 0;
                 while (p < stop) {
                     const char* hit = static_cast<const char*>(::memmem(p, static_cast<std::size_t>(stop - p), query, m));
                     if (!hit)
@@ -316,12 +326,9 @@ void BM_PackedMemmem(benchmark::State& state, const char* query, bool split)
                     const char* nl = static_cast<const char*>(std::memchr(hit, '\n', static_cast<std::size_t>(stop - hit)));
                     p = nl ? nl + 1 : stop;
                 }
-                counts[k] = c;
             }
+            return c;
         });
-        found = 0;
-        for (long long c : counts)
-            found += c;
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);
@@ -617,8 +624,7 @@ void BM_SpecialFloor(benchmark::State& state, bool split)
     const int parts = split ? searchParts() : 1;
     long long found = 0;
     for (auto _ : state) {
-        std::vector<long long> counts(static_cast<std::size_t>(parts));
-        cko::runParts(records.size(), parts, [&](int k, std::size_t begin, std::size_t end) {
+        found = countInParts(records.size(), parts, [&](std::size_t begin, std::size_t end) {
             long long n = 0;
             for (std::size_t i = begin; i < end; ++i) {
                 const cko::RecipeRecord* r = records[i];
@@ -626,11 +632,8 @@ void BM_SpecialFloor(benchmark::State& state, bool split)
                     && std::memcmp(&r->Course, course.data(), course.size()) == 0
                     && std::memcmp(&r->Cuisine, cuisine.data(), cuisine.size()) == 0;
             }
-            counts[static_cast<std::size_t>(k)] = n;
+            return n;
         });
-        found = 0;
-        for (long long n : counts)
-            found += n;
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);

@@ -6,13 +6,13 @@
 // showing takes long (libFuzzer's -timeout), much memory (-rss_limit_mb) or
 // much stack.
 #include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "fuzz_ui_support.h"
 #include "help/help_file.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTextBrowser>
 #include <unistd.h>
@@ -40,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietSeam& seam = fuzz::startApplication("fuzz_help_viewer");
     static int run = 0;
     const QString path = scratchFile(run++);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || (size && f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != qint64(size)))
-            std::abort();
-    }
+    fuzz::writeFile(path, QByteArrayView(data, static_cast<qsizetype>(size)));
     const help::LoadResult loaded = help::loadHelpFile(path);
     setHelpFile(path);
     seam.boxes.clear();

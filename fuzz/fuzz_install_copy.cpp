@@ -5,6 +5,7 @@
 // fails with "Cannot create file" for a folder; the file a link pointed to
 // is never touched, and nothing else is left in the target.
 #include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "fuzz_no_sync.h"
 #include "install_core.h"
 
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 using namespace setup;
+using cko::fuzz::readFile;
+using cko::fuzz::writeFile;
 
 namespace {
 
@@ -22,19 +25,6 @@ const QString& scratch()
 {
     static const QString path = QDir::tempPath() + QStringLiteral("/cookorum-fuzz-install-%1").arg(::getpid());
     return path;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
 }
 
 } // namespace
@@ -53,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString from = src + QStringLiteral("/readme.txt");
     const QString to = dst + QStringLiteral("/readme.txt");
     const QString victim = scratch() + QStringLiteral("/victim");
-    writeAll(from, content);
-    writeAll(victim, "victim");
+    writeFile(from, content);
+    writeFile(victim, "victim");
     switch (what) {
-    case 1: writeAll(to, "older"); break;
+    case 1: writeFile(to, "older"); break;
     case 2: FUZZ_CHECK(QFile::link(victim, to)); break;
     case 3: FUZZ_CHECK(QFile::link(scratch() + QStringLiteral("/nowhere"), to)); break;
     case 4: FUZZ_CHECK(::mkfifo(QFile::encodeName(to).constData(), 0600) == 0); break;
@@ -76,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(error.isEmpty());
         struct stat st {};
         FUZZ_CHECK(::lstat(QFile::encodeName(to).constData(), &st) == 0 && S_ISREG(st.st_mode));
-        FUZZ_CHECK(readAll(to) == content);
+        FUZZ_CHECK(readFile(to) == content);
     }
-    FUZZ_CHECK(readAll(from) == content);
-    FUZZ_CHECK(readAll(victim) == "victim");
+    FUZZ_CHECK(readFile(from) == content);
+    FUZZ_CHECK(readFile(victim) == "victim");
     FUZZ_CHECK(!QFileInfo::exists(scratch() + QStringLiteral("/nowhere")));
     FUZZ_CHECK(QDir(dst).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size() == 1);
     return 0;

@@ -3,11 +3,11 @@
 // back as written while every other key keeps its value.
 #include "data/ansi_text.h"
 #include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "fuzz_no_sync.h"
 #include "settings/choice_lists.h"
 
 #include <QDir>
-#include <QFile>
 #include <unistd.h>
 
 using namespace cko;
@@ -44,11 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              .left(kChoiceWordLength);
     const char* file = reinterpret_cast<const char*>(data + 2 + wordLength);
     const qint64 fileSize = static_cast<qint64>(size - 2 - wordLength);
-    {
-        QFile f(scratchFile());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || (fileSize && f.write(file, fileSize) != fileSize))
-            std::abort();
-    }
+    fuzz::writeFile(scratchFile(), QByteArrayView(file, fileSize));
     const SettingsFile settings(scratchFile());
 
     for (const QString& s : choiceSections()) {

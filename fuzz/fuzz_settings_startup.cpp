@@ -7,6 +7,7 @@
 // number after the section's keys, or the command ended with "Unable to
 // write to" and the file is as it was.
 #include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "fuzz_no_sync.h"
 #include "fuzz_ui_support.h"
 #include "settings/choice_lists.h"
@@ -28,12 +29,6 @@ const QString& configFolder()
 {
     static const QString path = QDir::tempPath() + QStringLiteral("/cookorum-fuzz-config-%1").arg(::getpid());
     return path;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QStringList itemsOf(const QComboBox* box)
@@ -72,11 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietSeam& seam = fuzz::startApplication("fuzz_settings_startup");
     const QString path = defaultSettingsPath();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            std::abort();
-    }
+    fuzz::writeFile(path, bytes);
     seam.boxes.clear();
     createWindows();
     RecipeForm->show();
@@ -102,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(seam.boxes.size() == 1);
         FUZZ_CHECK(seam.boxes.front().startsWith(QStringLiteral("Unable to write to ")));
-        FUZZ_CHECK(readAll(path) == bytes);
+        FUZZ_CHECK(fuzz::readFile(path) == bytes);
     }
     destroyWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

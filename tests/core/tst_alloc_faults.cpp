@@ -13,6 +13,7 @@
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
 #include "file_bytes.h"
+#include "recipe_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,8 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace cko;
+using cko::test::filesIn;
+using cko::test::listBytes;
 using cko::test::readBytes;
 using cko::test::writeBytes;
 
@@ -150,19 +153,6 @@ RecordPtr recipe(int i)
     r->Directions[0].assign("bake");
     r->DirectionCount.set(1);
     return r;
-}
-
-QByteArray listBytes(const RecipeList& list)
-{
-    QByteArray out;
-    for (RecipeRecord* r : list.records())
-        out.append(reinterpret_cast<const char*>(r), static_cast<qsizetype>(kRecordSize));
-    return out;
-}
-
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // Every N from 1 to one past the whole run's count; `reset` runs before

@@ -4,6 +4,7 @@
 #include "data/recipe_file.h"
 
 #include "file_bytes.h"
+#include "recipe_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,14 +33,6 @@ QByteArray recordBytes(int count, int swapped = -1)
         std::memcpy(r + 1, name.data(), name.size());
     }
     return bytes;
-}
-
-QByteArray listBytes(const RecipeList& list)
-{
-    QByteArray out;
-    for (const RecipeRecord* r : list.records())
-        out.append(reinterpret_cast<const char*>(r), static_cast<qsizetype>(kRecordSize));
-    return out;
 }
 
 // One block holds this many records; the sizes around it matter.
@@ -100,7 +93,7 @@ void TestBlockReader::fileSizes()
         return;
     }
     QCOMPARE(list.count(), records);
-    QVERIFY(listBytes(list) == whole);
+    QVERIFY(test::listBytes(list) == whole);
     QCOMPARE(list.knownSorted(), swapped < 0);
 }
 

@@ -7,7 +7,6 @@
 #include "data/safe_save.h"
 #include "settings/choice_lists.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,13 +17,9 @@ using fileio::Call;
 
 namespace {
 
+using cko::test::filesIn;
 using cko::test::readBytes;
 using cko::test::writeBytes;
-
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
 
 // Records the calls made, and fails the `failAt`-th (from 1) with `error`,
 // or every call from it on when `persistent`.

@@ -25,6 +25,7 @@ using namespace cko;
 
 namespace {
 
+using cko::test::filesIn;
 using cko::test::readBytes;
 using cko::test::writeBytes;
 
@@ -82,8 +83,7 @@ void TestSettingsHostile::notARegularFile()
     struct stat st {};
     QCOMPARE(::lstat(name.constData(), &st), 0);
     QVERIFY(!S_ISREG(st.st_mode));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(),
-             kind == "fifolink" ? 2 : 1);
+    QCOMPARE(filesIn(dir.path()).size(), kind == "fifolink" ? 2 : 1);
 }
 
 void TestSettingsHostile::sizeBound_data()

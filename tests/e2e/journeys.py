@@ -133,6 +133,18 @@ def fill_add_dialog(s, recipe):
                 s.type(line)
 
 
+def add_through_dialog(s, recipe, count):
+    """Add New Recipe, the recipe typed in, OK: the list then holds count
+    recipes."""
+    s.focus_main()
+    s.keys("ctrl+a")
+    s.wait_dialog("Add a Recipe")
+    fill_add_dialog(s, recipe)
+    s.keys("alt+o")
+    s.wait_gone("Add a Recipe")
+    s.wait_count(count)
+
+
 def new_recipe(name, **changes):
     recipe = rf.Recipe(name=name, course="main", group="soup", cuisine="Polish", effort="easy", temp="hot",
                        total="00:00", serves="3", comment="Typed in under X, \u00e9t\u00e9 1",
@@ -207,7 +219,7 @@ def paste_and_save_as(s):
     s.type(target)
     save_through_dialog(s, exists=False, second=True)
     data = wait_file(target, "the new file")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     expected = sorted(recipes + [pasted], key=lambda r: rf.name_key(r.name))
     recipes_equal(got, expected, "the saved file")
 
@@ -236,7 +248,7 @@ def replace_old(s):
     s.keys("ctrl+s")
     save_through_dialog(s, exists=True)
     data = wait_file(s.path(SAMPLE), "the saved file", old=before)
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     check([r.name for r in got].count(old.name) == 1, f'the file holds "{old.name}" more than once')
     expected = [replacement if r.name == old.name else r for r in recipes]
     recipes_equal(got, expected, "the saved file")
@@ -326,7 +338,7 @@ def close_through_frame(s):
     save_through_dialog(s, exists=True)
     s.wait_exit()
     data = wait_file(s.path(SAMPLE), "the saved file", old=before)
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     target.comment = comment
     recipes_equal(got, recipes, "the saved file")
 
@@ -360,13 +372,7 @@ def damaged_file(s):
     check(s.value_right_of(tree, "Recipe Name") == "", "a recipe is still shown")
     # Nothing read from the failed file survives, and its name is gone.
     added = new_recipe("Only one")
-    s.focus_main()
-    s.keys("ctrl+a")
-    s.wait_dialog("Add a Recipe")
-    fill_add_dialog(s, added)
-    s.keys("alt+o")
-    s.wait_gone("Add a Recipe")
-    s.wait_count(1)
+    add_through_dialog(s, added, count=1)
     s.focus_main()
     s.keys("ctrl+s")
     s.wait_dialog(SAVE_TITLE)
@@ -375,7 +381,7 @@ def damaged_file(s):
     s.type(target)
     save_through_dialog(s, exists=False, second=True)
     data = wait_file(target, "the saved file")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     recipes_equal(got, [added], "the saved file")
     with open(damaged, "rb") as f:
         check(f.read() == head + b"\0", "the damaged file was changed")
@@ -445,18 +451,12 @@ def installed_from_the_menu(s):
     s.close_by_frame(viewer)
     wait_for(lambda: s.window_titled_from("Cookorum Help") is None, "the help viewer to close")
     added = new_recipe("Bigos")
-    s.focus_main()
-    s.keys("ctrl+a")
-    s.wait_dialog("Add a Recipe")
-    fill_add_dialog(s, added)
-    s.keys("alt+o")
-    s.wait_gone("Add a Recipe")
-    s.wait_count(1)
+    add_through_dialog(s, added, count=1)
     s.focus_main()
     s.keys("ctrl+s")
     save_through_dialog(s, exists=False)
     data = wait_file(os.path.join(s.home, "recipes.ckz"), "recipes.ckz in the home folder")
-    got = [rf.Recipe.from_record(data[i:i + rf.RECORD_SIZE]) for i in range(0, len(data), rf.RECORD_SIZE)]
+    got = rf.from_bytes(data)
     recipes_equal(got, [added], "the saved file")
 
 
@@ -561,13 +561,7 @@ def read_only_start_folder(s):
             print("SKIPPED: a read-only folder needs a bind mount as root, and mounting failed", flush=True)
             return
         s.start(program=program, cwd=s.home)
-        s.focus_main()
-        s.keys("ctrl+a")
-        s.wait_dialog("Add a Recipe")
-        fill_add_dialog(s, new_recipe("New soup"))
-        s.keys("alt+o")
-        s.wait_gone("Add a Recipe")
-        s.wait_count(1)
+        add_through_dialog(s, new_recipe("New soup"), count=1)
         s.focus_main()
         s.keys("ctrl+s")
         dialog = s.wait_dialog(SAVE_TITLE)

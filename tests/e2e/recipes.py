@@ -92,11 +92,16 @@ class Recipe:
         return bytes(record)
 
 
+def from_bytes(data: bytes) -> list:
+    """The recipes of a file's bytes, one per record."""
+    return [Recipe.from_record(data[i:i + RECORD_SIZE]) for i in range(0, len(data), RECORD_SIZE)]
+
+
 def read_file(path) -> list:
     with open(path, "rb") as f:
         data = f.read()
     assert len(data) % RECORD_SIZE == 0, f"{path}: {len(data)} bytes is no whole number of records"
-    return [Recipe.from_record(data[i:i + RECORD_SIZE]) for i in range(0, len(data), RECORD_SIZE)]
+    return from_bytes(data)
 
 
 def write_file(path, recipes) -> None:

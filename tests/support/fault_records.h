@@ -3,6 +3,7 @@
 // saves them and by the test that checks what reached the disk.
 
 #include "data/recipe_list.h"
+#include "recipe_fixtures.h"
 
 #include <QByteArray>
 #include <string>
@@ -29,10 +30,7 @@ inline QByteArray faultListBytes(int count, char tag)
 {
     RecipeList list;
     fillFaultList(list, count, tag);
-    QByteArray out;
-    for (int i = 0; i < list.count(); ++i)
-        out.append(reinterpret_cast<const char*>(list.at(i)), static_cast<qsizetype>(kRecordSize));
-    return out;
+    return listBytes(list);
 }
 
 } // namespace cko::test

@@ -1,9 +1,12 @@
 #pragma once
-// Whole files as bytes, for tests that check what reached the disk.
+// Whole files as bytes, and what a folder holds, for tests that check what
+// reached the disk.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 namespace cko::test {
@@ -20,6 +23,12 @@ inline QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The names of everything in `dir`, hidden and special files included.
+inline QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 } // namespace cko::test

@@ -5,6 +5,7 @@
 #include "data/recipe_file.h"
 #include "data/recipe_list.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,15 @@ inline RecordPtr makeRecipe(const QString& name, const QStringList& ingredients 
     for (int i = 0; i < directions.size() && i < kMaxLines; ++i)
         r->Directions[i].assign(directions[i].toStdString());
     return r;
+}
+
+// The records of `list` back to back, as a recipe file holds them.
+inline QByteArray listBytes(const RecipeList& list)
+{
+    QByteArray out;
+    for (const RecipeRecord* r : list.records())
+        out.append(reinterpret_cast<const char*>(r), static_cast<qsizetype>(kRecordSize));
+    return out;
 }
 
 // Writes a recipe file holding one recipe per name, in the order given.

@@ -7,6 +7,7 @@
 // missing folder, a read-only tmpfs and a full disk at one size are in
 // tst_main_files.)
 #include "fault_mount.h"
+#include "file_bytes.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
@@ -21,29 +22,6 @@
 
 using namespace cko;
 using namespace cko::test;
-
-namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QByteArray listBytes(const RecipeList& list)
-{
-    QByteArray out;
-    for (int i = 0; i < list.count(); ++i)
-        out.append(reinterpret_cast<const char*>(list.at(i)), static_cast<qsizetype>(kRecordSize));
-    return out;
-}
-
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
-} // namespace
 
 class TestFaultSave : public QObject {
     Q_OBJECT
@@ -140,7 +118,7 @@ void TestFaultSave::failedSaveLosesNothing()
         if (!mount->why().isEmpty())
             QSKIP(qPrintable(mount->why()));
     }
-    const QByteArray before = contents(path);
+    const QByteArray before = readBytes(path);
     QCOMPARE(before.size(), oldCount * static_cast<int>(kRecordSize));
 
     startWithRecipes(newCount);
@@ -151,7 +129,7 @@ void TestFaultSave::failedSaveLosesNothing()
     QVERIFY(s.Modified);
     QVERIFY(RecipeForm->SaveBtn->isEnabled());
     QCOMPARE(s.RecipeList.count(), newCount);
-    QCOMPARE(contents(path), before);
+    QCOMPARE(readBytes(path), before);
     QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
 
     // With room to spare the same list saves whole.
@@ -159,7 +137,7 @@ void TestFaultSave::failedSaveLosesNothing()
     save(path);
     QCOMPARE(seam_->messageTexts(), QStringList());
     QVERIFY(!s.Modified);
-    QCOMPARE(contents(path), listBytes(s.RecipeList));
+    QCOMPARE(readBytes(path), listBytes(s.RecipeList));
     QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
 }
 
@@ -192,7 +170,7 @@ void TestFaultSave::saveThroughLink()
     else if (target != QLatin1String("dangling"))
         QVERIFY(writeRecipes(real, {"Old 1", "Old 2", "Old 3"}));
     QVERIFY(QFile::link(real, link));
-    const QByteArray before = contents(real);
+    const QByteArray before = readBytes(real);
 
     startWithRecipes(saved ? 4 : 30);
     RecipeState& s = RecipeForm->state();
@@ -203,11 +181,11 @@ void TestFaultSave::saveThroughLink()
     if (saved) {
         QCOMPARE(seam_->messageTexts(), QStringList());
         QVERIFY(!s.Modified);
-        QCOMPARE(contents(real), listBytes(s.RecipeList));
+        QCOMPARE(readBytes(real), listBytes(s.RecipeList));
     } else {
         QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
         QVERIFY(s.Modified);
-        QCOMPARE(contents(real), before);
+        QCOMPARE(readBytes(real), before);
     }
     QCOMPARE(filesIn(dir_->filePath("here")), QStringList{"book.ckz"});
     QCOMPARE(filesIn(dir_->filePath("there")), QStringList{"real.ckz"});
