@@ -100,6 +100,27 @@ private:
     bool done_ = false;
 };
 
+// Reads the source to its end through the buffer and hands each piece to
+// write, which returns how much of it it took (0 or less when it failed)
+// and is called again for the rest until the piece is taken whole.
+template <typename Write>
+void copyThroughBuffer(QFile& source, const QString& sourceName, char* buffer,
+                       const QString& destination, Write write)
+{
+    qint64 got = 0;
+    do {
+        got = source.read(buffer, CopyBufferSize);
+        if (got < 0)
+            throw EReadError(sourceName);
+        for (qint64 done = 0; done < got;) {
+            const qint64 put = write(buffer + done, got - done);
+            if (put <= 0)
+                throw EWriteError(destination);
+            done += put;
+        }
+    } while (got == CopyBufferSize);
+}
+
 } // namespace
 
 bool sameFolder(const QString& a, const QString& b)
@@ -219,20 +240,13 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
         ::fchmod(fd, mode);
     }
 
-    qint64 got = 0;
-    do {
-        got = source.read(buffer.get(), CopyBufferSize);
-        if (got < 0)
-            throw EReadError(Source);
-        for (qint64 done = 0; done < got;) {
-            const ssize_t put = ::write(fd, buffer.get() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                throw EWriteError(destination);
-            done += put;
-        }
-    } while (got == CopyBufferSize);
+    copyThroughBuffer(source, Source, buffer.get(), destination, [fd](const char* bytes, qint64 size) -> qint64 {
+        ssize_t put = 0;
+        do
+            put = ::write(fd, bytes, static_cast<std::size_t>(size));
+        while (put < 0 && errno == EINTR);
+        return put;
+    });
 
     // The source is deleted after this returns; the copy must be on disk.
     if (::fsync(fd) != 0)
@@ -252,18 +266,8 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EFCreateError(destination);
     PartialCopy guard(target);
-    qint64 got = 0;
-    do {
-        got = source.read(buffer.get(), CopyBufferSize);
-        if (got < 0)
-            throw EReadError(Source);
-        for (qint64 done = 0; done < got;) {
-            const qint64 put = target.write(buffer.get() + done, got - done);
-            if (put <= 0)
-                throw EWriteError(destination);
-            done += put;
-        }
-    } while (got == CopyBufferSize);
+    copyThroughBuffer(source, Source, buffer.get(), destination,
+                      [&target](const char* bytes, qint64 size) { return target.write(bytes, size); });
     target.close();
     if (target.error() != QFileDevice::NoError)
         throw EWriteError(destination);
