@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,37 +42,6 @@ private:
     qint64 next_ = kProgressStep;
 };
 
-// Cuts bytes into records: every whole record goes to the list, in order;
-// the bytes of a record not yet whole wait in `pending_`.
-class RecordSink {
-public:
-    explicit RecordSink(RecipeList& list) : list_(list) {}
-
-    void take(const char* data, std::size_t size)
-    {
-        while (size > 0) {
-            if (!pending_)
-                pending_ = std::make_unique_for_overwrite<RecipeRecord>();
-            const std::size_t n = std::min(size, kRecordSize - fill_);
-            std::memcpy(reinterpret_cast<char*>(pending_.get()) + fill_, data, n);
-            data += n;
-            size -= n;
-            fill_ += n;
-            if (fill_ == kRecordSize) {
-                list_.append(std::move(pending_));
-                fill_ = 0;
-            }
-        }
-    }
-
-    bool partial() const { return fill_ != 0; }
-
-private:
-    RecipeList& list_;
-    RecordPtr pending_;
-    std::size_t fill_ = 0; // bytes of pending_ already filled
-};
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -94,10 +62,15 @@ private:
 
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
-    list.reserve(list.records().size() + static_cast<std::size_t>(bytes.size()) / kRecordSize);
-    RecordSink sink(list);
-    sink.take(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const std::size_t whole = size / kRecordSize;
+    list.reserve(list.records().size() + whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+        auto record = std::make_unique_for_overwrite<RecipeRecord>();
+        std::memcpy(record.get(), bytes.data() + i * kRecordSize, kRecordSize);
+        list.append(std::move(record));
+    }
+    return size % kRecordSize != 0 ? failure(FileResult::Status::PartialRecord) : FileResult{};
 }
 
 // Reads in large blocks straight into the records (record_reader.h).
