@@ -14,14 +14,7 @@
 namespace cko {
 namespace {
 
-constexpr qint64 kProgressStep = 8ll << 20;
-
-FileResult failure(FileResult::Status status, int error = 0)
-{
-    return {status, error ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
-}
-
-// Calls `progress` about every kProgressStep bytes.
+// Calls `progress` about every kFileProgressStep bytes.
 class ProgressReport {
 public:
     ProgressReport(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
@@ -31,7 +24,7 @@ public:
         if (done_ >= next_) {
             if (progress_)
                 progress_(done_, total_);
-            next_ = done_ + kProgressStep;
+            next_ = done_ + kFileProgressStep;
         }
     }
 
@@ -39,7 +32,7 @@ private:
     const FileProgress& progress_;
     qint64 total_;
     qint64 done_ = 0;
-    qint64 next_ = kProgressStep;
+    qint64 next_ = kFileProgressStep;
 };
 
 class FileDescriptor {
@@ -60,6 +53,11 @@ private:
 
 } // namespace
 
+FileResult FileResult::failed(Status status, int error)
+{
+    return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+}
+
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
     const auto size = static_cast<std::size_t>(bytes.size());
@@ -70,7 +68,7 @@ FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
         std::memcpy(record.get(), bytes.data() + i * kRecordSize, kRecordSize);
         list.append(std::move(record));
     }
-    return size % kRecordSize != 0 ? failure(FileResult::Status::PartialRecord) : FileResult{};
+    return size % kRecordSize != 0 ? FileResult::failed(FileResult::Status::PartialRecord) : FileResult{};
 }
 
 // Reads in large blocks straight into the records (record_reader.h).
@@ -78,22 +76,22 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
 {
     const QByteArray path = QFile::encodeName(fileName);
     if (path.isEmpty())
-        return failure(FileResult::Status::OpenFailed);
+        return FileResult::failed(FileResult::Status::OpenFailed);
     // Non-blocking, so that a pipe without a writer cannot hang the open.
     const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
-        return failure(FileResult::Status::OpenFailed, errno);
+        return FileResult::failed(FileResult::Status::OpenFailed, errno);
     // A recipe file is a regular file: a pipe or a device (a link named
     // *.ckz to /dev/zero) would never end, or fill memory.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        return failure(FileResult::Status::OpenFailed, errno);
+        return FileResult::failed(FileResult::Status::OpenFailed, errno);
     if (!S_ISREG(st.st_mode))
-        return failure(FileResult::Status::NotAFile);
+        return FileResult::failed(FileResult::Status::NotAFile);
     // A size that is no whole number of records is damage; it says so
     // before a byte is read (a 4 GiB file would take seconds and gigabytes).
     if (static_cast<std::uint64_t>(st.st_size) % kRecordSize != 0)
-        return failure(FileResult::Status::PartialRecord);
+        return FileResult::failed(FileResult::Status::PartialRecord);
     return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
 }
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
@@ -48,7 +47,7 @@ int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<
 
 FileResult readFailure(int error)
 {
-    return {FileResult::Status::ReadFailed, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+    return FileResult::failed(FileResult::Status::ReadFailed, error);
 }
 
 bool runInOrder(const Run& r)
@@ -97,15 +96,14 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     std::atomic<bool> failed{false};
     std::atomic<int> error{0};
     const auto total = static_cast<qint64>(size);
-    // As the other file routines do: a report about every 8 MB, the first
-    // after the first 8 MB.
-    constexpr qint64 kProgressStep = 8ll << 20;
-    qint64 nextReport = kProgressStep;
+    // A report about every kFileProgressStep bytes, the first after the
+    // first step.
+    qint64 nextReport = kFileProgressStep;
     auto report = [&] {
         const auto now = static_cast<qint64>(done.load(std::memory_order_relaxed));
         if (!progress || now < nextReport)
             return;
-        nextReport = now + kProgressStep;
+        nextReport = now + kFileProgressStep;
         progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
