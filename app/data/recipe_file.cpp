@@ -3,13 +3,7 @@
 #include "data/record_reader.h"
 #include "data/safe_save.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cko {
 namespace {
@@ -35,22 +29,6 @@ private:
     qint64 next_ = kFileProgressStep;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 FileResult FileResult::failed(Status status, int error)
@@ -74,25 +52,24 @@ FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 // Reads in large blocks straight into the records (record_reader.h).
 FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    if (path.isEmpty())
+    if (fileName.isEmpty())
         return FileResult::failed(FileResult::Status::OpenFailed);
-    // Non-blocking, so that a pipe without a writer cannot hang the open.
-    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return FileResult::failed(FileResult::Status::OpenFailed, errno);
-    // A recipe file is a regular file: a pipe or a device (a link named
-    // *.ckz to /dev/zero) would never end, or fill memory.
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return FileResult::failed(FileResult::Status::OpenFailed, errno);
-    if (!S_ISREG(st.st_mode))
+    const ReadableFile file(fileName);
+    switch (file.status()) {
+    case ReadableFile::Status::Ok:
+        break;
+    case ReadableFile::Status::NotAFile:
         return FileResult::failed(FileResult::Status::NotAFile);
+    case ReadableFile::Status::Missing:
+    case ReadableFile::Status::Failed:
+        return FileResult::failed(FileResult::Status::OpenFailed, file.error());
+    }
     // A size that is no whole number of records is damage; it says so
     // before a byte is read (a 4 GiB file would take seconds and gigabytes).
-    if (static_cast<std::uint64_t>(st.st_size) % kRecordSize != 0)
+    const auto size = static_cast<std::uint64_t>(file.size());
+    if (size % kRecordSize != 0)
         return FileResult::failed(FileResult::Status::PartialRecord);
-    return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
+    return readRecordBlocks(file.fd(), size, list, progress);
 }
 
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
