@@ -3,26 +3,12 @@
 #include "data/record_reader.h"
 #include "data/safe_save.h"
 
-#include <QFile>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cko {
 namespace {
 
-constexpr qint64 kProgressStep = 8ll << 20;
-
-FileResult failure(FileResult::Status status, int error = 0)
-{
-    return {status, error ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
-}
-
-// Calls `progress` about every kProgressStep bytes.
+// Calls `progress` about every kFileProgressStep bytes.
 class ProgressReport {
 public:
     ProgressReport(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
@@ -32,7 +18,7 @@ public:
         if (done_ >= next_) {
             if (progress_)
                 progress_(done_, total_);
-            next_ = done_ + kProgressStep;
+            next_ = done_ + kFileProgressStep;
         }
     }
 
@@ -40,88 +26,50 @@ private:
     const FileProgress& progress_;
     qint64 total_;
     qint64 done_ = 0;
-    qint64 next_ = kProgressStep;
-};
-
-// Cuts bytes into records: every whole record goes to the list, in order;
-// the bytes of a record not yet whole wait in `pending_`.
-class RecordSink {
-public:
-    explicit RecordSink(RecipeList& list) : list_(list) {}
-
-    void take(const char* data, std::size_t size)
-    {
-        while (size > 0) {
-            if (!pending_)
-                pending_ = std::make_unique_for_overwrite<RecipeRecord>();
-            const std::size_t n = std::min(size, kRecordSize - fill_);
-            std::memcpy(reinterpret_cast<char*>(pending_.get()) + fill_, data, n);
-            data += n;
-            size -= n;
-            fill_ += n;
-            if (fill_ == kRecordSize) {
-                list_.append(std::move(pending_));
-                fill_ = 0;
-            }
-        }
-    }
-
-    bool partial() const { return fill_ != 0; }
-
-private:
-    RecipeList& list_;
-    RecordPtr pending_;
-    std::size_t fill_ = 0; // bytes of pending_ already filled
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
+    qint64 next_ = kFileProgressStep;
 };
 
 } // namespace
 
+FileResult FileResult::failed(Status status, int error)
+{
+    return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+}
+
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
-    list.reserve(list.records().size() + static_cast<std::size_t>(bytes.size()) / kRecordSize);
-    RecordSink sink(list);
-    sink.take(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    return sink.partial() ? failure(FileResult::Status::PartialRecord) : FileResult{};
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const std::size_t whole = size / kRecordSize;
+    list.reserve(list.records().size() + whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+        auto record = std::make_unique_for_overwrite<RecipeRecord>();
+        std::memcpy(record.get(), bytes.data() + i * kRecordSize, kRecordSize);
+        list.append(std::move(record));
+    }
+    return size % kRecordSize != 0 ? FileResult::failed(FileResult::Status::PartialRecord) : FileResult{};
 }
 
 // Reads in large blocks straight into the records (record_reader.h).
 FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileProgress& progress)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    if (path.isEmpty())
-        return failure(FileResult::Status::OpenFailed);
-    // Non-blocking, so that a pipe without a writer cannot hang the open.
-    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return failure(FileResult::Status::OpenFailed, errno);
-    // A recipe file is a regular file: a pipe or a device (a link named
-    // *.ckz to /dev/zero) would never end, or fill memory.
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return failure(FileResult::Status::OpenFailed, errno);
-    if (!S_ISREG(st.st_mode))
-        return failure(FileResult::Status::NotAFile);
+    if (fileName.isEmpty())
+        return FileResult::failed(FileResult::Status::OpenFailed);
+    const ReadableFile file(fileName);
+    switch (file.status()) {
+    case ReadableFile::Status::Ok:
+        break;
+    case ReadableFile::Status::NotAFile:
+        return FileResult::failed(FileResult::Status::NotAFile);
+    case ReadableFile::Status::Missing:
+    case ReadableFile::Status::Failed:
+        return FileResult::failed(FileResult::Status::OpenFailed, file.error());
+    }
     // A size that is no whole number of records is damage; it says so
     // before a byte is read (a 4 GiB file would take seconds and gigabytes).
-    if (static_cast<std::uint64_t>(st.st_size) % kRecordSize != 0)
-        return failure(FileResult::Status::PartialRecord);
-    return readRecordBlocks(fd.get(), static_cast<std::uint64_t>(st.st_size), list, progress);
+    const auto size = static_cast<std::uint64_t>(file.size());
+    if (size % kRecordSize != 0)
+        return FileResult::failed(FileResult::Status::PartialRecord);
+    return readRecordBlocks(file.fd(), size, list, progress);
 }
 
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)

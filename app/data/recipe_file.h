@@ -26,11 +26,16 @@ struct FileResult {
 
     bool ok() const { return status == Status::Ok; }
     explicit operator bool() const { return ok(); }
+
+    // A failure with the system's reason for `error` as its detail; no
+    // detail for an error of 0 or less.
+    static FileResult failed(Status status, int error = 0);
 };
 
-// Progress of a long read or write: called now and then with the bytes done
-// and the total.
+// Progress of a long read or write: called about every kFileProgressStep
+// bytes with the bytes done and the total.
 using FileProgress = std::function<void(qint64 done, qint64 total)>;
+inline constexpr qint64 kFileProgressStep = 8ll << 20;
 
 // Appends every whole record of `bytes` to `list`, in order. PartialRecord
 // when the bytes end inside a record; the whole records before it have

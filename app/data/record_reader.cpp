@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
@@ -27,8 +26,8 @@ struct Run {
 };
 
 // 0 when all `size` bytes were read, else the system's error (-1 when the
-// file became shorter). `done`, when given, counts the bytes as they come.
-int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<std::uint64_t>* done = nullptr)
+// file became shorter). `done` counts the bytes as they come.
+int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<std::uint64_t>& done)
 {
     std::size_t got = 0;
     while (got < size) {
@@ -40,15 +39,14 @@ int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<
         if (n == 0)
             return -1;
         got += static_cast<std::size_t>(n);
-        if (done)
-            done->fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+        done.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
     }
     return 0;
 }
 
 FileResult readFailure(int error)
 {
-    return {FileResult::Status::ReadFailed, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+    return FileResult::failed(FileResult::Status::ReadFailed, error);
 }
 
 bool runInOrder(const Run& r)
@@ -97,22 +95,23 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     std::atomic<bool> failed{false};
     std::atomic<int> error{0};
     const auto total = static_cast<qint64>(size);
-    // As the other file routines do: a report about every 8 MB, the first
-    // after the first 8 MB.
-    constexpr qint64 kProgressStep = 8ll << 20;
-    qint64 nextReport = kProgressStep;
+    // A report about every kFileProgressStep bytes, the first after the
+    // first step.
+    qint64 nextReport = kFileProgressStep;
     auto report = [&] {
         const auto now = static_cast<qint64>(done.load(std::memory_order_relaxed));
         if (!progress || now < nextReport)
             return;
-        nextReport = now + kProgressStep;
+        nextReport = now + kFileProgressStep;
         progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
-    // With a progress to report, the calling thread reads nothing itself: it
-    // waits and reports, so that the windows are painted at a steady pace
-    // however slow the disk.
-    const bool callerReports = static_cast<bool>(progress);
+    const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
+    // With a progress to report and other threads to read, the calling
+    // thread reads nothing itself: it waits and reports, so that the windows
+    // are painted at a steady pace however slow the disk. Alone, it reads
+    // every run and reports after each.
+    const bool callerReports = threads > 1 && static_cast<bool>(progress);
     auto task = [&] {
         if (callerReports && std::this_thread::get_id() == caller)
             return;
@@ -121,7 +120,7 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
             if (k >= runs.size() || failed.load(std::memory_order_relaxed))
                 return;
             Run& r = runs[k];
-            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset, &done)) {
+            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset, done)) {
                 int none = 0;
                 error.compare_exchange_strong(none, e);
                 failed = true;
@@ -134,24 +133,10 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
                 report();
         }
     };
-    const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
-    if (threads > 1) {
+    if (threads > 1)
         runTogether(threads + (callerReports ? 1 : 0), task, report, 40);
-    } else {
-        // One thread: the calling one, reporting after every run.
-        for (std::size_t k = 0; k < runs.size() && !failed; ++k) {
-            Run& r = runs[k];
-            if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset)) {
-                error = e;
-                failed = true;
-                break;
-            }
-            r.inOrder = runInOrder(r);
-            r.read = true;
-            done += r.count * kRecordSize;
-            report();
-        }
-    }
+    else
+        task();
 
     // The runs read before the first failure go to the list, in file order.
     std::size_t kept = 0;

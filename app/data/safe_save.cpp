@@ -282,40 +282,56 @@ SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size
     return safeSave(path, [&](SaveSink& sink) { return size == 0 || sink.write(data, size); });
 }
 
-BoundedRead readBoundedFile(const QString& path, qint64 maxSize)
+ReadableFile::ReadableFile(const QString& path)
 {
-    BoundedRead result;
     const QByteArray name = QFile::encodeName(path);
-    // Without blocking: a FIFO or a device of that name must not stop the
-    // program here; fstat below refuses it.
     Fd fd(checked(Call::OpenRead,
                   [&] { return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
     if (!fd.valid()) {
-        const int why = errno;
-        result.status = why == ENOENT ? BoundedRead::Status::Missing : BoundedRead::Status::Failed;
-        if (why == EISDIR)
-            result.status = BoundedRead::Status::NotAFile;
-        result.error = systemError(why);
-        return result;
+        error_ = errno;
+        status_ = error_ == ENOENT ? Status::Missing : (error_ == EISDIR ? Status::NotAFile : Status::Failed);
+        return;
     }
     struct stat st {};
     if (checked(Call::StatRead, [&] { return ::fstat(fd.get(), &st); }) != 0) {
-        result.error = systemError(errno);
-        return result;
+        error_ = errno;
+        return;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.status = BoundedRead::Status::NotAFile;
-        result.error = S_ISDIR(st.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file");
+        status_ = Status::NotAFile;
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        return;
+    }
+    status_ = Status::Ok;
+    size_ = static_cast<qint64>(st.st_size);
+    fd_ = fd.release();
+}
+
+ReadableFile::~ReadableFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+BoundedRead readBoundedFile(const QString& path, qint64 maxSize)
+{
+    BoundedRead result;
+    const ReadableFile file(path);
+    if (file.status() != ReadableFile::Status::Ok) {
+        result.status = file.status() == ReadableFile::Status::Missing ? BoundedRead::Status::Missing
+            : file.status() == ReadableFile::Status::NotAFile          ? BoundedRead::Status::NotAFile
+                                                                       : BoundedRead::Status::Failed;
+        result.error = file.error() ? systemError(file.error()) : QStringLiteral("Not a regular file");
         return result;
     }
-    if (st.st_size > maxSize) {
+    if (file.size() > maxSize) {
         result.status = BoundedRead::Status::TooLarge;
         result.error = systemError(EFBIG);
         return result;
     }
     // The size is known; a file that grows meanwhile is read only to the
     // bound, and one that has grown past it is refused as too large.
-    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(file.size()) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
         if (got == bytes.size()) {
@@ -327,7 +343,7 @@ BoundedRead readBoundedFile(const QString& path, qint64 maxSize)
             bytes.resize(std::min<qint64>(maxSize + 1, 2 * got + 4096));
         }
         const ssize_t n = checked(Call::Read, [&] {
-            return ::read(fd.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+            return ::read(file.fd(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
         });
         if (n < 0) {
             result.error = systemError(errno);

@@ -8,9 +8,11 @@
 // exactly as it was and no temporary file behind. A target that is a
 // symbolic link keeps its link: the file it points to is replaced.
 //
-// Small files the program reads whole (the settings file) come in through
-// readBoundedFile: opened without blocking, a regular file only, refused
-// from its size before a byte is read.
+// The recipe file and the settings file are opened to be read through
+// ReadableFile: without blocking, a regular file only, its size known
+// before a byte is read. Small files the program reads whole (the settings
+// file) come in through readBoundedFile, refused from their size before a
+// byte is read.
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +41,32 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
 // Convenience for a ready buffer.
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size);
 
+// A file opened to be read: without blocking, so that a FIFO or a device
+// of that name cannot stop the program, and kept open only when it is a
+// regular file (a pipe or a device would never end, or fill memory). The
+// file is closed when the object goes.
+class ReadableFile {
+public:
+    enum class Status { Ok, Missing, NotAFile, Failed };
+    explicit ReadableFile(const QString& path);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    Status status() const { return status_; }
+    // The system's error of Missing and Failed, EISDIR for a folder; 0 for
+    // Ok and for another file that is not regular.
+    int error() const { return error_; }
+    int fd() const { return fd_; }       // -1 unless Ok
+    qint64 size() const { return size_; } // its size when it was opened
+
+private:
+    Status status_ = Status::Failed;
+    int error_ = 0;
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
 // Reads a whole file of at most `maxSize` bytes.
 struct BoundedRead {
     enum class Status { Ok, Missing, NotAFile, TooLarge, Failed };
@@ -61,9 +89,9 @@ enum class Call {
     Close,
     Rename,
     SyncFolder,
-    OpenRead,        // readBoundedFile
+    OpenRead,        // ReadableFile
     StatRead,
-    Read,
+    Read,            // readBoundedFile
 };
 // Called before each of those calls with the call about to be made; a
 // result other than 0 makes that call fail with that errno instead.

@@ -1,5 +1,6 @@
 #include "help/help_file.h"
 
+#include "help/markup_chars.h"
 #include "help/topic_markup.h"
 
 #include <QFile>
@@ -13,13 +14,12 @@ namespace {
 
 bool isIdStart(QChar c)
 {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-        || c == QLatin1Char('_');
+    return isAsciiLetter(c) || c == QLatin1Char('_');
 }
 
 bool isIdChar(QChar c)
 {
-    return isIdStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+    return isIdStart(c) || isAsciiDigit(c) || c == QLatin1Char('.');
 }
 
 // A help number: decimal digits without sign or leading zero, 1 to 2^31 - 1.
@@ -29,7 +29,7 @@ std::optional<int> parseNumber(const QString& text)
         return std::nullopt;
     qint64 value = 0;
     for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isAsciiDigit(c))
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
     }
@@ -74,16 +74,6 @@ const ImpliedEnd* impliedEnd(const QString& name)
     return it == rules.constEnd() ? nullptr : &it.value();
 }
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-bool isHexDigit(QChar c)
-{
-    return isDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
 // True when `markup` holds a number the rich text would take as a length
 // beyond kMaxMarkupNumber: more than three digits in a row, or a number
 // with an exponent ("2e8"). Not counted: link targets (help numbers are
@@ -120,13 +110,13 @@ bool hasLargeNumber(QStringView m, bool inTag)
             k += c == QLatin1Char('#') ? 1 : 2;
             if (c == QLatin1Char('&') && k < n && (m[k] == QLatin1Char('x') || m[k] == QLatin1Char('X')))
                 ++k;
-            while (k < n && isHexDigit(m[k]))
+            while (k < n && hexValue(m[k]) >= 0)
                 ++k;
             continue;
         }
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             const qsizetype start = k;
-            while (k < n && isDigit(m[k]))
+            while (k < n && isAsciiDigit(m[k]))
                 ++k;
             if (k - start > 3)
                 return true;
@@ -134,7 +124,7 @@ bool hasLargeNumber(QStringView m, bool inTag)
                 qsizetype e = k + 1;
                 if (m[e] == QLatin1Char('+') || m[e] == QLatin1Char('-'))
                     ++e;
-                if (e < n && isDigit(m[e]))
+                if (e < n && isAsciiDigit(m[e]))
                     return true;
             }
             continue;

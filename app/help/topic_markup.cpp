@@ -1,6 +1,7 @@
 #include "help/topic_markup.h"
 
 #include "help/help_file.h"
+#include "help/markup_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -80,30 +81,9 @@ bool isHidden(QStringView name)
     return false;
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 bool isTagNameChar(QChar c)
 {
     return isAsciiLetter(c) || isAsciiDigit(c);
-}
-
-int hexValue(QChar c)
-{
-    if (isAsciiDigit(c))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
 }
 
 // The attributes of one tag as written, between its name and its ">".
