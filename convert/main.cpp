@@ -8,6 +8,7 @@
 #include "record_io.h"
 #include "writers.h"
 
+#include "data/parallel.h"
 #include "settings/settings_file.h"
 
 #include <QCommandLineParser>
@@ -19,10 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <future>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace cko::convert {
@@ -338,16 +337,11 @@ private:
                 done += to - from;
             }
         };
-        const unsigned threads = n < 512 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        std::vector<std::future<void>> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.push_back(std::async(std::launch::async, work));
-        work();
-        for (auto& w : workers) {
-            while (w.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-                progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(done.load()).arg(n));
-            w.get();
-        }
+        const int threads = n < 512 ? 1 : std::min(usableProcessors(), 8);
+        runTogether(
+            threads, work,
+            [&] { progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(done.load()).arg(n)); },
+            200);
         records_.reserve(records_.size() + n);
         for (Fitted& f : fitted) {
             for (const Cut& c : f.cuts) {
