@@ -268,13 +268,7 @@ private:
         }
         if (format == Format::RecipeFile && input != QLatin1String("-")) {
             RecipeList list;
-            const FileOutcome r = readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName)));
-            if (!r.ok) {
-                problem(QStringLiteral("%1: %2; not read").arg(shownName, r.error));
-                return false;
-            }
-            take(list);
-            return true;
+            return take(readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName))), list, shownName);
         }
         QByteArray bytes;
         QString error;
@@ -295,13 +289,7 @@ private:
         }
         if (*format == Format::RecipeFile) {
             RecipeList list;
-            const FileOutcome r = recordsFromBytes(bytes, list);
-            if (!r.ok) {
-                problem(QStringLiteral("%1: %2; not read").arg(shownName, r.error));
-                return false;
-            }
-            take(list);
-            return true;
+            return take(recordsFromBytes(bytes, list), list, shownName);
         }
         ReadResult result;
         {
@@ -353,11 +341,18 @@ private:
         }
     }
 
-    void take(RecipeList& list)
+    // The records of a recipe file that was read whole, or the problem that
+    // says why it was not.
+    bool take(const FileOutcome& read, RecipeList& list, const QString& shownName)
     {
+        if (!read.ok) {
+            problem(QStringLiteral("%1: %2; not read").arg(shownName, read.error));
+            return false;
+        }
         read_ += list.count();
         for (RecordPtr& r : list.takeAll())
             records_.push_back(std::move(r));
+        return true;
     }
 
     const Options& o_;
