@@ -93,17 +93,11 @@ struct Options {
     QString settings;
 };
 
+// The format of an output: an HTML one is the cookbook.
 std::optional<Format> outputFormat(const QString& nameOrExtension)
 {
-    const QString n = nameOrExtension.toLower();
-    if (n == QLatin1String("html") || n == QLatin1String("htm") || n == QLatin1String("cookbook"))
-        return Format::HtmlCookbook;
-    if (n == QLatin1String("txt") || n == QLatin1String("clipboard") || n == QLatin1String("text"))
-        return Format::Clipboard;
-    std::optional<Format> f = formatFromName(n);
-    if (f == Format::HtmlJsonLd)
-        f = Format::HtmlCookbook;
-    return f;
+    const std::optional<Format> f = formatFromName(nameOrExtension);
+    return f == Format::HtmlJsonLd ? std::optional(Format::HtmlCookbook) : f;
 }
 
 // The whole of a file or of standard input, refused beyond `limit` bytes.
@@ -438,7 +432,7 @@ int main(int argc, char* argv[])
     if (o.inputs.count(QStringLiteral("-")) > 1)
         return usageError(QStringLiteral("standard input can be read only once"));
     if (parser.isSet(fromOpt)) {
-        o.from = formatFromName(parser.value(fromOpt).toLower());
+        o.from = formatFromName(parser.value(fromOpt));
         if (!o.from || *o.from == Format::HtmlCookbook)
             return usageError(QStringLiteral("--from: unknown input format \"%1\"").arg(parser.value(fromOpt)));
     }
