@@ -545,8 +545,7 @@ void tst_cli::failedWriteLeavesTheOldFile()
     const QString disk = path("disk");
     QVERIFY(QDir().mkpath(disk));
     auto mount = test::FaultMount::tmpfs(disk, 64);
-    if (!mount->why().isEmpty())
-        QSKIP(qPrintable(mount->why()));
+    COOKORUM_SKIP_UNLESS_MOUNTED(mount);
     QString csv = "Name,Ingredients\r\n";
     for (int i = 0; i < 100; ++i)
         csv += QStringLiteral("Recipe %1,salt\r\n").arg(i);
