@@ -26,17 +26,6 @@ public:
     QStringView next();
     int lineNumber() const { return line_; }
 
-    struct Mark {
-        qsizetype pos;
-        int line;
-    };
-    Mark mark() const { return {pos_, line_}; }
-    void reset(Mark m)
-    {
-        pos_ = m.pos;
-        line_ = m.line;
-    }
-
 private:
     QStringView text_;
     qsizetype pos_ = 0;
