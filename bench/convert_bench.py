@@ -25,7 +25,7 @@ def log(*parts):
     print(*parts, file=sys.stderr, flush=True)
 
 
-def ensure_input(build, data, count):
+def ensure_input(data, count):
     path = os.path.join(data, "recipes-%d.mmf" % count)
     if os.path.exists(path) and os.path.getsize(path) > 0:
         return path
@@ -33,15 +33,7 @@ def ensure_input(build, data, count):
     log("generating %d Meal-Master recipes into %s" % (count, path))
     part = path + ".part"
     gen = os.path.join(HERE, "gen_recipes.py")
-    made = subprocess.run([sys.executable, gen, str(count), part, "--format", "mmf"], stderr=subprocess.DEVNULL)
-    if made.returncode != 0:
-        # A generator without Meal-Master output: its recipe file, written
-        # out as Meal-Master by the converter itself.
-        records = os.path.join(data, "recipes-%d.ckz" % count)
-        if not os.path.exists(records):
-            subprocess.run([sys.executable, gen, str(count), records], check=True, stderr=subprocess.DEVNULL)
-        subprocess.run([os.path.join(build, "dist", "cookorum-convert"), records, "--to", "mmf", "-o", part],
-                       check=True, stderr=subprocess.DEVNULL)
+    subprocess.run([sys.executable, gen, str(count), part, "--format", "mmf"], check=True, stderr=subprocess.DEVNULL)
     os.replace(part, path)
     return path
 
@@ -63,7 +55,7 @@ def main():
 
     convert = os.path.join(args.build, "dist", "cookorum-convert")
     floor = os.path.join(args.build, "bench", "bench_convert_floor")
-    source = ensure_input(args.build, args.data, args.count)
+    source = ensure_input(args.data, args.count)
     out = os.path.join(args.data, "convert-out.ckz")
     floor_out = os.path.join(args.data, "convert-floor.ckz")
     with open(source, "rb") as f:  # into the page cache

@@ -42,48 +42,6 @@ constexpr std::array<char16_t, 256> makeCp437()
 }
 constexpr std::array<char16_t, 256> kCp437 = makeCp437();
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(QByteArrayView b)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    const qsizetype n = b.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F;
-        } else
-            return false;
-        if (i + extra >= n)
-            return false;
-        if (p[i + 1] < lo || p[i + 1] > hi)
-            return false;
-        for (int k = 2; k <= extra; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 QString byTable(QByteArrayView bytes, const std::array<char16_t, 256>& table)
 {
     QString out(bytes.size(), Qt::Uninitialized);
@@ -107,7 +65,8 @@ QString decodeInput(QByteArrayView bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Auto:
-        if (isUtf8(bytes))
+        // Well formed: no overlong forms, no surrogates, nothing above U+10FFFF.
+        if (bytes.isValidUtf8())
             return QString::fromUtf8(withoutBom(bytes));
         return ansi::toUnicode(std::string_view(bytes.data(), std::size_t(bytes.size())));
     case Encoding::Utf8:

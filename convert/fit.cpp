@@ -9,7 +9,8 @@
 namespace cko::convert {
 namespace {
 
-const std::array<const char*, 5> kSections = {"Group", "Course", "Cuisine", "Effort", "Temp"};
+// The lists in the order of WordLists.
+const std::array<Choice, 5> kLists = {Choice::Group, Choice::Course, Choice::Cuisine, Choice::Effort, Choice::Temp};
 const std::array<const char*, 5> kLabels = {"group", "course", "cuisine", "effort", "temp"};
 
 // The left-out part of a text, short enough for one message line.
@@ -157,15 +158,13 @@ QString servesFrom(const QString& yield, Fitter& fitter)
 WordLists WordLists::standard(const SettingsFile* userWords)
 {
     WordLists lists;
-    for (std::size_t i = 0; i < kSections.size(); ++i) {
-        const QString section = QString::fromLatin1(kSections[i]);
-        for (Choice c : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp})
-            if (entryChoices(c).section == section)
-                lists.words[i] = entryChoices(c).items;
-        if (userWords)
-            for (const QString& w : loadChoiceWords(*userWords, section))
-                if (!w.isEmpty())
-                    lists.words[i] << w;
+    // The user's words of every list, in the order of Choice.
+    const std::array<QStringList, 5> user = userWords ? loadAllChoiceWords(*userWords) : std::array<QStringList, 5>{};
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+        lists.words[i] = entryChoices(kLists[i]).items;
+        for (const QString& w : user[static_cast<std::size_t>(kLists[i])])
+            if (!w.isEmpty())
+                lists.words[i] << w;
     }
     for (std::size_t i = 0; i < lists.words.size(); ++i)
         for (const QString& w : lists.words[i]) {

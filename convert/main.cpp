@@ -8,6 +8,7 @@
 #include "record_io.h"
 #include "writers.h"
 
+#include "data/parallel.h"
 #include "settings/settings_file.h"
 
 #include <QCommandLineParser>
@@ -19,10 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <future>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace cko::convert {
@@ -94,17 +93,11 @@ struct Options {
     QString settings;
 };
 
+// The format of an output: an HTML one is the cookbook.
 std::optional<Format> outputFormat(const QString& nameOrExtension)
 {
-    const QString n = nameOrExtension.toLower();
-    if (n == QLatin1String("html") || n == QLatin1String("htm") || n == QLatin1String("cookbook"))
-        return Format::HtmlCookbook;
-    if (n == QLatin1String("txt") || n == QLatin1String("clipboard") || n == QLatin1String("text"))
-        return Format::Clipboard;
-    std::optional<Format> f = formatFromName(n);
-    if (f == Format::HtmlJsonLd)
-        f = Format::HtmlCookbook;
-    return f;
+    const std::optional<Format> f = formatFromName(nameOrExtension);
+    return f == Format::HtmlJsonLd ? std::optional(Format::HtmlCookbook) : f;
 }
 
 // The whole of a file or of standard input, refused beyond `limit` bytes.
@@ -269,13 +262,7 @@ private:
         }
         if (format == Format::RecipeFile && input != QLatin1String("-")) {
             RecipeList list;
-            const FileOutcome r = readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName)));
-            if (!r.ok) {
-                problem(QStringLiteral("%1: %2; not read").arg(shownName, r.error));
-                return false;
-            }
-            take(list);
-            return true;
+            return take(readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName))), list, shownName);
         }
         QByteArray bytes;
         QString error;
@@ -296,13 +283,7 @@ private:
         }
         if (*format == Format::RecipeFile) {
             RecipeList list;
-            const FileOutcome r = recordsFromBytes(bytes, list);
-            if (!r.ok) {
-                problem(QStringLiteral("%1: %2; not read").arg(shownName, r.error));
-                return false;
-            }
-            take(list);
-            return true;
+            return take(recordsFromBytes(bytes, list), list, shownName);
         }
         ReadResult result;
         {
@@ -338,16 +319,11 @@ private:
                 done += to - from;
             }
         };
-        const unsigned threads = n < 512 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        std::vector<std::future<void>> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.push_back(std::async(std::launch::async, work));
-        work();
-        for (auto& w : workers) {
-            while (w.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
-                progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(done.load()).arg(n));
-            w.get();
-        }
+        const int threads = n < 512 ? 1 : std::min(usableProcessors(), 8);
+        runTogether(
+            threads, work,
+            [&] { progress_.show(QStringLiteral("%1: %2 of %3 recipes").arg(shownName).arg(done.load()).arg(n)); },
+            200);
         records_.reserve(records_.size() + n);
         for (Fitted& f : fitted) {
             for (const Cut& c : f.cuts) {
@@ -359,11 +335,18 @@ private:
         }
     }
 
-    void take(RecipeList& list)
+    // The records of a recipe file that was read whole, or the problem that
+    // says why it was not.
+    bool take(const FileOutcome& read, RecipeList& list, const QString& shownName)
     {
+        if (!read.ok) {
+            problem(QStringLiteral("%1: %2; not read").arg(shownName, read.error));
+            return false;
+        }
         read_ += list.count();
         for (RecordPtr& r : list.takeAll())
             records_.push_back(std::move(r));
+        return true;
     }
 
     const Options& o_;
@@ -449,7 +432,7 @@ int main(int argc, char* argv[])
     if (o.inputs.count(QStringLiteral("-")) > 1)
         return usageError(QStringLiteral("standard input can be read only once"));
     if (parser.isSet(fromOpt)) {
-        o.from = formatFromName(parser.value(fromOpt).toLower());
+        o.from = formatFromName(parser.value(fromOpt));
         if (!o.from || *o.from == Format::HtmlCookbook)
             return usageError(QStringLiteral("--from: unknown input format \"%1\"").arg(parser.value(fromOpt)));
     }

@@ -12,15 +12,12 @@ std::string_view nameOf(const RecordPtr& r)
     return r->Name.view();
 }
 
-MergeCount oneByOne(RecipeList& list, std::vector<RecordPtr>& incoming, SameName rule,
-                    std::vector<std::size_t>* skipped)
+MergeCount oneByOne(RecipeList& list, std::vector<RecordPtr>& incoming, SameName rule)
 {
     MergeCount count;
     for (std::size_t k = 0; k < incoming.size(); ++k) {
         if (rule == SameName::Skip && FindRecipe(list, nameOf(incoming[k])) >= 0) {
             ++count.skipped;
-            if (skipped)
-                skipped->push_back(k);
             continue;
         }
         bool replaced = false;
@@ -35,11 +32,10 @@ MergeCount oneByOne(RecipeList& list, std::vector<RecordPtr>& incoming, SameName
 
 } // namespace
 
-MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameName rule,
-                        std::vector<std::size_t>* skipped)
+MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameName rule)
 {
     if (!list.knownSorted())
-        return oneByOne(list, incoming, rule, skipped);
+        return oneByOne(list, incoming, rule);
 
     MergeCount count;
     // Name order; among equal names the later record first, as each one goes
@@ -98,22 +94,14 @@ MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameN
                 count.replaced += static_cast<int>(j - i - 1);
             }
             break;
-        case SameName::Skip: {
-            std::size_t keep = j; // the earliest one, unless the name is taken
+        case SameName::Skip:
+            // The earliest one goes in, unless the name is taken.
             if (!taken) {
-                keep = j - 1;
-                merged.push_back(std::move(incoming[order[keep]]));
+                merged.push_back(std::move(incoming[order[j - 1]]));
                 ++count.added;
             }
-            for (std::size_t k = i; k < j; ++k) {
-                if (k == keep)
-                    continue;
-                ++count.skipped;
-                if (skipped)
-                    skipped->push_back(order[k]);
-            }
+            count.skipped += static_cast<int>(j - i) - (taken ? 0 : 1);
             break;
-        }
         }
         i = j;
     }
@@ -121,8 +109,6 @@ MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameN
         merged.push_back(std::move(old[o++]));
     for (RecordPtr& r : merged)
         list.append(std::move(r));
-    if (skipped)
-        std::sort(skipped->begin(), skipped->end());
     return count;
 }
 

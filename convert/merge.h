@@ -23,9 +23,7 @@ struct MergeCount {
 
 // Inserts `incoming`, first to last, into `list`. The result is exactly what
 // InsertRecipe one by one gives; a list in name order takes the new records
-// in one pass. *skippedNames, when given, gets the index in `incoming` of
-// each record left out.
-MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameName rule,
-                        std::vector<std::size_t>* skipped = nullptr);
+// in one pass.
+MergeCount mergeRecipes(RecipeList& list, std::vector<RecordPtr> incoming, SameName rule);
 
 } // namespace cko::convert

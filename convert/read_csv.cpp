@@ -254,52 +254,48 @@ ReadResult readCsv(const QString& text, const QString& fileName, std::size_t max
         line = rowLine + 1;
     };
 
+    // The next row that is not empty into `row`, past the bad ones; false at
+    // the end of the text.
+    auto nextRow = [&] {
+        for (;;) {
+            const qsizetype start = pos;
+            const int startLine = line;
+            const RowStatus s = parseRow(t, pos, line, row, &why);
+            if (s == RowStatus::End)
+                return false;
+            if (s == RowStatus::Bad)
+                skipBad(start, startLine);
+            else if (!isEmptyRow(row))
+                return true;
+        }
+    };
+
     // The header: the first row that is not empty.
-    std::optional<Row> header;
-    while (!header) {
-        const qsizetype start = pos;
-        const int startLine = line;
-        const RowStatus s = parseRow(t, pos, line, row, &why);
-        if (s == RowStatus::End)
-            return result;
-        if (s == RowStatus::Bad)
-            skipBad(start, startLine);
-        else if (!isEmptyRow(row))
-            header = row;
-    }
+    if (!nextRow())
+        return result;
+    const Row header = row;
 
     int own[11];
     bool isOwn = true;
     for (int k = 0; k < 11; ++k) {
-        own[k] = int(header->fields.indexOf(QStringView(kOwnColumns[k]).toString()));
+        own[k] = int(header.fields.indexOf(QStringView(kOwnColumns[k]).toString()));
         isOwn = isOwn && own[k] >= 0;
     }
     std::vector<Column> columns;
     bool useful = false;
-    for (const QString& h : header->fields) {
+    for (const QString& h : header.fields) {
         columns.push_back(columnFor(h));
         useful = useful || columns.back() == Column::Title || columns.back() == Column::Ingredients
             || columns.back() == Column::Directions;
     }
     if (!isOwn && !useful) {
-        result.problems.push_back({{fileName, header->line}, QString(),
+        result.problems.push_back({{fileName, header.line}, QString(),
                                    QStringLiteral("the first row names none of the columns a recipe needs "
                                                   "(a title, the ingredients or the directions); nothing read")});
         return result;
     }
 
-    for (;;) {
-        const qsizetype start = pos;
-        const int startLine = line;
-        const RowStatus s = parseRow(t, pos, line, row, &why);
-        if (s == RowStatus::End)
-            break;
-        if (s == RowStatus::Bad) {
-            skipBad(start, startLine);
-            continue;
-        }
-        if (isEmptyRow(row))
-            continue;
+    while (nextRow()) {
         if (!result.roomFor({fileName, row.line}, maxRecipes))
             break;
         SourceRecipe r = isOwn ? ownRecipe(row, own) : otherRecipe(row, columns);

@@ -99,14 +99,9 @@ struct Builder {
     SourceRecipe r;
     Stage stage = Stage::Title;
     bool sawRule = false;
-    QString paragraph;
+    detail::ParagraphBuilder paragraph;
 
-    void flush()
-    {
-        if (!paragraph.isEmpty())
-            r.addDirection(std::move(paragraph));
-        paragraph = QString();
-    }
+    void flush() { paragraph.flushInto(r); }
 
     void line(QStringView line)
     {
@@ -133,9 +128,7 @@ struct Builder {
             } else if (isBlank(line)) {
                 flush();
             } else {
-                if (!paragraph.isEmpty())
-                    paragraph += u' ';
-                paragraph += line.trimmed();
+                paragraph.add(line);
             }
             return;
         case Stage::After:

@@ -201,10 +201,7 @@ public:
         if (!inDirections_ && ingredientLine(line))
             return;
         inDirections_ = true;
-        const QStringView t = line.trimmed();
-        if (!paragraph_.isEmpty())
-            paragraph_ += u' ';
-        paragraph_ += t;
+        paragraph_.add(line);
     }
 
     SourceRecipe finish()
@@ -274,19 +271,14 @@ private:
         return true;
     }
 
-    void flushParagraph()
-    {
-        if (!paragraph_.isEmpty())
-            recipe_.addDirection(std::move(paragraph_));
-        paragraph_ = QString();
-    }
+    void flushParagraph() { paragraph_.flushInto(recipe_); }
 
     SourceRecipe recipe_;
     Framing framing_;
     bool inHeader_ = true;
     bool inDirections_ = false;
     qsizetype lastLeft_ = -1, lastRight_ = -1;
-    QString paragraph_;
+    detail::ParagraphBuilder paragraph_;
 };
 
 } // namespace

@@ -40,21 +40,16 @@ bool isBlank(QStringView s)
 
 void ParagraphBuilder::add(QStringView line)
 {
-    const QStringView t = line.trimmed();
-    if (t.isEmpty()) {
-        flush();
-        return;
-    }
     if (!current_.isEmpty())
         current_ += u' ';
-    current_ += t;
+    current_ += line.trimmed();
 }
 
-void ParagraphBuilder::flush()
+void ParagraphBuilder::flushInto(SourceRecipe& recipe)
 {
     if (!current_.isEmpty())
-        out_ << current_;
-    current_.clear();
+        recipe.addDirection(std::move(current_));
+    current_ = QString();
 }
 
 namespace {

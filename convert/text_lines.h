@@ -3,6 +3,8 @@
 // copying it, blank tests, paragraph building and the time texts that the
 // outside formats write.
 
+#include "source_recipe.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,17 +26,6 @@ public:
     QStringView next();
     int lineNumber() const { return line_; }
 
-    struct Mark {
-        qsizetype pos;
-        int line;
-    };
-    Mark mark() const { return {pos_, line_}; }
-    void reset(Mark m)
-    {
-        pos_ = m.pos;
-        line_ = m.line;
-    }
-
 private:
     QStringView text_;
     qsizetype pos_ = 0;
@@ -50,17 +41,15 @@ bool isBlank(QStringView s);
 // ingredient's amount, unit and text).
 QString joinNonEmpty(std::initializer_list<QStringView> parts);
 
-// Paragraphs out of wrapped lines: the lines of one paragraph are trimmed
-// and joined by one blank; add(blank) or flush() ends a paragraph.
+// A paragraph of directions out of wrapped lines: each line with text is
+// trimmed and joined to the ones before by one blank; flushInto() hands the
+// paragraph to the recipe's directions and starts the next.
 class ParagraphBuilder {
 public:
-    explicit ParagraphBuilder(QStringList& out) : out_(out) {}
-    ~ParagraphBuilder() { flush(); }
     void add(QStringView line);
-    void flush();
+    void flushInto(SourceRecipe& recipe);
 
 private:
-    QStringList& out_;
     QString current_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "output_sink.h"
 
+#include "data/field_text.h"
+
 namespace cko::convert {
 namespace {
 
@@ -21,15 +23,15 @@ bool writeCsv(const Records& recipes, SaveSink& sink)
         return false;
     for (const RecipeRecord* r : recipes) {
         QString row;
-        for (std::string_view v : {r->Name.view(), r->Group.view(), r->Course.view(), r->Cuisine.view(),
-                                   r->Effort.view(), r->Temp.view(), r->Total.view(), r->Serves.view(),
-                                   r->Comment.view()}) {
-            field(row, fieldText(v));
+        for (const QString& v : {textOf(r->Name), textOf(r->Group), textOf(r->Course), textOf(r->Cuisine),
+                                 textOf(r->Effort), textOf(r->Temp), textOf(r->Total), textOf(r->Serves),
+                                 textOf(r->Comment)}) {
+            field(row, v);
             row += QLatin1Char(',');
         }
-        field(row, ingredientTexts(*r).join(QLatin1Char('\n')));
+        field(row, linesOf(r->ingredientLines(), r->Ingredients).join(QLatin1Char('\n')));
         row += QLatin1Char(',');
-        field(row, directionTexts(*r).join(QLatin1Char('\n')));
+        field(row, linesOf(r->directionLines(), r->Directions).join(QLatin1Char('\n')));
         row += QStringLiteral("\r\n");
         if (!out.put(row.toUtf8()))
             return false;

@@ -2,6 +2,8 @@
 
 #include "output_sink.h"
 
+#include "data/field_text.h"
+
 namespace cko::convert {
 namespace {
 
@@ -29,9 +31,9 @@ QString escaped(const QString& text)
     return out;
 }
 
-QString row(const char* label, std::string_view value)
+QString row(const char* label, const QString& value)
 {
-    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(QLatin1String(label), escaped(fieldText(value)));
+    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(QLatin1String(label), escaped(value));
 }
 
 const char kHead[] = R"(<!DOCTYPE html>
@@ -65,7 +67,7 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink)
         return false;
     QString index = QStringLiteral("<nav>\n<ol>\n");
     for (std::size_t i = 0; i < recipes.size(); ++i) {
-        index += QStringLiteral("<li><a href=\"#r%1\">%2</a></li>\n").arg(i + 1).arg(escaped(fieldText(recipes[i]->Name.view())));
+        index += QStringLiteral("<li><a href=\"#r%1\">%2</a></li>\n").arg(i + 1).arg(escaped(textOf(recipes[i]->Name)));
         if (index.size() > (1 << 18)) {
             if (!out.put(index.toUtf8()))
                 return false;
@@ -79,20 +81,20 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink)
         const RecipeRecord& r = *recipes[i];
         QString a = QStringLiteral("<article id=\"r%1\">\n<h2>%2</h2>\n<table class=\"fields\">\n")
                         .arg(i + 1)
-                        .arg(escaped(fieldText(r.Name.view())));
-        a += row("Course", r.Course.view());
-        a += row("Group", r.Group.view());
-        a += row("Cuisine", r.Cuisine.view());
-        a += row("Effort", r.Effort.view());
-        a += row("Served", r.Temp.view());
-        a += row("Total time", r.Total.view());
-        a += row("Serves", r.Serves.view());
-        a += row("Comment", r.Comment.view());
+                        .arg(escaped(textOf(r.Name)));
+        a += row("Course", textOf(r.Course));
+        a += row("Group", textOf(r.Group));
+        a += row("Cuisine", textOf(r.Cuisine));
+        a += row("Effort", textOf(r.Effort));
+        a += row("Served", textOf(r.Temp));
+        a += row("Total time", textOf(r.Total));
+        a += row("Serves", textOf(r.Serves));
+        a += row("Comment", textOf(r.Comment));
         a += QStringLiteral("</table>\n<h3>Ingredients</h3>\n<ul>\n");
-        for (const QString& line : ingredientTexts(r))
+        for (const QString& line : linesOf(r.ingredientLines(), r.Ingredients))
             a += QStringLiteral("<li>%1</li>\n").arg(escaped(line));
         a += QStringLiteral("</ul>\n<h3>Directions</h3>\n<div class=\"lines\">");
-        const QStringList directions = directionTexts(r);
+        const QStringList directions = linesOf(r.directionLines(), r.Directions);
         for (qsizetype k = 0; k < directions.size(); ++k)
             a += (k ? QStringLiteral("<br>") : QString()) + escaped(directions[k]);
         a += QStringLiteral("</div>\n<p class=\"top\"><a href=\"#top\">Index</a></p>\n</article>\n");

@@ -2,8 +2,26 @@
 
 #include "output_sink.h"
 
+#include "data/field_text.h"
+
 namespace cko::convert {
 namespace {
+
+// "PT1H30M" from "01:30"; empty when the text is not of the hh:mm shape.
+QString isoDuration(std::string_view t)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (t.size() != 5 || !digit(t[0]) || !digit(t[1]) || t[2] != ':' || !digit(t[3]) || !digit(t[4]))
+        return {};
+    const int hours = (t[0] - '0') * 10 + (t[1] - '0');
+    const int minutes = (t[3] - '0') * 10 + (t[4] - '0');
+    QString out = QStringLiteral("PT");
+    if (hours)
+        out += QString::number(hours) + QLatin1Char('H');
+    if (minutes || !hours)
+        out += QString::number(minutes) + QLatin1Char('M');
+    return out;
+}
 
 QString quoted(const QString& text)
 {
@@ -54,31 +72,31 @@ QString recipe(const RecipeRecord& r)
     QString o = QStringLiteral("  {\n");
     o += member("@context", QStringLiteral("\"https://schema.org\""));
     o += member("@type", QStringLiteral("\"Recipe\""));
-    o += member("name", quoted(fieldText(r.Name.view())));
-    o += member("description", quoted(fieldText(r.Comment.view())));
-    o += member("recipeYield", quoted(fieldText(r.Serves.view())));
+    o += member("name", quoted(textOf(r.Name)));
+    o += member("description", quoted(textOf(r.Comment)));
+    o += member("recipeYield", quoted(textOf(r.Serves)));
     const QString duration = isoDuration(r.Total.view());
     if (!duration.isEmpty())
         o += member("totalTime", quoted(duration));
-    o += member("recipeCategory", quoted(fieldText(r.Course.view())));
-    o += member("recipeCuisine", quoted(fieldText(r.Cuisine.view())));
+    o += member("recipeCategory", quoted(textOf(r.Course)));
+    o += member("recipeCuisine", quoted(textOf(r.Cuisine)));
     QStringList ingredients;
-    for (const QString& line : ingredientTexts(r))
+    for (const QString& line : linesOf(r.ingredientLines(), r.Ingredients))
         ingredients << quoted(line);
     o += member("recipeIngredient", list(ingredients, "    "));
     QStringList steps;
-    for (const QString& line : directionTexts(r))
+    for (const QString& line : linesOf(r.directionLines(), r.Directions))
         steps << QStringLiteral("{\"@type\": \"HowToStep\", \"text\": %1}").arg(quoted(line));
     o += member("recipeInstructions", list(steps, "    "));
     const QStringList properties = {
         property("Cookorum", QStringLiteral("record")),
-        property("Group", fieldText(r.Group.view())),
-        property("Course", fieldText(r.Course.view())),
-        property("Cuisine", fieldText(r.Cuisine.view())),
-        property("Effort", fieldText(r.Effort.view())),
-        property("Temp", fieldText(r.Temp.view())),
-        property("Total", fieldText(r.Total.view())),
-        property("Serves", fieldText(r.Serves.view())),
+        property("Group", textOf(r.Group)),
+        property("Course", textOf(r.Course)),
+        property("Cuisine", textOf(r.Cuisine)),
+        property("Effort", textOf(r.Effort)),
+        property("Temp", textOf(r.Temp)),
+        property("Total", textOf(r.Total)),
+        property("Serves", textOf(r.Serves)),
     };
     o += member("additionalProperty", list(properties, "    "), true);
     o += QStringLiteral("  }");

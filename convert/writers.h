@@ -8,9 +8,6 @@
 #include "data/recipe_record.h"
 #include "data/safe_save.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <vector>
 
 namespace cko::convert {
@@ -31,13 +28,5 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink);
 
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
-
-// Shared by the writers: a field as Unicode, the lines in use.
-QString fieldText(std::string_view bytes);
-QStringList ingredientTexts(const RecipeRecord& r);
-QStringList directionTexts(const RecipeRecord& r);
-
-// "PT1H30M" from "01:30"; empty when the text is not of the hh:mm shape.
-QString isoDuration(std::string_view total);
 
 } // namespace cko::convert

@@ -66,26 +66,37 @@ QByteArray fileOf(const std::vector<Record>& records)
     return out;
 }
 
-// What a record means: every text as far as its length (and its field)
-// goes, the lines in use. Bytes behind the lengths do not count.
-QStringList meaning(const QByteArray& file)
+// Each record of a recipe file as its texts joined by "|", every text as far
+// as its length (and its field) goes, as `text` gives it: the nine fields,
+// then the ingredient count and lines, then the direction count and lines,
+// each count as its pattern shows it. Bytes behind the lengths do not count.
+template <typename Text>
+QStringList recordTexts(const QByteArray& file, Text text, const QString& ingredientCount,
+                        const QString& directionCount)
 {
     QStringList out;
     for (qsizetype at = 0; at + qsizetype(kRecordSize) <= file.size(); at += kRecordSize) {
         RecipeRecord r;
         std::memcpy(&r, file.constData() + at, kRecordSize);
-        auto t = [](auto& f) { return QString::fromLatin1(QByteArray(f.view().data(), f.size()).toHex()); };
-        QStringList fields = {t(r.Name), t(r.Group), t(r.Course), t(r.Cuisine), t(r.Effort), t(r.Temp),
-                              t(r.Total), t(r.Serves), t(r.Comment)};
-        fields << QStringLiteral("ingredients %1").arg(r.ingredientLines());
+        QStringList fields = {text(r.Name), text(r.Group), text(r.Course), text(r.Cuisine), text(r.Effort),
+                              text(r.Temp), text(r.Total), text(r.Serves), text(r.Comment)};
+        fields << ingredientCount.arg(r.ingredientLines());
         for (int i = 0; i < r.ingredientLines(); ++i)
-            fields << t(r.Ingredients[i]);
-        fields << QStringLiteral("directions %1").arg(r.directionLines());
+            fields << text(r.Ingredients[i]);
+        fields << directionCount.arg(r.directionLines());
         for (int i = 0; i < r.directionLines(); ++i)
-            fields << t(r.Directions[i]);
+            fields << text(r.Directions[i]);
         out << fields.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// What a record means: every text in hexadecimal, the lines in use.
+QStringList meaning(const QByteArray& file)
+{
+    return recordTexts(
+        file, [](auto& f) { return QString::fromLatin1(QByteArray(f.view().data(), f.size()).toHex()); },
+        QStringLiteral("ingredients %1"), QStringLiteral("directions %1"));
 }
 
 // Windows-1252 text without a run that happens to be valid UTF-8.
@@ -165,25 +176,12 @@ std::vector<Record> roundTripRecipes()
     return rs;
 }
 
-// Each record as its texts joined by "|": the nine fields, then the
-// ingredient count and lines, then the direction count and lines.
+// Each record as its texts, the counts as bare numbers.
 QStringList readable(const QByteArray& file)
 {
-    QStringList out;
-    for (qsizetype at = 0; at + qsizetype(kRecordSize) <= file.size(); at += kRecordSize) {
-        RecipeRecord r;
-        std::memcpy(&r, file.constData() + at, kRecordSize);
-        auto t = [](auto& f) { return ansi::toUnicode(QByteArray(f.view().data(), f.size())); };
-        QStringList fields = {t(r.Name), t(r.Group), t(r.Course), t(r.Cuisine), t(r.Effort), t(r.Temp),
-                              t(r.Total), t(r.Serves), t(r.Comment), QString::number(r.ingredientLines())};
-        for (int i = 0; i < r.ingredientLines(); ++i)
-            fields << t(r.Ingredients[i]);
-        fields << QString::number(r.directionLines());
-        for (int i = 0; i < r.directionLines(); ++i)
-            fields << t(r.Directions[i]);
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
+    return recordTexts(
+        file, [](auto& f) { return ansi::toUnicode(QByteArray(f.view().data(), f.size())); },
+        QStringLiteral("%1"), QStringLiteral("%1"));
 }
 
 QStringList lines(const QString& text)
@@ -547,8 +545,7 @@ void tst_cli::failedWriteLeavesTheOldFile()
     const QString disk = path("disk");
     QVERIFY(QDir().mkpath(disk));
     auto mount = test::FaultMount::tmpfs(disk, 64);
-    if (!mount->why().isEmpty())
-        QSKIP(qPrintable(mount->why()));
+    COOKORUM_SKIP_UNLESS_MOUNTED(mount);
     QString csv = "Name,Ingredients\r\n";
     for (int i = 0; i < 100; ++i)
         csv += QStringLiteral("Recipe %1,salt\r\n").arg(i);
