@@ -184,7 +184,8 @@ public:
         }
         inHeader_ = false;
         if (const auto h = heading(line)) {
-            lastLeft_ = lastRight_ = -1;
+            endSection();
+            lastLeft_ = -1;
             if (h->isEmpty())
                 return;
             QString text = *h;
@@ -200,12 +201,15 @@ public:
         }
         if (!inDirections_ && ingredientLine(line))
             return;
+        if (!inDirections_)
+            endSection();
         inDirections_ = true;
         paragraph_.add(line);
     }
 
     SourceRecipe finish()
     {
+        endSection();
         flushParagraph();
         return std::move(recipe_);
     }
@@ -231,7 +235,56 @@ private:
                 return true;
             }
         }
-        return false;
+        // Any other "Word: value" line before the first ingredient, as the
+        // programs that write this format add them ("Source:", "Recipe by:").
+        const qsizetype colon = t.indexOf(u':');
+        if (colon <= 0 || colon > 30 || !t[0].isLetter())
+            return false;
+        const QStringView label = t.first(colon).trimmed();
+        int words = 1;
+        for (QChar c : label) {
+            if (c == u' ')
+                ++words;
+            else if (!c.isLetter() && c != u'.' && c != u'\'' && c != u'-' && c != u'/' && c != u'&')
+                return false;
+        }
+        if (words > 4)
+            return false;
+        const QStringView value = t.sliced(colon + 1).trimmed();
+        if (value.isEmpty())
+            return true;
+        const QString lower = label.toString().toLower();
+        if (lower.contains(u"time")) {
+            if (const auto minutes = detail::parseTimeText(value)) {
+                if (lower.contains(u"prep"))
+                    recipe_.prepMinutes = *minutes;
+                else if (lower.contains(u"cook") || lower.contains(u"bak"))
+                    recipe_.cookMinutes = *minutes;
+                else
+                    recipe_.totalMinutes = *minutes;
+                return true;
+            }
+        }
+        if (lower == u"tags" || lower == u"keywords") {
+            recipe_.categories << splitCategories(value, Framing::Mmmmm);
+            return true;
+        }
+        if (recipe_.extra.size() < kKeptLines)
+            recipe_.extra.append({label.toString(), value.toString()});
+        return true;
+    }
+
+    // The end of a section of the ingredient list: the right column of its
+    // two-column rows follows the left one. A right column that opens with
+    // a continuation goes on with the left column's last ingredient.
+    void endSection()
+    {
+        qsizetype last = lastLeft_;
+        for (const Ingredient& ing : right_)
+            add(ing, last);
+        right_.clear();
+        rightCounted_ = false;
+        lastLeft_ = last;
     }
 
     // `last`: the kept line the next continuation joins; kCounted when the
@@ -260,14 +313,22 @@ private:
         if (p > 0) {
             if (!isBlank(line.first(p)))
                 add(*ingredientAt(line.first(p)), lastLeft_);
-            add(*ingredientAt(line.sliced(p)), lastRight_);
+            const Ingredient ing = *ingredientAt(line.sliced(p));
+            // The right column waits for the end of its section; what can
+            // never reach the record is only counted.
+            if (!ing.continuation() && right_.size() >= kKeptLines) {
+                ++recipe_.ingredientsNotKept;
+                rightCounted_ = true;
+            } else if (!ing.continuation() || !rightCounted_) {
+                rightCounted_ = false;
+                right_.push_back(ing);
+            }
             return true;
         }
         const auto ing = ingredientAt(line);
         if (!ing)
             return false;
         add(*ing, lastLeft_);
-        lastRight_ = -1;
         return true;
     }
 
@@ -277,7 +338,9 @@ private:
     Framing framing_;
     bool inHeader_ = true;
     bool inDirections_ = false;
-    qsizetype lastLeft_ = -1, lastRight_ = -1;
+    qsizetype lastLeft_ = -1;
+    std::vector<Ingredient> right_; // the right column of the section so far
+    bool rightCounted_ = false;     // its last ingredient was only counted
     detail::ParagraphBuilder paragraph_;
 };
 

@@ -1,13 +1,17 @@
 #include "writers.h"
 
+#include "fit.h"
 #include "output_sink.h"
+#include "record_text.h"
+
+#include "data/field_text.h"
 
 namespace cko::convert {
 namespace {
 
-QByteArray bytes(std::string_view v)
+QByteArray ansiOf(const QString& text)
 {
-    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+    return fieldBytes(text, int(text.size()));
 }
 
 bool wholeNumber(std::string_view v)
@@ -15,42 +19,126 @@ bool wholeNumber(std::string_view v)
     return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The text column's width: a line of the layout ends by column 39, as the
+// program that made the format writes it.
+constexpr int kTextWidth = 28;
+
+// One ingredient: its first line, then "-" continuation lines, the text
+// broken at blanks.
+void putIngredient(QByteArray& block, const QByteArray& whole)
+{
+    QByteArray rest = whole.trimmed();
+    bool first = true;
+    while (!rest.isEmpty() || first) {
+        const int room = first ? kTextWidth : kTextWidth - 1;
+        qsizetype cut = rest.size();
+        if (rest.size() > room) {
+            cut = rest.lastIndexOf(' ', room);
+            if (cut <= 0)
+                cut = rest.indexOf(' ', room);
+            if (cut <= 0)
+                cut = rest.size();
+        }
+        block += QByteArray("           ") + (first ? "" : "-") + rest.left(cut).trimmed() + "\r\n";
+        rest = rest.mid(cut).trimmed();
+        first = false;
+    }
+}
+
+// A note of the directions as a paragraph of its own.
+void putNote(QByteArray& block, const QString& label, const QString& value)
+{
+    const QStringList lines = wrapDirections({label + QStringLiteral(": ") + value}, 76, 1000, nullptr);
+    block += "\r\n";
+    for (const QString& l : lines)
+        block += "  " + ansiOf(l) + "\r\n";
+}
+
+// The note's text when it still says what the field says, at more length.
+QString longer(const DirectionParts& parts, QStringView label, const QString& field)
+{
+    const QString n = parts.note(label);
+    return !n.isEmpty() && n.startsWith(field) ? n : field;
+}
+
+// Whether the categories line alone gives the five attributes back, each
+// into its own list, as the converter reads it.
+bool categoriesSay(const std::array<QString, 5>& attributes, const QStringList& keywords)
+{
+    static const WordLists lists = WordLists::standard(nullptr);
+    // The order of the line: Group, Course, Cuisine, Effort, Temp; the lists
+    // are offered in that order too.
+    std::array<QString, 5> got;
+    std::array<bool, 5> taken{};
+    QStringList words;
+    for (const QString& a : attributes)
+        if (!a.isEmpty())
+            words << a;
+    words << keywords;
+    for (const QString& w : words)
+        for (const auto& [i, word] : lists.find(w.trimmed())) {
+            if (taken[i])
+                continue;
+            got[i] = word;
+            taken[i] = true;
+            break;
+        }
+    return got == attributes;
+}
+
+constexpr const char* kAttributeLabels[5] = {"Group", "Course", "Cuisine", "Effort", "Temp"};
+
 } // namespace
 
 // The header, title, categories and yield lines of version 8; the
-// ingredients in the text column (column 12) with the amount and unit
-// columns left blank, so that each line comes back as it stands; the
-// directions one line each. Total time and comment have no place in the
-// layout and follow the directions as labelled lines.
+// ingredients in the text column (column 12), a long one on "-"
+// continuation lines, with the amount and unit columns left blank, so that
+// each line comes back as it stands; then the directions. What the layout
+// has no place for (the time, the comment, the notes, attributes that the
+// categories would not give back) follows them as labelled paragraphs.
 bool writeMealMaster(const Records& recipes, SaveSink& sink)
 {
     BufferedOut out(sink);
     for (const RecipeRecord* r : recipes) {
+        const DirectionParts parts = splitDirections(linesOf(r->directionLines(), r->Directions));
         QByteArray block = "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n";
-        block += "      Title: " + bytes(r->Name.view()) + "\r\n";
-        QByteArray categories;
-        for (std::string_view v : {r->Group.view(), r->Course.view(), r->Cuisine.view(), r->Effort.view(), r->Temp.view()}) {
-            if (v.empty())
-                continue;
-            if (!categories.isEmpty())
-                categories += ", ";
-            categories += bytes(v);
-        }
-        block += " Categories: " + categories + "\r\n";
-        block += "      Yield: " + bytes(r->Serves.view()) + (wholeNumber(r->Serves.view()) ? " servings" : "") + "\r\n";
+        block += "      Title: " + ansiOf(longer(parts, u"Name", textOf(r->Name))) + "\r\n";
+        const std::array<QString, 5> attributes = {textOf(r->Group), textOf(r->Course), textOf(r->Cuisine),
+                                                   textOf(r->Effort), textOf(r->Temp)};
+        QStringList keywords;
+        for (const QString& k : parts.note(u"Keywords").split(u','))
+            if (!k.trimmed().isEmpty())
+                keywords << k.trimmed();
+        QStringList categories;
+        for (const QString& a : attributes)
+            if (!a.isEmpty())
+                categories << a;
+        block += " Categories: " + ansiOf((categories + keywords).join(QStringLiteral(", "))) + "\r\n";
+        const QString yield = longer(parts, u"Yield", textOf(r->Serves));
+        block += "      Yield: " + ansiOf(yield) + (wholeNumber(r->Serves.view()) && yield == textOf(r->Serves) ? " servings" : "") + "\r\n";
         block += "\r\n";
-        for (int i = 0; i < r->ingredientLines(); ++i) {
-            const std::string_view line = r->Ingredients[i].view();
-            if (!line.empty())
-                block += "           " + bytes(line) + "\r\n";
-        }
+        QStringList raw;
+        for (int i = 0; i < r->ingredientLines(); ++i)
+            raw << QString::fromLatin1(r->Ingredients[i].view().data(), qsizetype(r->Ingredients[i].size()));
+        for (const QString& whole : wholeIngredients(raw))
+            if (!whole.trimmed().isEmpty())
+                putIngredient(block, whole.toLatin1());
         block += "\r\n";
-        for (int i = 0; i < r->directionLines(); ++i)
-            block += "  " + bytes(r->Directions[i].view()) + "\r\n";
+        for (const QString& line : parts.body)
+            block += "  " + ansiOf(line) + "\r\n";
+        for (const Note& n : parts.notes) {
+            static constexpr QStringView inHeader[] = {u"Name", u"Yield", u"Keywords", u"Comment"};
+            if (std::none_of(std::begin(inHeader), std::end(inHeader), [&](QStringView t) { return n.label.compare(t, Qt::CaseInsensitive) == 0; }))
+                putNote(block, n.label, n.value);
+        }
         if (!r->Total.empty())
-            block += "\r\n  Total time: " + bytes(r->Total.view()) + "\r\n";
+            putNote(block, QStringLiteral("Total time"), textOf(r->Total));
         if (!r->Comment.empty())
-            block += "\r\n  Comment: " + bytes(r->Comment.view()) + "\r\n";
+            putNote(block, QStringLiteral("Comment"), longer(parts, u"Comment", textOf(r->Comment)));
+        if (!categoriesSay(attributes, keywords))
+            for (std::size_t i = 0; i < attributes.size(); ++i)
+                if (!attributes[i].isEmpty())
+                    putNote(block, QString::fromLatin1(kAttributeLabels[i]), attributes[i]);
         block += "\r\nMMMMM\r\n\r\n";
         if (!out.put(block))
             return false;

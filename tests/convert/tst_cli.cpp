@@ -242,26 +242,26 @@ void tst_cli::filesGiveTheirRecords_data()
             "10|Rinse the barley. Put it in a large pot|with the water and the lamb and bring|slowly to a boil.||Simmer for two hours, skimming now and|then. Season with salt.||SERVING:||Scatter the garnish over each bowl.",
         "Oat Cakes|||||||12|Breads|"
             "3|2 c Rolled oats|1/4 ts Baking soda|3 tb Butter, melted|"
-            "3|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes."};
+            "5|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes.||Yield: 12 cakes"};
     QTest::newRow("mm_two_column.mmf") << "mm_two_column.mmf" << QStringList{
         "Harvest Salad|||||||4|Salads, Vegetables|"
-            "10|2 c Cabbage, shredded|1 ts Salt|1 md Carrot, grated|2 tb Vinegar|1/2 c Walnuts, toasted and roughly chopp|Pepper|1 lg Apple, cored and diced|3 tb Oil|DRESSING:|1 ts Honey|"
+            "11|2 c Cabbage, shredded|1 md Carrot, grated|1/2 c Walnuts, toasted and roughly|  chopped|3 tb Oil|1 ts Salt|2 tb Vinegar|Pepper|1 lg Apple, cored and diced|DRESSING:|1 ts Honey|"
             "4|Toss the vegetables with the salt and|leave for ten minutes. Whisk the|dressing, pour over and scatter the|walnuts on top."};
     QTest::newRow("mm_hand_typed.mmf") << "mm_hand_typed.mmf" << QStringList{
         "Hand Typed|||||||1|Breads|"
             "2|1 pkg Dry yeast|3 c Flour|"
-            "1|Mix, knead and bake."};
+            "3|Mix, knead and bake.||Yield: 1 loaf"};
     QTest::newRow("mastercook.mxp") << "mastercook.mxp" << QStringList{
         "Country Loaf||||||02:15|8|Keeps three days wrapped in a cloth.|"
             "4|3 cups bread flour|1 1/2 teaspoons salt|1 cup warm water -- about 110 F|cornmeal for the tray|"
-            "6|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.",
+            "8|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.||Keywords: Breads, Baking, Vegetarian",
         "Quick Pickles||||||||Condiments|"
             "2|2 cucumbers -- sliced|1/2 cup vinegar|"
             "2|Pour the vinegar over the cucumbers and|chill overnight."};
     QTest::newRow("jsonld_object.json") << "jsonld_object.json" << QStringList{
         "Lentil Soup||||easy||01:00|4|A thick soup for cold days.; Soup|"
             "3|1 cup red lentils|1 onion, diced|5 cups stock|"
-            "4|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes."};
+            "9|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes.||Yield: 4 bowls|Prep time: 15 min|Cook time: 45 min|Keywords: Turkish, lentils, winter"};
     QTest::newRow("jsonld_list.json") << "jsonld_list.json" << QStringList{
         "Green Tea||||||00:05|||"
             "2|1 tsp tea leaves|1 cup water|"
@@ -272,7 +272,7 @@ void tst_cli::filesGiveTheirRecords_data()
     QTest::newRow("jsonld_graph.json") << "jsonld_graph.json" << QStringList{
         "Pancakes|||||||8|Breakfast, Sweet|"
             "3|1 cup flour|1 egg|1 cup milk|"
-            "7|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan."};
+            "9|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan.||Yield: 8 pancakes"};
     QTest::newRow("page.html") << "page.html" << QStringList{
         "Herb Butter|||||||||"
             "2|100 g butter|1 tbsp chives|"
@@ -387,9 +387,12 @@ void tst_cli::cutsAreReportedAndCounted()
                      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n"
                      "      Title: A name far longer than twenty\n"
                      " Categories: dessert, Holiday\n      Yield: 4\n\n"
-                     "      1 c  flour\n\n  Mix.\nMMMMM\n");
+                     "      1 c  flour\n\n"
+                     + QByteArray(40, 'x').replace("x", "  " + QByteArray(40, 's') + "\n\n")
+                     + "MMMMM\n");
     const Run r = convert({path("in.mmf"), "-o", path("out.ckz")});
     QCOMPARE(r.status, 1);
+    // Forty lines of directions leave the whole name no room behind them.
     QVERIFY2(r.err.contains(path("in.mmf") + ":1: A name far longer than twenty: name cut to 20 characters, \"an twenty\" left out"),
              qPrintable(r.err));
     QVERIFY2(lines(r.err).last().contains("1 recipe read, 1 written to " + path("out.ckz") + "; 1 cut, 0 skipped"), qPrintable(r.err));
@@ -400,7 +403,7 @@ void tst_cli::cutsAreReportedAndCounted()
 void tst_cli::strictWritesNothing()
 {
     test::writeBytes(path("out.ckz"), "old bytes");
-    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,4\r\n");
+    test::writeBytes(path("in.csv"), "Name,Serves,Ingredients\r\nSoup,4,\"" + QByteArray(41 * 8, 'x').replace("xxxxxxxx", "1 onion\n") + "\"\r\n");
     const Run r = convert({"--strict", path("in.csv"), "-o", path("out.ckz")});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("nothing written"), qPrintable(r.err));

@@ -160,9 +160,11 @@ void TestReaders::recipes_data()
                         .title = "Harvest Salad",
                         .categories = {"Salads", "Vegetables"},
                         .yield = "4",
-                        .ingredients = {"2 c Cabbage, shredded", "1 ts Salt", "1 md Carrot, grated", "2 tb Vinegar",
-                                        "1/2 c Walnuts, toasted and roughly chopped", "Pepper",
-                                        "1 lg Apple, cored and diced", "3 tb Oil", "DRESSING:", "1 ts Honey"},
+                        // Column by column: the left one top to bottom, then the right.
+                        .ingredients = {"2 c Cabbage, shredded", "1 md Carrot, grated",
+                                        "1/2 c Walnuts, toasted and roughly chopped", "3 tb Oil", "1 ts Salt",
+                                        "2 tb Vinegar", "Pepper", "1 lg Apple, cored and diced", "DRESSING:",
+                                        "1 ts Honey"},
                         .directions = {"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
                                        "dressing, pour over and scatter the walnuts on top."}};
     const QString hand = QStringLiteral("mm_hand_typed.mmf");
