@@ -22,6 +22,8 @@
 #include <QValidator>
 #include <optional>
 
+#include <vector>
+
 namespace cko {
 namespace {
 
@@ -295,6 +297,41 @@ void TRecipeEntryDlg::placeLabel(QLabel* label, int left, int top)
 {
     label->adjustSize();
     label->move(left, top);
+}
+
+void TRecipeEntryDlg::placeField(QLabel* label, QWidget* field, const FieldPlace& place)
+{
+    placeLabel(label, place.label.x(), place.label.y());
+    field->setGeometry(place.field);
+}
+
+void TRecipeEntryDlg::placeControls(const EntryPlaces& places, std::initializer_list<QWidget*> before)
+{
+    placeField(CourseLabel, CourseComboBox, places.course);
+    placeField(EffortLabel, EffortComboBox, places.effort);
+    placeField(ServesLabel, ServesEdit, places.serves);
+    placeField(TotalLabel, TotalEdit, places.total);
+    placeField(GroupLabel, GroupComboBox, places.group);
+    placeField(CuisineLabel, CuisineComboBox, places.cuisine);
+    placeField(tempLabel, TempComboBox, places.temp);
+    placeField(CommentLabel, CommentEdit, places.comment);
+    placeField(IngredientLabel, IngredientMemo, places.ingredients);
+    placeField(DirectionLabel, DirectionMemo, places.directions);
+    AddOKBtn->setGeometry(places.ok);
+    AddCancelBitBtn->setGeometry(places.cancel);
+    AddHelpBitBtn->setGeometry(places.help);
+
+    std::vector<QWidget*> order(before);
+    for (QWidget* w : {static_cast<QWidget*>(CourseComboBox), static_cast<QWidget*>(EffortComboBox),
+                       static_cast<QWidget*>(ServesEdit), static_cast<QWidget*>(TotalEdit),
+                       static_cast<QWidget*>(GroupComboBox), static_cast<QWidget*>(CuisineComboBox),
+                       static_cast<QWidget*>(TempComboBox), static_cast<QWidget*>(CommentEdit),
+                       static_cast<QWidget*>(IngredientMemo), static_cast<QWidget*>(DirectionMemo),
+                       static_cast<QWidget*>(AddOKBtn), static_cast<QWidget*>(AddCancelBitBtn),
+                       static_cast<QWidget*>(AddHelpBitBtn)})
+        order.push_back(w);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TRecipeEntryDlg::setClientSize(int width, int height)

@@ -10,6 +10,10 @@
 #include "settings/choice_lists.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
@@ -87,8 +91,24 @@ public:
     void ServesEditExit();
 
 protected:
+    // Where a dialog puts a field: its label's top-left corner and the
+    // field's rectangle.
+    struct FieldPlace {
+        QPoint label;
+        QRect field;
+    };
+    // The places of the shared controls in one dialog.
+    struct EntryPlaces {
+        FieldPlace course, effort, serves, total, group, cuisine, temp, comment, ingredients, directions;
+        QRect ok, cancel, help;
+    };
+    // Puts the shared controls at their places. The tab order runs through
+    // `before` (the dialog's own controls ahead of them), then the fields
+    // from Course to the directions, then the buttons.
+    void placeControls(const EntryPlaces& places, std::initializer_list<QWidget*> before = {});
     // A label at its place, sized to its caption.
     static void placeLabel(QLabel* label, int left, int top);
+    static void placeField(QLabel* label, QWidget* field, const FieldPlace& place);
     // The fixed client size of the dialog.
     void setClientSize(int width, int height);
 
