@@ -51,24 +51,29 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     connect(AddOKBtn, &QPushButton::clicked, this, &TAddRecipeDlg::AddOKBtnClick);
 }
 
+QWidget* TAddRecipeDlg::fieldControl(RecordField f) const
+{
+    return f == RecordField::Name ? NameEdit : TRecipeEntryDlg::fieldControl(f);
+}
+
 void TAddRecipeDlg::fill(const PastedRecipe& p)
 {
     if (p.name)
-        setProgramText(NameEdit, *p.name);
-    setProgramText(CourseComboBox, p.course);
-    setProgramText(EffortComboBox, p.effort);
-    setProgramText(GroupComboBox, p.group);
-    setProgramText(CuisineComboBox, p.cuisine);
-    setProgramText(TempComboBox, p.temp);
-    setProgramText(ServesEdit, p.serves);
-    setProgramText(TotalEdit, p.total);
-    setProgramText(CommentEdit, p.comment);
+        setFieldText(RecordField::Name, *p.name);
+    const std::pair<RecordField, const QString PastedRecipe::*> pasted[] = {
+        {RecordField::Course, &PastedRecipe::course}, {RecordField::Effort, &PastedRecipe::effort},
+        {RecordField::Group, &PastedRecipe::group},   {RecordField::Cuisine, &PastedRecipe::cuisine},
+        {RecordField::Temp, &PastedRecipe::temp},     {RecordField::Serves, &PastedRecipe::serves},
+        {RecordField::Total, &PastedRecipe::total},   {RecordField::Comment, &PastedRecipe::comment},
+    };
+    for (const auto& [field, member] : pasted)
+        setFieldText(field, p.*member);
     fillMemos(p.ingredients, p.directions);
 }
 
 void TAddRecipeDlg::storeInto(RecipeRecord& r, StoreFields which) const
 {
-    storeText(r.Name, NameEdit->text());
+    cko::setFieldText(r, RecordField::Name, NameEdit->text());
     TRecipeEntryDlg::storeInto(r, which);
 }
 

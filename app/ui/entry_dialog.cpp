@@ -3,6 +3,7 @@
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
 #include "data/field_text.h"
+#include "data/recipe_fields.h"
 #include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
@@ -248,33 +249,51 @@ void TRecipeEntryDlg::fillMemos(const QStringList& ingredients, const QStringLis
         DirectionMemo->appendLine(line);
 }
 
+QWidget* TRecipeEntryDlg::fieldControl(RecordField f) const
+{
+    switch (f) {
+    case RecordField::Name: return nullptr;
+    case RecordField::Group: return GroupComboBox;
+    case RecordField::Course: return CourseComboBox;
+    case RecordField::Cuisine: return CuisineComboBox;
+    case RecordField::Effort: return EffortComboBox;
+    case RecordField::Temp: return TempComboBox;
+    case RecordField::Total: return TotalEdit;
+    case RecordField::Serves: return ServesEdit;
+    case RecordField::Comment: break;
+    }
+    return CommentEdit;
+}
+
+void TRecipeEntryDlg::setFieldText(RecordField f, const QString& text)
+{
+    QWidget* control = fieldControl(f);
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        setProgramText(box, text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        setProgramText(edit, text);
+}
+
 void TRecipeEntryDlg::fill(const RecipeRecord& r)
 {
-    setProgramText(GroupComboBox, textOf(r.Group));
-    setProgramText(CourseComboBox, textOf(r.Course));
-    setProgramText(CuisineComboBox, textOf(r.Cuisine));
-    setProgramText(EffortComboBox, textOf(r.Effort));
-    setProgramText(TempComboBox, textOf(r.Temp));
-    setProgramText(TotalEdit, textOf(r.Total));
-    setProgramText(ServesEdit, textOf(r.Serves));
-    setProgramText(CommentEdit, textOf(r.Comment));
+    for (const FieldInfo& f : kRecordFields) {
+        if (f.field != RecordField::Name)
+            setFieldText(f.field, cko::fieldText(r, f.field));
+    }
     fillMemos(linesOf(r.ingredientLines(), r.Ingredients), linesOf(r.directionLines(), r.Directions));
 }
 
 void TRecipeEntryDlg::storeInto(RecipeRecord& r, StoreFields which) const
 {
     const bool all = which == StoreFields::All;
-    storeText(r.Group, GroupComboBox->currentText());
-    storeText(r.Course, CourseComboBox->currentText());
-    storeText(r.Cuisine, CuisineComboBox->currentText());
-    storeText(r.Effort, EffortComboBox->currentText());
-    storeText(r.Temp, TempComboBox->currentText());
-    if (all || TotalEdit->isModified())
-        storeText(r.Total, TotalEdit->text());
-    if (all || ServesEdit->isModified())
-        storeText(r.Serves, ServesEdit->text());
-    if (all || CommentEdit->isModified())
-        storeText(r.Comment, CommentEdit->text());
+    for (const FieldInfo& f : kRecordFields) {
+        QWidget* control = f.field == RecordField::Name ? nullptr : fieldControl(f.field);
+        // A combo box has no changed flag: its text is always stored.
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            cko::setFieldText(r, f.field, box->currentText());
+        else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && (all || edit->isModified()))
+            cko::setFieldText(r, f.field, edit->text());
+    }
     if (all || IngredientMemo->userModified())
         storeLines(IngredientMemo->lines(), r.IngredientCount, r.Ingredients);
     if (all || DirectionMemo->userModified())

@@ -7,6 +7,7 @@
 // TotalEdit, userModified() of the memos. Typing limits apply to typing and
 // pasting only: text the program sets is never cut by the field.
 
+#include "data/recipe_fields.h"
 #include "settings/choice_lists.h"
 
 #include <QDialog>
@@ -69,6 +70,11 @@ public:
     void fill(const RecipeRecord& r);
     // The fields into a recipe, Windows-1252 and cut to each field's size.
     virtual void storeInto(RecipeRecord& r, StoreFields which) const;
+
+    // The control that holds a field (the name is the Add dialog's own).
+    virtual QWidget* fieldControl(RecordField f) const;
+    // Program text into a field's control (see setProgramText).
+    void setFieldText(RecordField f, const QString& text);
 
     // The combo box of one of the five lists.
     QComboBox* choiceBox(Choice list) const;
