@@ -523,10 +523,26 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     if (!keywords.isEmpty())
         addNote(QStringLiteral("Keywords"), keywords.join(QStringLiteral(", ")));
 
-    // The notes that came with the recipe and were not made again here.
-    for (const Note& n : carried)
-        if (std::none_of(notes.begin(), notes.end(), [&](const Note& m) { return sameLabel(m.label, n.label); }))
-            notes.push_back(n);
+    // The notes that came with the recipe and were not made again here,
+    // behind the name, the yield and the texts of the reader, before the
+    // times, the comment and the keywords, as they went out.
+    {
+        std::vector<Note> ordered;
+        auto tail = [](const Note& n) {
+            return sameLabel(n.label, u"Prep time") || sameLabel(n.label, u"Cook time") || sameLabel(n.label, u"Comment")
+                || sameLabel(n.label, u"Keywords");
+        };
+        for (const Note& n : notes)
+            if (!tail(n))
+                ordered.push_back(n);
+        for (const Note& n : carried)
+            if (std::none_of(notes.begin(), notes.end(), [&](const Note& m) { return sameLabel(m.label, n.label); }))
+                ordered.push_back(n);
+        for (const Note& n : notes)
+            if (tail(n))
+                ordered.push_back(n);
+        notes = std::move(ordered);
+    }
 
     // Ingredients: each whole, a long one on continuation lines, as long as
     // the record's lines last. One that would take the room of all those

@@ -102,12 +102,16 @@ bool relaysAsTheyAre(const RecipeRecord& r)
     for (int i = 0; i < r.ingredientLines(); ++i)
         raw << QString::fromLatin1(r.Ingredients[i].view().data(), qsizetype(r.Ingredients[i].size()));
     int k = 0;
-    for (const QString& whole : wholeIngredients(raw))
+    for (const QString& whole : wholeIngredients(raw)) {
+        if (whole.trimmed().isEmpty())
+            return false; // recipeIngredient leaves it out
+
         for (const QByteArray& line : layIngredient(whole.toLatin1(), Line40::capacity)) {
             if (k >= raw.size() || raw[k].toLatin1() != line)
                 return false;
             ++k;
         }
+    }
     return k == raw.size();
 }
 
@@ -145,7 +149,8 @@ QString recipe(const RecipeRecord& r)
             break;
         }
     }
-    const QStringList whole = wholeIngredients(ingredientLines);
+    QStringList whole = wholeIngredients(ingredientLines);
+    whole.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
     if (!whole.isEmpty())
         o += member("recipeIngredient", strings(whole, "    "));
     QStringList steps;

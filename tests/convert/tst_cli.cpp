@@ -8,6 +8,9 @@
 #include "data/recipe_record.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +203,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void mealMasterRoundTripKeepsWhatItPromises();
+    void sampleGoesOutAndComesBack_data();
+    void sampleGoesOutAndComesBack();
+    void longTextsGoOutWhole();
+    void jsonLdSaysOnlyWhatTheRecordHolds();
     void cutsAreReportedAndCounted();
     void strictWritesNothing();
     void malformedRecipeIsSkipped();
@@ -341,6 +348,144 @@ void tst_cli::roundTrip()
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got[i], expected[i]);
+}
+
+// What a person typed, and the words of the directions, which a format that
+// has no lines of 40 may lay out anew.
+QStringList typedFields(const QByteArray& file)
+{
+    QStringList out = recordTexts(
+        file, [](auto& f) { return ansi::toUnicode(f.view()); }, QStringLiteral("%1"), QStringLiteral("%1"));
+    for (qsizetype at = 0, k = 0; at + qsizetype(kRecordSize) <= file.size(); at += kRecordSize, ++k) {
+        RecipeRecord r;
+        std::memcpy(&r, file.constData() + at, kRecordSize);
+        QStringList head = out[k].split(QLatin1Char('|')).mid(0, 10 + r.ingredientLines());
+        QStringList words;
+        for (int i = 0; i < r.directionLines(); ++i)
+            words << ansi::toUnicode(r.Directions[i].view()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        out[k] = head.join(QLatin1Char('|')) + QStringLiteral(" / ") + words.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+void tst_cli::sampleGoesOutAndComesBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("Meal-Master") << "mmf";
+    QTest::newRow("JSON-LD") << "json";
+    QTest::newRow("CSV") << "csv";
+}
+
+// The program's own sample: every attribute word (those of no built-in list
+// too), the time, the comment, the number served and every ingredient line
+// come back; the directions with the same words.
+void tst_cli::sampleGoesOutAndComesBack()
+{
+    QFETCH(QString, extension);
+    const QString sample = QStringLiteral(COOKORUM_DIST_DIR "/sample.ckz");
+    const QByteArray original = test::readBytes(sample);
+    QVERIFY(original.size() >= qsizetype(kRecordSize));
+    const Run out = convert({sample, "-o", path("mid." + extension)});
+    QVERIFY2(out.status == 0, qPrintable(out.err));
+    const Run back = convert({path("mid." + extension), "-o", path("back.ckz")});
+    QVERIFY2(back.status == 0, qPrintable(back.err));
+    const QStringList expected = typedFields(original);
+    const QStringList got = typedFields(test::readBytes(path("back.ckz")));
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QCOMPARE(got[i], expected[i]);
+}
+
+// A recipe whose texts run past their fields goes out whole to the formats
+// that have room, and comes back as it was stored.
+void tst_cli::longTextsGoOutWhole()
+{
+    test::writeBytes(path("in.json"),
+                     R"([{"@context": "https://schema.org", "@type": "Recipe",
+                          "name": "Grandmother's Sunday Apple Pie",
+                          "recipeYield": "1 pie, 8 slices",
+                          "description": "The pie that every cousin asks for at the harvest table.",
+                          "prepTime": "PT30M", "cookTime": "PT1H",
+                          "keywords": "baking, autumn, family",
+                          "author": {"@type": "Person", "name": "Aunt May"},
+                          "recipeIngredient": ["6 large tart apples, peeled, cored and sliced thin", "1 cup sugar"],
+                          "recipeInstructions": [{"@type": "HowToStep", "text": "Fill the crust."},
+                                                 {"@type": "HowToStep", "text": "Bake an hour."}]}])");
+    const Run in = convert({path("in.json"), "-o", path("pie.ckz")});
+    QVERIFY2(in.status == 0, qPrintable(in.err));
+    const QStringList stored = readable(test::readBytes(path("pie.ckz")));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored[0].contains("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|"), qPrintable(stored[0]));
+    QVERIFY2(stored[0].contains("|Name: Grandmother's Sunday Apple Pie|Yield: 1 pie, 8 slices|"), qPrintable(stored[0]));
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.json")}).status == 0);
+    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("pie.json"))).array().at(0).toObject();
+    QCOMPARE(o.value("name").toString(), QStringLiteral("Grandmother's Sunday Apple Pie"));
+    QCOMPARE(o.value("recipeYield").toString(), QStringLiteral("1 pie, 8 slices"));
+    QCOMPARE(o.value("description").toString(), QStringLiteral("The pie that every cousin asks for at the harvest table."));
+    QCOMPARE(o.value("prepTime").toString(), QStringLiteral("PT30M"));
+    QCOMPARE(o.value("cookTime").toString(), QStringLiteral("PT1H"));
+    QCOMPARE(o.value("totalTime").toString(), QStringLiteral("PT1H30M"));
+    QCOMPARE(o.value("keywords").toString(), QStringLiteral("baking, autumn, family"));
+    QCOMPARE(o.value("author").toObject().value("name").toString(), QStringLiteral("Aunt May"));
+    QCOMPARE(o.value("recipeIngredient").toArray().at(0).toString(), QStringLiteral("6 large tart apples, peeled, cored and sliced thin"));
+    QVERIFY(!o.contains("additionalProperty"));
+    QVERIFY(o.value("recipeInstructions").toArray().size() == 2);
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.mmf")}).status == 0);
+    const QByteArray mmf = test::readBytes(path("pie.mmf"));
+    QVERIFY2(mmf.contains("      Title: Grandmother's Sunday Apple Pie\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("      Yield: 1 pie, 8 slices\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("           6 large tart apples, peeled,\r\n           -cored and sliced thin\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains(" Categories: baking, autumn, family\r\n"), mmf.constData());
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.csv")}).status == 0);
+    QVERIFY(test::readBytes(path("pie.csv")).contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\""));
+
+    // Each way back gives the record as it was stored.
+    for (const char* mid : {"pie.json", "pie.mmf", "pie.csv"}) {
+        QVERIFY(convert({path(mid), "-o", path("again.ckz")}).status == 0);
+        QCOMPARE(typedFields(test::readBytes(path("again.ckz"))), typedFields(test::readBytes(path("pie.ckz"))));
+    }
+}
+
+// schema.org properties only, and only those with a value; the record's
+// own fields in terms of this program; the directions as whole steps.
+void tst_cli::jsonLdSaysOnlyWhatTheRecordHolds()
+{
+    std::vector<Record> rs;
+    auto r = blank();
+    set(r->Name, "Plain Toast");
+    set(r->Effort, "easy");
+    set(r->Total, "00:00");
+    set(r->Ingredients[0], "2 slices bread");
+    r->IngredientCount.set(1);
+    set(r->Directions[0], "Toast the bread until it is golden on");
+    set(r->Directions[1], "both sides.");
+    set(r->Directions[2], "Butter it at once.");
+    r->DirectionCount.set(3);
+    rs.push_back(std::move(r));
+    test::writeBytes(path("in.ckz"), fileOf(rs));
+    QVERIFY(convert({path("in.ckz"), "-o", path("out.json")}).status == 0);
+    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("out.json"))).array().at(0).toObject();
+    QCOMPARE(o.value("@context").toString(), QStringLiteral("https://schema.org"));
+    QCOMPARE(o.value("@type").toString(), QStringLiteral("Recipe"));
+    for (const char* absent : {"additionalProperty", "totalTime", "description", "recipeYield", "recipeCategory",
+                               "recipeCuisine", "keywords"})
+        QVERIFY2(!o.contains(QLatin1String(absent)), absent);
+    const QJsonArray steps = o.value("recipeInstructions").toArray();
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps.at(0).toObject().value("text").toString(), QStringLiteral("Toast the bread until it is golden on both sides."));
+    QCOMPARE(steps.at(1).toObject().value("@type").toString(), QStringLiteral("HowToStep"));
+    // Every other key is one of this program's own terms, a full IRI.
+    static const QStringList schema = {"@context", "@type", "name", "recipeIngredient", "recipeInstructions"};
+    for (const QString& key : o.keys())
+        QVERIFY2(schema.contains(key) || key.startsWith("https://cookorum.invalid/terms#"), qPrintable(key));
+    QCOMPARE(o.value("https://cookorum.invalid/terms#effort").toString(), QStringLiteral("easy"));
+    // Our reader takes the record back as it stood, the empty time apart.
+    QVERIFY(convert({path("out.json"), "-o", path("back.ckz")}).status == 0);
+    const QStringList back = readable(test::readBytes(path("back.ckz")));
+    QCOMPARE(back, QStringList{"Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden on|both sides.|Butter it at once."});
 }
 
 void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
