@@ -590,6 +590,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         const DirectionParts had = splitDirections(directions.mid(0, kMaxLines));
         std::erase_if(notes, [&](const Note& n) { return !had.note(n.label).isEmpty(); });
     }
+    // Laid out in the characters the record will hold, so that a character
+    // written as more than one byte cannot push a line past its width.
+    if (!s.directionsAreLines)
+        for (QString& p : directions)
+            p = ansi::toUnicode(f.bytes(p, QStringLiteral("directions")));
     std::vector<QStringList> noteLines;
     for (const Note& n : notes)
         noteLines.push_back(wrapDirections({n.label + QStringLiteral(": ") + n.value}, Line40::capacity, kMaxLines, nullptr));
