@@ -7,7 +7,7 @@ constexpr QStringView kLabels[] = {
     u"Name", u"Yield", u"Servings", u"Source", u"Author", u"Recipe by", u"From", u"Contributor", u"Posted by",
     u"Copyright", u"Note", u"Notes", u"Description", u"Comment", u"Keywords", u"Tags", u"Prep time",
     u"Preparation time", u"Cook time", u"Cooking time", u"Total time", u"Time", u"Group", u"Course", u"Cuisine",
-    u"Effort", u"Temp", u"URL", u"Web page", u"Date"};
+    u"Effort", u"Temp", u"Units", u"URL", u"Web page", u"Date"};
 
 bool endsSentence(QStringView line)
 {

@@ -4,7 +4,10 @@
 #include "output_sink.h"
 #include "record_text.h"
 
+#include "data/amount.h"
 #include "data/field_text.h"
+
+#include <QHash>
 
 namespace cko::convert {
 namespace {
@@ -23,12 +26,24 @@ bool wholeNumber(std::string_view v)
 // program that made the format writes it.
 constexpr int kTextWidth = 28;
 
-// One ingredient: its first line, then "-" continuation lines, the text
-// broken at blanks.
+// Text on "-" continuation lines of the text column, broken at blanks.
+void putLines(QByteArray& block, const QByteArray& text, bool first);
+
+void putContinuation(QByteArray& block, const QByteArray& text)
+{
+    putLines(block, text, false);
+}
+
+// One ingredient in the text column: its first line, then "-"
+// continuation lines.
 void putIngredient(QByteArray& block, const QByteArray& whole)
 {
-    QByteArray rest = whole.trimmed();
-    bool first = true;
+    putLines(block, whole, true);
+}
+
+void putLines(QByteArray& block, const QByteArray& text, bool first)
+{
+    QByteArray rest = text.trimmed();
     while (!rest.isEmpty() || first) {
         const int room = first ? kTextWidth : kTextWidth - 1;
         qsizetype cut = rest.size();
@@ -43,6 +58,71 @@ void putIngredient(QByteArray& block, const QByteArray& whole)
         rest = rest.mid(cut).trimmed();
         first = false;
     }
+}
+
+bool quantityText(QStringView t)
+{
+    if (t.isEmpty() || t.size() > 7 || !t.back().isDigit())
+        return false;
+    for (QChar c : t)
+        if (!(c.isDigit() && c.unicode() < 0x80) && c != u' ' && c != u'/' && c != u'.' && c != u'-' && c != u',')
+            return false;
+    return true;
+}
+
+// An ingredient that starts with an amount, and a unit that the format has
+// a code for, in the format's own columns: the amount in columns 1-7, the
+// code in 9-10, the rest from 12. It is laid out so that it reads back as
+// the same line: a spelling of the unit other than the code goes into
+// `units` (one spelling a code), and a line whose unit was spelt otherwise
+// keeps that word in the text. False when the line does not start so.
+bool putColumns(QByteArray& block, const QString& line, QHash<QString, QString>& units)
+{
+    if (line.isEmpty() || line[0] == u' ')
+        return false;
+    const amount::IngredientAmount a = amount::parse(line);
+    if (!a.hasAmount || a.hasSize || a.amount.form == amount::NumberForm::Word)
+        return false;
+    const QString quantity = a.amountSpan.of(line).toString();
+    if (!quantityText(quantity) || a.amountSpan.start != 0)
+        return false;
+    const QString rest = a.rest(line).toString();
+    if (rest.startsWith(u'-') || rest.isEmpty())
+        return false;
+    QString code, text;
+    if (a.unit && *a.mealMaster()) {
+        const QString spelling = a.unitText(line).toString();
+        code = QString::fromLatin1(a.mealMaster());
+        // The line must be the amount, the unit and the rest, one blank apart.
+        if (line != quantity + u' ' + spelling + u' ' + rest)
+            return false;
+        const auto known = units.constFind(code);
+        if (spelling != code && known == units.cend())
+            units.insert(code, spelling);
+        if (spelling == code || units.value(code) == spelling) {
+            text = rest;
+        } else {
+            code.clear();
+            text = spelling + u' ' + rest;
+        }
+    } else {
+        if (line != quantity + u' ' + rest)
+            return false;
+        text = rest;
+    }
+    QByteArray first = ansiOf(quantity).rightJustified(7, ' ') + ' ' + ansiOf(code).leftJustified(2, ' ') + ' ';
+    QByteArray body = ansiOf(text);
+    // The rest of a long one on continuation lines.
+    qsizetype cut = body.size();
+    if (body.size() > kTextWidth) {
+        cut = body.lastIndexOf(' ', kTextWidth);
+        if (cut <= 0)
+            cut = body.size();
+    }
+    block += first + body.left(cut) + "\r\n";
+    if (cut < body.size())
+        putContinuation(block, body.mid(cut).trimmed());
+    return true;
 }
 
 // A note of the directions as a paragraph of its own.
@@ -120,9 +200,13 @@ bool writeMealMaster(const Records& recipes, SaveSink& sink)
         QStringList raw;
         for (int i = 0; i < r->ingredientLines(); ++i)
             raw << QString::fromLatin1(r->Ingredients[i].view().data(), qsizetype(r->Ingredients[i].size()));
-        for (const QString& whole : wholeIngredients(raw))
-            if (!whole.trimmed().isEmpty())
+        QHash<QString, QString> units;
+        for (const QString& whole : wholeIngredients(raw)) {
+            if (whole.trimmed().isEmpty())
+                continue;
+            if (!putColumns(block, ansi::toUnicode(whole.toLatin1()), units))
                 putIngredient(block, whole.toLatin1());
+        }
         block += "\r\n";
         for (const QString& line : parts.body)
             block += "  " + ansiOf(line) + "\r\n";
@@ -135,6 +219,14 @@ bool writeMealMaster(const Records& recipes, SaveSink& sink)
             putNote(block, QStringLiteral("Total time"), textOf(r->Total));
         if (!r->Comment.empty())
             putNote(block, QStringLiteral("Comment"), longer(parts, u"Comment", textOf(r->Comment)));
+        if (!units.isEmpty()) {
+            // The spellings of the units, for the way back.
+            QStringList pairs;
+            for (auto it = units.cbegin(); it != units.cend(); ++it)
+                pairs << it.key() + u' ' + it.value();
+            pairs.sort();
+            putNote(block, QStringLiteral("Units"), pairs.join(QStringLiteral(", ")));
+        }
         if (!categoriesSay(attributes, keywords))
             for (std::size_t i = 0; i < attributes.size(); ++i)
                 if (!attributes[i].isEmpty())

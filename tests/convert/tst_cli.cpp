@@ -408,14 +408,15 @@ void tst_cli::longTextsGoOutWhole()
                           "prepTime": "PT30M", "cookTime": "PT1H",
                           "keywords": "baking, autumn, family",
                           "author": {"@type": "Person", "name": "Aunt May"},
-                          "recipeIngredient": ["6 large tart apples, peeled, cored and sliced thin", "1 cup sugar"],
+                          "recipeIngredient": ["6 large tart apples, peeled, cored and sliced thin", "1 cup sugar",
+                                               "2 Tbsp butter", "2 tablespoons milk", "455g flour", "a pinch of salt"],
                           "recipeInstructions": [{"@type": "HowToStep", "text": "Fill the crust."},
                                                  {"@type": "HowToStep", "text": "Bake an hour."}]}])");
     const Run in = convert({path("in.json"), "-o", path("pie.ckz")});
     QVERIFY2(in.status == 0, qPrintable(in.err));
     const QStringList stored = readable(test::readBytes(path("pie.ckz")));
     QCOMPARE(stored.size(), 1);
-    QVERIFY2(stored[0].contains("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|"), qPrintable(stored[0]));
+    QVERIFY2(stored[0].contains("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|2 Tbsp butter|"), qPrintable(stored[0]));
     QVERIFY2(stored[0].contains("|Name: Grandmother's Sunday Apple Pie|Yield: 1 pie, 8 slices|"), qPrintable(stored[0]));
 
     QVERIFY(convert({path("pie.ckz"), "-o", path("pie.json")}).status == 0);
@@ -436,11 +437,17 @@ void tst_cli::longTextsGoOutWhole()
     const QByteArray mmf = test::readBytes(path("pie.mmf"));
     QVERIFY2(mmf.contains("      Title: Grandmother's Sunday Apple Pie\r\n"), mmf.constData());
     QVERIFY2(mmf.contains("      Yield: 1 pie, 8 slices\r\n"), mmf.constData());
-    QVERIFY2(mmf.contains("           6 large tart apples, peeled,\r\n           -cored and sliced thin\r\n"), mmf.constData());
+    // The amount and the unit in the format's own columns, the unit's
+    // spelling behind the directions for the way back.
+    QVERIFY2(mmf.contains("      6 lg tart apples, peeled, cored\r\n           -and sliced thin\r\n      1 c  sugar\r\n"), mmf.constData());
+    // A second spelling of a code keeps its word in the text; what does not
+    // start with a number and a blank stays in the text column.
+    QVERIFY2(mmf.contains("\r\n      2 tb butter\r\n      2    tablespoons milk\r\n           455g flour\r\n           a pinch of salt\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("\r\n  Units: c cup, lg large, tb Tbsp\r\n"), mmf.constData());
     QVERIFY2(mmf.contains(" Categories: baking, autumn, family\r\n"), mmf.constData());
 
     QVERIFY(convert({path("pie.ckz"), "-o", path("pie.csv")}).status == 0);
-    QVERIFY(test::readBytes(path("pie.csv")).contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\""));
+    QVERIFY(test::readBytes(path("pie.csv")).contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\n"));
 
     // Each way back gives the record as it was stored.
     for (const char* mid : {"pie.json", "pie.mmf", "pie.csv"}) {
@@ -519,7 +526,8 @@ void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
     QVERIFY(mmf.contains("\r\n      Title: Apple Cr\xe8me\r\n"));
     QVERIFY(mmf.contains("\r\n Categories: fruit, dessert, French, easy, cold\r\n"));
     QVERIFY(mmf.contains("\r\n      Yield: 6 servings\r\n"));
-    QVERIFY(mmf.contains("\r\n           4 apples, peeled\r\n"));
+    QVERIFY(mmf.contains("\r\n      4    apples, peeled\r\n"));
+    QVERIFY(mmf.contains("\r\n      1 c  cr\xe8me fra\xee" "che\r\n"));
     QVERIFY(mmf.trimmed().endsWith("\r\nMMMMM"));
     const Run back = convert({path("mid.mmf"), "-o", path("back.ckz")});
     QVERIFY2(back.status == 0, qPrintable(back.err));
