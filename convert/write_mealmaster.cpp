@@ -106,9 +106,10 @@ bool putColumns(QByteArray& block, const QString& line, QHash<QString, QString>&
             text = spelling + u' ' + rest;
         }
     } else {
-        if (line != quantity + u' ' + rest)
+        // A unit without a code ("cloves") stays a word of the text.
+        text = a.unit ? a.unitText(line).toString() + u' ' + rest : rest;
+        if (line != quantity + u' ' + text)
             return false;
-        text = rest;
     }
     QByteArray first = ansiOf(quantity).rightJustified(7, ' ') + ' ' + ansiOf(code).leftJustified(2, ' ') + ' ';
     QByteArray body = ansiOf(text);
