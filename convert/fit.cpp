@@ -567,6 +567,10 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         std::vector<QList<QByteArray>> laid;
         for (qsizetype i = 0; i < whole.size(); ++i) {
             bytes.push_back(f.bytes(whole[i], Label{"ingredient line", int(i + 1)}.text()));
+            // One that goes on takes single blanks between its words, which
+            // is what its lines give back when they are joined.
+            if (bytes.back().size() > Line40::capacity)
+                bytes.back() = bytes.back().simplified();
             laid.push_back(layIngredient(bytes.back(), Line40::capacity, kMaxLines + 1));
         }
         int used = 0;

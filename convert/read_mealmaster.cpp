@@ -270,7 +270,7 @@ private:
             return true;
         }
         if (recipe_.extra.size() < kKeptLines)
-            recipe_.extra.append({label.toString(), value.toString()});
+            recipe_.extra.append({label.toString(), value.left(kKeptText).toString()});
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "record_text.h"
 
+#include <algorithm>
+
 namespace cko::convert {
 namespace {
 
@@ -29,37 +31,52 @@ bool isContinuation(QStringView line)
     for (int i = 0; i < kContinuationIndent; ++i)
         if (line[i] != u' ')
             return false;
-    return !line.trimmed().isEmpty();
+    // Blanks only make no line of text (other white space does).
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c != u' '; });
 }
 
 QList<QByteArray> layIngredient(const QByteArray& whole, int width, int maxLines, qsizetype* laidTo)
 {
     QList<QByteArray> out;
-    const QByteArray indent(kContinuationIndent, ' ');
     qsizetype pos = 0;
     const qsizetype n = whole.size();
-    int room = width;
-    while (n - pos > room && out.size() < maxLines) {
-        qsizetype end = pos + room; // the line's end when no blank breaks it
-        qsizetype next = end;
+    int indent = 0; // of the line being laid: 0, or one of the two indents
+    while (n - pos > width - indent && out.size() < maxLines) {
+        const qsizetype room = width - indent;
+        // The last blank at or before the line's end, so a word stays whole;
+        // none when the word after it would not fit a line of its own.
+        qsizetype blank = -1;
         for (qsizetype i = pos + room; i > pos; --i)
             if (whole[i] == ' ') {
-                end = i;
-                while (end > pos && whole[end - 1] == ' ')
-                    --end;
-                next = i;
+                blank = i;
                 break;
             }
-        if (end == pos) // only blanks before the break
-            end = next = pos + room;
-        out << (out.isEmpty() ? QByteArray() : indent) + whole.sliced(pos, end - pos);
+        if (blank > 0) {
+            qsizetype word = blank;
+            while (word < n && whole[word] == ' ')
+                ++word;
+            qsizetype wordEnd = word;
+            while (wordEnd < n && whole[wordEnd] != ' ')
+                ++wordEnd;
+            if (wordEnd - word > width - kContinuationIndent)
+                blank = -1;
+        }
+        qsizetype end = pos + room, next = end;
+        if (blank > 0) {
+            end = blank;
+            while (end > pos && whole[end - 1] == ' ')
+                --end;
+            next = blank;
+            while (next < n && whole[next] == ' ')
+                ++next;
+        }
+        out << QByteArray(indent, ' ') + whole.sliced(pos, end - pos);
+        // After a word split in two, the next line says so by one more blank.
+        indent = blank > 0 ? kContinuationIndent : kContinuationIndent + 1;
         pos = next;
-        while (pos < n && whole[pos] == ' ')
-            ++pos;
-        room = width - kContinuationIndent;
     }
     if (out.size() < maxLines && (out.isEmpty() || pos < n)) {
-        out << (out.isEmpty() ? QByteArray() : indent) + whole.sliced(pos);
+        out << QByteArray(indent, ' ') + whole.sliced(pos);
         pos = n;
     }
     if (laidTo)
@@ -72,8 +89,16 @@ QStringList wholeIngredients(const QStringList& lines)
     QStringList out;
     out.reserve(lines.size());
     for (const QString& line : lines) {
-        if (isContinuation(line) && !out.isEmpty() && !out.last().trimmed().isEmpty()) {
-            out.last() += QLatin1Char(' ') + line.trimmed();
+        if (isContinuation(line) && !out.isEmpty() && isContinuation(QStringLiteral("  ") + out.last())) {
+            // One blank more than the indent: the word above goes on.
+            const bool glued = line.size() > kContinuationIndent + 1 && line[kContinuationIndent] == u' '
+                && line[kContinuationIndent + 1] != u' ';
+            if (!glued)
+                out.last() += QLatin1Char(' ');
+            qsizetype from = 0;
+            while (line[from] == u' ')
+                ++from;
+            out.last() += QStringView(line).sliced(from);
             continue;
         }
         out << line;

@@ -4,7 +4,9 @@
 //
 // An ingredient longer than a line goes on: its next lines start with two
 // blanks (a hanging indent, as the main window and the printout show it),
-// and the writers join them again into one ingredient.
+// and the writers join them again into one ingredient, one blank between.
+// A word longer than a line is split, and the line that holds the rest of
+// it starts with three blanks: it is joined without a blank.
 //
 // Texts with no field of their own (the rest of a long name, the yield's
 // words, a source, a note, keywords) follow the directions after an empty

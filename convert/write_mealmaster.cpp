@@ -171,12 +171,13 @@ constexpr const char* kAttributeLabels[5] = {"Group", "Course", "Cuisine", "Effo
 
 } // namespace
 
-// The header, title, categories and yield lines of version 8; the
-// ingredients in the text column (column 12), a long one on "-"
-// continuation lines, with the amount and unit columns left blank, so that
-// each line comes back as it stands; then the directions. What the layout
-// has no place for (the time, the comment, the notes, attributes that the
-// categories would not give back) follows them as labelled paragraphs.
+// The header, title, categories and yield lines of version 8; each
+// ingredient in the amount, unit and text columns as far as it reads back
+// the same (putColumns), else in the text column (column 12), a long one on
+// "-" continuation lines; then the directions. What the layout has no place
+// for (the time, the comment, the notes, attributes that the categories
+// would not give back, the units' spellings) follows them as labelled
+// paragraphs.
 bool writeMealMaster(const Records& recipes, SaveSink& sink)
 {
     BufferedOut out(sink);

@@ -247,10 +247,13 @@ void tst_fit::longIngredientsGoOn_data()
     QTest::newRow("exactly forty stays one line")
         << QStringList{QString(40, QLatin1Char('a'))} << QStringList{QString(40, QLatin1Char('a'))}
         << QStringList{QString(40, QLatin1Char('a'))};
-    QTest::newRow("a word longer than a line is split")
+    QTest::newRow("a word longer than a line is split, its rest one blank further in")
         << QStringList{"1 " + QString(45, QLatin1Char('b'))}
-        << QStringList{"1", "  " + QString(38, QLatin1Char('b')), "  " + QString(7, QLatin1Char('b'))}
-        << QStringList{"1 " + QString(38, QLatin1Char('b')) + " " + QString(7, QLatin1Char('b'))};
+        << QStringList{"1 " + QString(38, QLatin1Char('b')), "   " + QString(7, QLatin1Char('b'))}
+        << QStringList{"1 " + QString(45, QLatin1Char('b'))};
+    QTest::newRow("blanks between words become one when it goes on")
+        << QStringList{"2 tb butter" + QString(30, QLatin1Char(' ')) + "softened and whipped"}
+        << QStringList{"2 tb butter softened and whipped"} << QStringList{"2 tb butter softened and whipped"};
     QTest::newRow("indented lines of a record join the line above")
         << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
         << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
