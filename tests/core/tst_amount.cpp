@@ -263,6 +263,8 @@ void TestAmount::writes_data()
     row("metric whole", 375, NumberForm::Whole, "375", true);
     row("metric tens", 12.5, NumberForm::Whole, "12.5", true);
     row("metric hundreds rounded", 333.333, NumberForm::Whole, "333", true);
+    row("metric tens rounded", 83.333, NumberForm::Whole, "83", true);
+    row("metric hundreds and a half", 187.5, NumberForm::Whole, "188", true);
     row("metric small", 1.6667, NumberForm::Fraction, "1.67", true);
 }
 
