@@ -1,6 +1,7 @@
 // Which reader an input needs: by what it holds, then by its name.
 #include "readers.h"
 
+#include "data/recipe_fields.h"
 #include "data/recipe_record.h"
 
 #include <QFileInfo>
@@ -105,6 +106,12 @@ bool isHtml(QByteArrayView start)
         || containsNoCase(head, "application/ld+json");
 }
 
+// The copy text's k-th label without its padding ("Recipe name:").
+QByteArrayView copyLabelWord(std::size_t k)
+{
+    return QByteArrayView(fieldInfo(kCopyOrder[k]).copyLabel).trimmed();
+}
+
 } // namespace
 
 std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName)
@@ -120,7 +127,7 @@ std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName
 
     if (start.startsWith("{") || start.startsWith("["))
         return Format::JsonLd;
-    if (lines.size() >= 2 && lines[0].startsWith("Recipe name:") && lines[1].startsWith("Course type:"))
+    if (lines.size() >= 2 && lines[0].startsWith(copyLabelWord(0)) && lines[1].startsWith(copyLabelWord(1)))
         return Format::Clipboard;
     // A header row first: its fields may mention anything further down.
     if (!lines.isEmpty() && isCsvHeader(lines[0]))
