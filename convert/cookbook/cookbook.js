@@ -449,7 +449,7 @@
   }
 
   // ---- Printing ------------------------------------------------------
-  var PAGE_SIZES = { page: 'auto', card35: '5in 3in', card46: '6in 4in', a6: 'A6' };
+  var PAGE_SIZES = { page: 'auto', card35: '5in 3in', card46: '6in 4in', a6: '105mm 148mm' };
   var PAGE_MARGINS = { page: '2cm', card35: '0.25in', card46: '0.3in', a6: '8mm' };
   var printMode = 'page';
   function pageRule() {
