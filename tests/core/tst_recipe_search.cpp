@@ -102,6 +102,12 @@ void TestRecipeSearch::byName()
     // What the lookup finds is always among what the walk collects.
     const int pos = FindRecipe(list, bytes(query));
     QCOMPARE(pos >= 0, !out.empty());
+    // Collected from where the lookup found the name: the same records.
+    if (pos >= 0) {
+        SearchList fromLast;
+        CollectByName(list, bytes(query), pos, fromLast);
+        QCOMPARE(positions(list, fromLast), found);
+    }
 }
 
 void TestRecipeSearch::ingredientLine_data()
@@ -473,6 +479,12 @@ void TestRecipeSearch::sortedLookupsAgreeWithTheWalk()
             SearchList found;
             CollectByName(list, key, found);
             QCOMPARE(found, walk);
+            if (last >= 0) {
+                // From the lookup's place, without a second lookup.
+                SearchList fromLast;
+                CollectByName(list, key, last, fromLast);
+                QCOMPARE(fromLast, walk);
+            }
         }
     };
     check();
