@@ -156,6 +156,7 @@ void TestOutputCommands::addRecipes(const QList<const char*>& names)
     RecipeForm->setRecipeListCommands(true); // as after a load
     RecipeForm->DisplayAllRecipes->trigger();
     QCOMPARE(int(state().SearchList.size()), int(names.size()));
+    QVERIFY(state().SearchList.isView());
 }
 
 void TestOutputCommands::printEmptySearchList()
