@@ -99,6 +99,8 @@ private slots:
     void overwriteQuestion();
     void memoCapacity_data();
     void memoCapacity();
+    void memoAppendLines_data();
+    void memoAppendLines();
     void memoTypingAndPasting();
     void memoLinesAsShown();
 
@@ -847,6 +849,56 @@ void TestMainWindow::memoCapacity()
         QVERIFY(seam_->messageTexts().isEmpty());
         QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lines(), QStringList{"Bake."});
     }
+}
+
+void TestMainWindow::memoAppendLines_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("lines");
+    QStringList full;
+    for (int i = 0; i < 40; ++i)
+        full << QString(40, QLatin1Char(char('a' + i % 26)));
+    QTest::newRow("into an empty memo") << QString() << QStringList{"2 eggs", "", "1 cup flour"};
+    QTest::newRow("behind text without a final break") << QStringLiteral("typed") << QStringList{"salt"};
+    QTest::newRow("behind a final break") << QStringLiteral("typed\n") << QStringList{"salt", "pepper"};
+    QTest::newRow("breaks inside a line") << QString() << QStringList{"one\r\ntwo\rthree", "four"};
+    QTest::newRow("no lines") << QStringLiteral("typed") << QStringList{};
+    QTest::newRow("the 39th line does not fit") << QString() << full;
+    QTest::newRow("the first line does not fit") << QString(1590, QLatin1Char('x')) << QStringList{"0123456789"};
+    QTest::newRow("a line separator, then a full memo")
+        << QString() << (QStringList{QStringLiteral("a\u2028b"), "c"} + full);
+    QTest::newRow("a frame mark") << QStringLiteral("x") << QStringList{QStringLiteral("a\ufdd0b"), "c"};
+}
+
+// Appending many lines at once gives what appending them one by one gives,
+// when one does not fit too.
+void TestMainWindow::memoAppendLines()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, lines);
+    Memo one, all;
+    bool oneFull = false, allFull = false;
+    for (Memo* m : {&one, &all}) {
+        m->setPlainText(before);
+        m->clearUserModified();
+    }
+    try {
+        for (const QString& l : lines)
+            one.appendLine(l);
+    } catch (const EOutOfResources&) {
+        oneFull = true;
+    }
+    try {
+        all.appendLines(lines);
+    } catch (const EOutOfResources&) {
+        allFull = true;
+    }
+    QCOMPARE(allFull, oneFull);
+    QCOMPARE(all.toPlainText(), one.toPlainText());
+    QCOMPARE(all.document()->blockCount(), one.document()->blockCount());
+    QCOMPARE(all.used(), one.used());
+    QCOMPARE(all.lines(), one.lines());
+    QCOMPARE(all.userModified(), false);
 }
 
 void TestMainWindow::memoTypingAndPasting()
