@@ -1,7 +1,10 @@
 // The ingredient amount reader over any text: spans stay inside the line and
 // in order, amounts are finite and never fall, and every amount it reads is
-// written back as text that reads again as nearly the same number.
+// written back as text that reads again as nearly the same number. Scaling
+// and the shopping list take the same text.
 #include "data/amount.h"
+#include "data/scaling.h"
+#include "data/shopping_list.h"
 #include "fuzz_check.h"
 
 #include <cmath>
@@ -31,13 +34,38 @@ void checkNumberWritesBack(double v)
             Quantity back;
             FUZZ_CHECK(parseQuantity(text, back));
             FUZZ_CHECK(!back.range);
-            FUZZ_CHECK(std::fabs(back.low - v) <= std::max(0.04 * v, 0.01));
+            FUZZ_CHECK(std::fabs(back.low - v) <= std::max(0.05 * v, 0.01));
         }
     }
 }
 
+// Scaling keeps every piece of the line: at factor 1 it is the line itself,
+// and the text between the numbers and units is the line's own.
+void checkScaling(const QString& line)
+{
+    const ScalableLine cut = scalableLine(line);
+    QString joined;
+    for (const LinePiece& p : cut.pieces) {
+        FUZZ_CHECK(!p.text.isEmpty());
+        if (p.kind == LinePiece::Kind::Unit)
+            FUZZ_CHECK(p.number >= 0 && p.number < cut.pieces.size()
+                       && cut.pieces.at(p.number).kind == LinePiece::Kind::Number);
+        joined += p.text;
+    }
+    FUZZ_CHECK(joined == line);
+    FUZZ_CHECK(cut.write(1) == line);
+    if (!cut.scalable)
+        FUZZ_CHECK(cut.write(2.5) == line);
+    for (const double factor : {0.5, 3.0, 1e6})
+        (void)cut.write(factor);
+    const ShoppingList list = makeShoppingList({{QStringLiteral("r"), line.split(u'\n'), 1.5}});
+    for (const ShoppingEntry& e : list.entries)
+        FUZZ_CHECK(e.recipes == QStringList{QStringLiteral("r")});
+}
+
 void check(const QString& line)
 {
+    checkScaling(line);
     const IngredientAmount a = parse(line);
     const qsizetype size = line.size();
     FUZZ_CHECK(a.restStart >= 0 && a.restStart <= size);

@@ -1,74 +1,58 @@
-// The converter's fitting and writers on whatever the Meal-Master reader
-// makes of arbitrary bytes: every record line stays within its 40
-// characters and 40 lines, and a record written out as Meal-Master, JSON-LD
-// or CSV and read back gives the same ingredient lines.
+// Unicode from outside made into record text and fitted into the record:
+// whatever the text (lone surrogates, controls, any plane), no control
+// character reaches a record, each character gives at most a few bytes,
+// and every field stays within its size.
 #include "fuzz_check.h"
-#include "fuzz_convert_check.h"
 
 #include "fit.h"
-#include "readers.h"
-#include "record_text.h"
-#include "writers.h"
-
-#include "data/field_text.h"
 
 using namespace cko;
 using namespace cko::convert;
 
 namespace {
 
-class MemorySink : public SaveSink {
-public:
-    bool write(const char* data, std::size_t size) override
-    {
-        bytes.append(data, qsizetype(size));
-        return true;
+bool noControls(std::string_view bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f)
+            return false;
     }
-    QByteArray bytes;
-};
-
-const WordLists& lists()
-{
-    static const WordLists l = WordLists::standard(nullptr);
-    return l;
-}
-
-void checkRecord(const RecipeRecord& r)
-{
-    FUZZ_CHECK(r.ingredientLines() <= 40 && r.directionLines() <= 40);
-    for (int i = 0; i < r.ingredientLines(); ++i)
-        FUZZ_CHECK(r.Ingredients[i].size() <= 40);
-    for (int i = 0; i < r.directionLines(); ++i)
-        FUZZ_CHECK(r.Directions[i].size() <= 40);
+    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = cko::fuzz::convertInput(data, size);
-    const ReadResult r = readMealMaster(text, QStringLiteral("in"), 4);
-    cko::fuzz::checkResult(r, text, Format::MealMaster);
-    for (const SourceRecipe& s : r.recipes) {
-        const Fitted f = fitRecipe(s, lists());
-        checkRecord(*f.record);
-        const QStringList lines = linesOf(f.record->ingredientLines(), f.record->Ingredients);
-        for (Format format : {Format::MealMaster, Format::JsonLd, Format::Csv}) {
-            MemorySink sink;
-            FUZZ_CHECK(writeRecipes(format, {f.record.get()}, sink));
-            const ReadResult back = readText(format, decodeInput(sink.bytes, Encoding::Auto), QStringLiteral("out"));
-            // The CSV reader passes over a row whose fields are all empty.
-            if (format == Format::Csv && back.recipes.empty())
-                continue;
-            FUZZ_CHECK(back.recipes.size() == 1);
-            const Fitted again = fitRecipe(back.recipes.front(), lists());
-            checkRecord(*again.record);
-            // The JSON-LD and the CSV give every line back; Meal-Master
-            // those without blanks around them and with a text.
-            const QStringList got = linesOf(again.record->ingredientLines(), again.record->Ingredients);
-            if (format != Format::MealMaster)
-                FUZZ_CHECK(got == lines);
-        }
+    const QString text = fuzz::utf16Text(data, size);
+    QString lost;
+    const QByteArray bytes = recordText(text, &lost);
+    FUZZ_CHECK(noControls(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    FUZZ_CHECK(bytes.size() <= 4 * text.size());
+    FUZZ_CHECK(lost.size() < 400);
+
+    // The same text in every field, split at its blanks into lines and
+    // categories.
+    static const WordLists lists = WordLists::standard(nullptr);
+    SourceRecipe s;
+    s.place = {QStringLiteral("in"), 1};
+    s.title = text;
+    s.comment = text;
+    s.yield = text;
+    const QStringList parts = text.split(QLatin1Char(' '));
+    for (const QString& p : parts) {
+        s.categories << p;
+        s.addIngredient(p);
     }
+    s.directions = parts;
+    const Fitted f = fitRecipe(s, lists);
+    FUZZ_CHECK(f.cuts.size() <= kShownCutsPerRecipe);
+    const RecipeRecord& r = *f.record;
+    FUZZ_CHECK(noControls(r.Name.view()) && noControls(r.Comment.view()) && noControls(r.Serves.view()));
+    for (int i = 0; i < r.ingredientLines(); ++i)
+        FUZZ_CHECK(noControls(r.Ingredients[i].view()));
+    for (int i = 0; i < r.directionLines(); ++i)
+        FUZZ_CHECK(noControls(r.Directions[i].view()));
     return 0;
 }

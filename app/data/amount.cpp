@@ -471,7 +471,7 @@ const Unit* unitNamed(QStringView name)
 namespace {
 
 // An amount, or a range of two, at i; false when none starts there.
-bool readQuantity(QStringView s, qsizetype i, Quantity& q, qsizetype& end)
+bool readQuantity(QStringView s, qsizetype i, Quantity& q, qsizetype& end, Span* separator = nullptr)
 {
     Number first;
     if (!readAmount(s, i, first, true))
@@ -509,6 +509,8 @@ bool readQuantity(QStringView s, qsizetype i, Quantity& q, qsizetype& end)
     } else if (q.form == NumberForm::Whole && second.form != NumberForm::Whole) {
         q.form = second.form;
     }
+    if (separator)
+        *separator = {end, k - end};
     end = second.end;
     return true;
 }
@@ -534,7 +536,7 @@ IngredientAmount parse(QStringView s)
         ++i;
     r.restStart = i;
     qsizetype e = 0;
-    if (!readQuantity(s, i, r.amount, e))
+    if (!readQuantity(s, i, r.amount, e, &r.rangeSeparator))
         return r;
     r.hasAmount = true;
     r.amountSpan.start = i;
@@ -606,8 +608,11 @@ IngredientAmount parse(QStringView s)
     }
     r.restStart = skipBlanks(s, e);
     // A number alone on its line ("1") counts nothing.
-    if (!r.unit && !r.hasSize && r.restStart == s.size())
-        return IngredientAmount{false, {}, {}, nullptr, {}, false, {}, nullptr, {}, i};
+    if (!r.unit && !r.hasSize && r.restStart == s.size()) {
+        IngredientAmount none;
+        none.restStart = i;
+        return none;
+    }
     return r;
 }
 
@@ -646,7 +651,9 @@ bool nearFraction(double v, long long& whole, int& num, int& den)
 
 QString writeDecimal(double v, char16_t point)
 {
-    const int decimals = v >= 100 ? 0 : v >= 10 ? 1 : 2;
+    // From ten up a cook weighs and measures in whole units, or halves.
+    const bool half = v >= 10 && v < 100 && std::fabs(v * 2 - std::round(v * 2)) < 1e-6 && std::fabs(v - std::round(v)) > 0.25;
+    const int decimals = half ? 1 : v >= 10 ? 0 : 2;
     QString text = QString::number(v, 'f', decimals);
     if (decimals > 0) {
         while (text.endsWith(u'0'))

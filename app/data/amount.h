@@ -88,6 +88,7 @@ struct IngredientAmount {
     bool hasAmount = false;
     Quantity amount;
     Span amountSpan;           // "1 1/2", "2 to 3", "a"
+    Span rangeSeparator;       // of a range: "-", " to ", " – "
     const Unit* unit = nullptr; // nullptr when no unit was read
     Span unitSpan;             // the unit as written: "Tbsp.", "cups"
     bool hasSize = false;      // "1 (14 oz) can": the 14 oz
@@ -126,8 +127,8 @@ const Unit* unitNamed(QStringView name);
 // such a fraction is written as it ("0.9999" as "1"). Vulgar writes ½ ¼ ¾
 // (the ones Windows-1252 holds) after the whole number ("1½") and the other
 // fractions as Fraction does. Decimal, and every number of a metric unit,
-// is written with at most two decimals, fewer as the number grows ("333",
-// "12.5", "1.67"), with `decimalPoint`.
+// is written with at most two decimals below ten ("1.67"), whole from ten up
+// ("333", "83") but for a half below a hundred ("12.5"), with `decimalPoint`.
 QString writeNumber(double value, NumberForm form, char16_t decimalPoint = u'.', bool metric = false);
 
 // A quantity as the line wrote it, a range with its own separator ("2-3",

@@ -39,6 +39,8 @@ QString leadingAmount(const QString& line)
     QString t = line.normalized(QString::NormalizationForm_KC);
     t.replace(QChar(0x2044), QLatin1Char('/'));
     QString out;
+    // Marks that are not written (a zero-width joiner) do not count.
+    t.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     for (QChar c : t) {
         if (c.isDigit() || c == u'/' || c == u'.' || c == u',' || c == u'-' || c == u' ')
             out += c;
@@ -156,8 +158,6 @@ void tst_realworld::webRecipesArriveWhole()
             if (c.text.startsWith(u"ingredient") && !character)
                 ingredientsWhole = false;
             static const QRegularExpression kind(QStringLiteral("^[a-z ]+"));
-            if (qEnvironmentVariableIsSet("SHOW_CUTS") && !character)
-                qInfo("%s", qPrintable(c.text.left(150)));
             ++kinds[character ? QStringLiteral("character without a byte") : kind.match(c.text).captured(0).trimmed()];
         }
         whole += ingredientsWhole ? 1 : 0;
@@ -176,18 +176,7 @@ void tst_realworld::webRecipesArriveWhole()
           qlonglong(result.recipes.size()), 100.0 * whole / n, 100.0 * uncut / n, qlonglong(changed.size()));
     for (auto it = kinds.begin(); it != kinds.end(); ++it)
         qInfo("  cut: %s %d", qPrintable(it.key()), it.value());
-    // An amount changed by the layout, and one changed by a character the
-    // record has no byte for (a vulgar fraction broken into its digits).
-    QStringList byLayout, byCharacter;
-    for (const QString& c : changed) {
-        bool all = true;
-        ansi::fromUnicode(c, '?', &all);
-        (all ? byLayout : byCharacter) << c;
-    }
-    QVERIFY2(byLayout.isEmpty(), qPrintable(byLayout.mid(0, 10).join(QStringLiteral("\n"))));
-    if (!byCharacter.isEmpty())
-        QEXPECT_FAIL("", "a character without a byte still loses the meaning of an amount", Continue);
-    QVERIFY2(byCharacter.isEmpty(), qPrintable(byCharacter.mid(0, 10).join(QStringLiteral("\n"))));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.mid(0, 10).join(QStringLiteral("\n"))));
     QVERIFY2(whole >= 0.99 * n, qPrintable(QString::number(whole)));
     QVERIFY2(uncut >= 0.60 * n, qPrintable(QString::number(uncut)));
 }

@@ -2,6 +2,7 @@
 // written back; checked against real web ingredient lines when they are at
 // hand.
 #include "data/amount.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ QString unitName(const IngredientAmount& a) { return a.unit ? QString::fromLatin
 class TestAmount : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void reads_data();
     void reads();
     void sizes_data();
@@ -263,6 +265,8 @@ void TestAmount::writes_data()
     row("metric whole", 375, NumberForm::Whole, "375", true);
     row("metric tens", 12.5, NumberForm::Whole, "12.5", true);
     row("metric hundreds rounded", 333.333, NumberForm::Whole, "333", true);
+    row("metric tens rounded", 83.333, NumberForm::Whole, "83", true);
+    row("metric hundreds and a half", 187.5, NumberForm::Whole, "188", true);
     row("metric small", 1.6667, NumberForm::Fraction, "1.67", true);
 }
 

@@ -3,6 +3,7 @@
 // gone when the work ends, whatever its outcome. A long load of the file
 // named on the command line comes after the main window's first paint.
 #include "data/recipe_file.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/progress.h"
@@ -63,8 +64,13 @@ extern "C" ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
 class TestProgress : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase();
-    void cleanup() { cko::test::expectNoWindowsLeft(); }
+    void cleanup()
+    {
+        ProgressScope::setDelayMs(ProgressScope::kDelayMs);
+        cko::test::expectNoWindowsLeft();
+    }
     void quickWorkShowsNothing();
     void longWorkShowsTheFileAndABar_data();
     void longWorkShowsTheFileAndABar();
@@ -117,11 +123,12 @@ void TestProgress::longWorkShowsTheFileAndABar()
     QString label;
     int value = -1;
     bool modal = false, blocksMain = false;
+    ProgressScope::setDelayMs(20);
     const bool ok = ProgressScope(&main, big_).run([&](const FileProgress& progress) {
         // Past the delay before the reading starts, so its reports show the window.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() <= ProgressScope::kDelayMs + 50) {
+        while (t.elapsed() <= ProgressScope::delayMs() + 10) {
         }
         const bool read = ReadRecipeFile(big_, list, progress).ok();
         if (QWidget* w = ProgressScope::current()) {
@@ -182,7 +189,10 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
     });
     look.start();
 
-    g_slowReadMs = 120; // about 8 MB a second for each reading thread: a load of seconds
+    // A load of about a second: the window shows after a short delay and
+    // stays while the slow disk reads.
+    ProgressScope::setDelayMs(50);
+    g_slowReadMs = 30;
     RecipeForm->setCommandLine(big_);
     RecipeForm->show();
     const bool ended = QTest::qWaitFor([] { return RecipeForm->started() && !ProgressScope::current(); }, 20000);
