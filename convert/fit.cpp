@@ -767,6 +767,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             // is what its lines give back when they are joined.
             if (bytes.back().size() > Line40::capacity)
                 bytes.back() = bytes.back().simplified();
+            // Blanks in front (a control character made one) would make it
+            // read as the line above going on.
+            if (i > 0 && bytes.back().startsWith("  ") && bytes[std::size_t(i - 1)].trimmed().size() > 0)
+                while (bytes.back().startsWith(' '))
+                    bytes.back().remove(0, 1);
             laid.push_back(layIngredient(bytes.back(), Line40::capacity, kMaxLines + 1));
         }
         int used = 0;
