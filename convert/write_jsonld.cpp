@@ -168,10 +168,11 @@ QString recipe(const RecipeRecord& r)
     // The record's own fields, in terms of this program that other readers
     // pass over: the three attributes schema.org has no property for, a
     // time that is not hh:mm, and the lines as the record holds them.
+    // Empty ones are left out: our reader takes a missing one as empty.
     auto own = [&](const char* term, const QString& value) {
-        o += member((QByteArray(kOwnTerms) + term).constData(), value);
+        if (value != QLatin1String("\"\"") && value != QLatin1String("[]"))
+            o += member((QByteArray(kOwnTerms) + term).constData(), value);
     };
-    own("record", QStringLiteral("true"));
     own("group", quoted(textOf(r.Group)));
     own("effort", quoted(textOf(r.Effort)));
     own("temp", quoted(textOf(r.Temp)));
@@ -185,7 +186,9 @@ QString recipe(const RecipeRecord& r)
         own("comment", quoted(textOf(r.Comment)));
     if (!relaysAsTheyAre(r))
         own("ingredientLines", strings(ingredientLines, "    "));
-    o += member((QByteArray(kOwnTerms) + "directionLines").constData(), strings(directionLines, "    "), true);
+    own("directionLines", strings(directionLines, "    "));
+    // Last, so that every member before it ends in a comma.
+    o += member((QByteArray(kOwnTerms) + "record").constData(), QStringLiteral("true"), true);
     o += QStringLiteral("  }");
     return o;
 }
