@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <climits>
+
 namespace cko::convert {
 namespace {
 
@@ -247,12 +249,14 @@ public:
     Fitter(const SourceRecipe& source, Fitted& out) : source_(source), out_(out) {}
 
     // The first cuts of a recipe are shown, the rest counted.
-    void cut(const QString& text, CutKind kind = CutKind::Other)
+    // `count` things of one kind may go with one message.
+    void cut(const QString& text, CutKind kind = CutKind::Other, int count = 1)
     {
-        if (out_.cuts.size() < kShownCutsPerRecipe)
+        if (out_.cuts.size() < kShownCutsPerRecipe) {
             out_.cuts.push_back({source_.place, source_.title, text, kind});
-        else
-            ++out_.unshown[std::size_t(kind)];
+            --count;
+        }
+        out_.unshown[std::size_t(kind)] += count;
     }
     bool showsMore() const { return out_.cuts.size() < kShownCutsPerRecipe; }
 
@@ -552,7 +556,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
     const std::array<const std::optional<QString>*, 5> direct = {&s.group, &s.course, &s.cuisine, &s.effort, &s.temp};
     const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](auto* d) { return d->has_value(); });
+    // A comment of 40 characters holds at most 14 of them, and their first
+    // messages follow: those beyond are only counted.
+    constexpr qsizetype kKeptLeftOver = 32;
     QStringList leftOver;
+    int leftOverBeyond = 0;
     if (haveDirect) {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (direct[i]->has_value())
@@ -571,8 +579,10 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                 taken[i] = placed = true;
                 break;
             }
-            if (!placed)
+            if (!placed && leftOver.size() < kKeptLeftOver)
                 leftOver << category;
+            else if (!placed)
+                ++leftOverBeyond;
         }
     }
 
@@ -601,6 +611,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         }
         f.cut(QStringLiteral("category \"%1\" has no place").arg(category), CutKind::Category);
     }
+    for (int k = 0; k < leftOverBeyond; ++k)
+        f.cut(QStringLiteral("a category has no place"), CutKind::Category);
+    if (s.categoriesNotKept > 0)
+        f.cut(QStringLiteral("%1 categories beyond %2 have no place").arg(s.categoriesNotKept).arg(kKeptCategories),
+              CutKind::Category, int(std::min<qsizetype>(s.categoriesNotKept, INT_MAX)));
     r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
 
     if (s.serves)

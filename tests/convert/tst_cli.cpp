@@ -323,6 +323,7 @@ private slots:
     void namesAreBytes();
     void documentedOptionsWork();
     void progressOnlyOnATerminal();
+    void messagesAndMemoryAreBounded_data();
     void messagesAndMemoryAreBounded();
 
 private:
@@ -1038,28 +1039,52 @@ void tst_cli::progressOnlyOnATerminal()
 }
 
 // The messages of a recipe are bounded, whatever it holds, and so is the
-// memory: a Categories line of 6 MB.
+// memory: 4.5 million categories, some 42 MB, in each format that has them.
+void tst_cli::messagesAndMemoryAreBounded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("Meal-Master Categories line") << "cats.mmf"
+        << QByteArray("MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cats\n Categories: ")
+        << QByteArray("\n      Yield: 4\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    QTest::newRow("JSON-LD keywords") << "cats.json" << QByteArray("{\"@type\":\"Recipe\",\"name\":\"Cats\",\"keywords\":\"")
+                                      << QByteArray("\"}");
+    QTest::newRow("CSV categories") << "cats.csv" << QByteArray("Name,Categories\r\nCats,\"") << QByteArray("\"\r\n");
+}
+
 void tst_cli::messagesAndMemoryAreBounded()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer's memory is not the program's");
 #else
-    QByteArray cats;
-    for (int i = 0; i < 700000; ++i)
-        cats += (i ? ", c" : "c") + QByteArray::number(i);
-    test::writeBytes(path("cats.mmf"), "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cats\n Categories: " + cats
-                                           + "\n      Yield: 4\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    constexpr int kCategories = 4500000;
+    QByteArray input = head;
+    input.reserve(48 << 20);
+    for (int i = 0; i < kCategories; ++i)
+        input += (i ? ", c" : "c") + QByteArray::number(i);
+    input += tail;
+    test::writeBytes(path(name), input);
+    input = QByteArray();
     QProcess p;
     p.setChildProcessModifier([] {
-        const rlimit limit{rlim_t(320) << 20, rlim_t(320) << 20};
+        const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
         ::setrlimit(RLIMIT_DATA, &limit);
     });
-    p.start(QStringLiteral(COOKORUM_CONVERT), {path("cats.mmf"), "-o", path("cats.ckz")});
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path(name), "-o", path("cats.ckz")});
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.exitCode() == 1, qPrintable(err.left(2000)));
     QVERIFY2(lines(err).size() <= 14, qPrintable(err.left(2000)));
-    QVERIFY2(err.contains("cookorum-convert: 699990 cut: category without a place"), qPrintable(err.left(2000)));
+    // Those that fit into the comment are not cut; every other one is counted.
+    const QStringList record = readable(test::readBytes(path("cats.ckz")));
+    QCOMPARE(record.size(), 1);
+    const int placed = int(record[0].section(QLatin1Char('|'), 8, 8).count(QLatin1Char(','))) + 1;
+    QVERIFY2(err.contains(QStringLiteral("cookorum-convert: %1 cut: category without a place").arg(kCategories - placed)),
+             qPrintable(err.left(2000)));
 #endif
 }
 
