@@ -21,6 +21,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace cko;
@@ -320,6 +323,7 @@ private slots:
     void contentTellsTheFormat();
     void controlCharactersBecomeBlanks();
     void outputOntoStreams();
+    void deviceNodeIsNotReplaced();
     void namesAreBytes();
     void documentedOptionsWork();
     void progressOnlyOnATerminal();
@@ -978,6 +982,35 @@ void tst_cli::outputOntoStreams()
         QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
+    // A socket is neither: refused before anything is read.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(socket >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(path("sock.csv"));
+    QVERIFY(std::size_t(socketName.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
+    QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    const Run refused = convert({path("in.csv"), "-o", path("sock.csv")});
+    ::close(socket);
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains("is neither a regular file nor a FIFO nor a character device"), qPrintable(refused.err));
+}
+
+// A device node of the user's own making stays a device node.
+void tst_cli::deviceNodeIsNotReplaced()
+{
+    if (::geteuid() != 0)
+        QSKIP("making a device node needs root");
+    const QByteArray node = QFile::encodeName(path("full.ckz"));
+    if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        QSKIP("the system refused to make a device node here");
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    const Run r = convert({path("in.csv"), "-o", path("full.ckz")});
+    // Written as a stream: the node refuses the bytes (or cannot be
+    // opened on a file system without devices); it is never replaced.
+    QCOMPARE(r.status, 2);
+    QVERIFY(isCharDevice(node));
 }
 
 // Names that are not UTF-8 are used as the bytes given.
