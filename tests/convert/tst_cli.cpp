@@ -437,6 +437,7 @@ void tst_cli::roundTrip_data()
     QTest::newRow("JSON-LD") << "json";
     QTest::newRow("CSV") << "csv";
     QTest::newRow("clipboard text") << "txt";
+    QTest::newRow("HTML cookbook") << "html";
 }
 
 void tst_cli::roundTrip()
@@ -767,6 +768,13 @@ void tst_cli::htmlCookbookEscapesEverything()
     QVERIFY(html.contains("Tom &amp; &quot;Jerry&quot; &#39;x&#39;"));
     QVERIFY(html.contains("a &lt; b &gt; c"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    // In the JSON-LD and the script's data the markup characters are \u
+    // escapes: only the page's own three script elements end.
+    QVERIFY(html.contains("\"name\": \"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
+    QVERIFY(html.contains("\"\\u003cimg src=a\\u003e\""));
+    QCOMPARE(html.count("</script"), 3);
+    QCOMPARE(html.count("<script"), 3);
+    QVERIFY(html.contains("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"));
 }
 
 void tst_cli::commandLineErrors_data()
