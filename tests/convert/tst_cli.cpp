@@ -788,6 +788,9 @@ void tst_cli::commandLineErrors_data()
     QTest::newRow("bad same-name rule") << QStringList{"--same-name=ask", "in.csv", "-o", "out.ckz"} << "keep, replace or skip";
     QTest::newRow("bad encoding") << QStringList{"--encoding", "ebcdic", "in.csv", "-o", "out.ckz"} << "--encoding";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "in.csv", "-o", "out.ckz"} << "frobnicate";
+    QTest::newRow("report onto an input") << QStringList{"--report", "in.csv", "in.csv", "-o", "out.ckz"} << "--report";
+    QTest::newRow("fifo wait not a number") << QStringList{"--fifo-wait", "soon", "in.csv", "-o", "out.ckz"} << "--fifo-wait";
+    QTest::newRow("merge into a stream") << QStringList{"--merge", "--to", "ckz", "in.csv", "-o", "/dev/null"} << "--merge";
 }
 
 void tst_cli::commandLineErrors()
