@@ -650,6 +650,21 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                   .arg(shown(s.ingredients[kMaxLines])),
               CutKind::Lines);
 
+    // Wrapped directions are made record text first, so that a character
+    // spelled with more than one ("⅓" as "1/3") takes its room in the line;
+    // a control character becomes a blank, at which the words part.
+    if (!s.directionsAreLines) {
+        const auto plain = [](const QString& t) {
+            return std::all_of(t.begin(), t.end(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+            });
+        };
+        for (QString& d : directions)
+            if (!plain(d))
+                d = ansi::toUnicode(f.ansi(d, QStringLiteral("directions")));
+    }
+
     QStringList lines;
     if (s.directionsAreLines) {
         lines = directions.mid(0, kMaxLines);

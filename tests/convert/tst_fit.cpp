@@ -131,6 +131,7 @@ private slots:
     void recordTextKeepsMeaning();
     void controlsNeverReachARecord();
     void cutsOfARecipeAreBounded();
+    void directionsWrapByTheirRecordText();
     void realIngredientLinesKeepTheirAmounts();
 };
 
@@ -516,11 +517,24 @@ void tst_fit::controlsNeverReachARecord()
         for (QChar c : t)
             QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && (c.unicode() < 0x80 || c.unicode() >= 0xa0), qPrintable(t));
     QCOMPARE(text(r.Ingredients[0]), QStringLiteral("1 cup flour  "));
+    QCOMPARE(lines(r.Directions, r.directionLines()), QStringList{QStringLiteral("Mix well")});
     QCOMPARE(text(r.Group), QStringLiteral("a b"));
     QString lost;
     QCOMPARE(recordText(QString(QChar(0x81)) + QChar(0x8d) + QChar(0x8f) + QChar(0x90) + QChar(0x9d), &lost),
              QByteArray("\x81\x8d\x8f\x90\x9d"));
     QVERIFY(lost.isEmpty());
+}
+
+// Directions are wrapped as the record holds them: a fraction spelled with
+// three characters takes three, and nothing is cut.
+void tst_fit::directionsWrapByTheirRecordText()
+{
+    SourceRecipe s = source(QStringLiteral("Thirds"));
+    s.directions = {QString::fromUtf16(u"Add \u2153 of the flour, then \u2153 of the milk, then the rest of it.")};
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(cutTexts(f), QStringList());
+    QCOMPARE(lines(f.record->Directions, f.record->directionLines()),
+             (QStringList{"Add 1/3 of the flour, then 1/3 of the", "milk, then the rest of it."}));
 }
 
 // A recipe of a hundred thousand categories gives a few messages and
