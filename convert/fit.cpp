@@ -196,6 +196,11 @@ QByteArray recordText(QStringView text, QString* lost)
             bytes.append(static_cast<char>(b));
             continue;
         }
+        // A superscript zero before C or F is written for degrees: "200 ⁰C".
+        if (ch == 0x2070 && i + 1 < text.size() && (text[i + 1] == u'C' || text[i + 1] == u'F')) {
+            bytes.append(static_cast<char>(ansi::fromChar(0x00B0)));
+            continue;
+        }
         if (const Fallback* f = fallbackFor(ch)) {
             if (f->fraction && afterDigit())
                 bytes.append(' ');
@@ -228,6 +233,10 @@ QByteArray recordText(QStringView text, QString* lost)
         // A power stays a power: "10⁴" is "10^4".
         if (tag == QChar::Super && !written.isEmpty())
             written.prepend('^');
+        // The dingbat circled numbers that number steps keep their number.
+        for (const char32_t first : {char32_t(0x2776), char32_t(0x2780), char32_t(0x278A)})
+            if (code >= first && code < first + 10)
+                written = QByteArray::number(int(code - first) + 1);
         if (written.isEmpty() || written.size() > 3)
             written = "?";
         bytes.append(written);

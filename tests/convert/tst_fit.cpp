@@ -478,6 +478,8 @@ void tst_fit::recordTextKeepsMeaning_data()
         {"squared kilogram", u"\u338f", "kg", false},
         {"letter with a mark, reported", u"\u0151", "o", true},
         {"circled number, reported", u"\u2460", "1", true},
+        {"dingbat circled number, reported", u"\u2776 Preheat, \u2789 \u2793", "1 Preheat, 10 10", true},
+        {"superscript zero for degrees", u"200 \u2070C, 400\u2070" "F", "200 \xb0" "C, 400\xb0" "F", false},
         {"no likeness, reported", u"\u2603", "?", true},
         {"outside the 16-bit plane, reported", u"\U0001F600", "?", true},
     };
