@@ -5,6 +5,7 @@
 
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +115,7 @@ std::optional<double> leadingAmount(const QByteArray& text)
 class tst_fit : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fields_data();
     void fields();
     void categoriesFindTheirAttribute();
