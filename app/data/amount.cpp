@@ -68,6 +68,7 @@ const Unit kUnits[] = {
     {"ear", "ears", UnitKind::Count, 0, "", false},
     {"rib", "ribs", UnitKind::Count, 0, "", false},
     {"cube", "cubes", UnitKind::Count, 0, "", false},
+    {"dozen", "dozen", UnitKind::Count, 0, "", false},
     {"inch", "inches", UnitKind::None, 0, "", false},
     {"centimetre", "centimetres", UnitKind::None, 0, "", true},
 };
@@ -390,6 +391,8 @@ const Unit* readUnit(QStringView s, qsizetype i, qsizetype& end)
         return nullptr;
     if (e < s.size() && s[e] == u'.')
         ++e;
+    else if (e + 2 < s.size() && s[e] == u'(' && (s[e + 1] == u's' || s[e + 1] == u'S') && s[e + 2] == u')')
+        e += 3; // "tablespoon(s)"
     end = e;
     return u;
 }

@@ -51,6 +51,26 @@ struct ShoppingList {
 
 ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes);
 
+// What one line adds to a shopping list, at scale 1, for a caller that sums
+// lines itself (a page script): lines with the same `group` are summed; in
+// `base` (millilitres or grams) when the kind is Volume or Weight and their
+// units differ, then shown in readableUnit(); else in `unit`.
+struct ShoppingItem {
+    bool summable = false;       // false: listed beside, as the line is
+    QString group;               // the ingredient's key and the unit or kind
+    QString name;                // "flour", "large eggs"
+    const Unit* unit = nullptr;  // nullptr for things counted without a unit
+    QString unitWritten;         // the unit as the line wrote it
+    Quantity amount;             // in `unit`
+};
+ShoppingItem shoppingItem(QStringView line);
+
+// The unit of `kind` (Volume or Weight) that reads best for `base`
+// millilitres or grams: millilitres below a litre, else litres; teaspoons
+// below a tablespoon, tablespoons below a quarter cup, else cups; grams
+// below a kilogram, else kilograms; ounces below a pound, else pounds.
+const Unit* readableUnit(UnitKind kind, double base, bool metric);
+
 // The name a line's rest gives its ingredient ("flour" of "flour, sifted"),
 // and the key lines are grouped by ("egg" for "Eggs").
 QString ingredientName(QStringView rest);

@@ -113,6 +113,7 @@ void TestAmount::reads_data()
     row("capital T is a tablespoon", "1 T sugar", true, 1, 1, "1", "tablespoon", "T", "sugar");
     row("small t is a teaspoon", "1 t sugar", true, 1, 1, "1", "teaspoon", "t", "sugar");
     row("Meal-Master abbreviation", "2 tb Oil", true, 2, 2, "2", "tablespoon", "tb", "Oil");
+    row("unit with a bracketed plural", "4 tablespoon(s) olive oil", true, 4, 4, "4", "tablespoon", "tablespoon(s)", "olive oil");
     row("two-word unit", "8 fl oz milk", true, 8, 8, "8", "fluid ounce", "fl oz", "milk");
     row("a word that starts like a unit", "2 cupcakes", true, 2, 2, "2", "", "", "cupcakes");
     row("leading blanks", "   2 eggs", true, 2, 2, "2", "", "", "eggs");
@@ -358,8 +359,9 @@ void TestAmount::hardCases()
 // The amount read from each of the web's English ingredient lines, against
 // what three other parsers read. Where all three agree, ours must agree on
 // at least 99.5 % of the lines; where it does not, the line itself shows
-// why (a number word, which the others do not read), and the table of hard
-// cases below holds lines where they disagree or all fail.
+// why (a number word, which the others do not read). Where they disagree,
+// ours reads as one of them does or reads a number word; the table of hard
+// cases above holds lines of those kinds.
 void TestAmount::agreesWithPeersOnRealLines()
 {
     const QString dir = sharedDataDir();
@@ -373,17 +375,29 @@ void TestAmount::agreesWithPeersOnRealLines()
     for (const QStringList& p : peers)
         QCOMPARE(p.size(), lines.size());
 
-    int agreed = 0, ours = 0, wordAmounts = 0;
+    auto sameAs = [](const IngredientAmount& a, const QString& theirs) {
+        return theirs.isEmpty() ? !a.hasAmount : a.hasAmount && std::fabs(a.amount.low - theirs.toDouble()) < 0.00051;
+    };
+    int agreed = 0, ours = 0, wordAmounts = 0, disputed = 0, withOne = 0, disputedWords = 0, ranges = 0;
     QStringList misses;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& expected = peers[0].at(i);
-        if (peers[1].at(i) != expected || peers[2].at(i) != expected)
-            continue;
-        ++agreed;
         const IngredientAmount a = parse(lines.at(i));
-        const bool same = expected.isEmpty() ? !a.hasAmount
-                                             : a.hasAmount && std::fabs(a.amount.low - expected.toDouble()) < 0.00051;
-        if (same) {
+        ranges += a.amount.range;
+        if (peers[1].at(i) != expected || peers[2].at(i) != expected) {
+            // Where they disagree, ours reads what one of them reads, or a
+            // number word that none of them reads.
+            ++disputed;
+            if (sameAs(a, peers[0].at(i)) || sameAs(a, peers[1].at(i)) || sameAs(a, peers[2].at(i)))
+                ++withOne;
+            else if (a.amount.form == NumberForm::Word)
+                ++disputedWords;
+            else if (misses.size() < 40)
+                misses << QStringLiteral("%1 | ours %2 | theirs disagree").arg(lines.at(i), QString::number(a.amount.low));
+            continue;
+        }
+        ++agreed;
+        if (sameAs(a, expected)) {
             ++ours;
         } else if (expected.isEmpty() && a.amount.form == NumberForm::Word) {
             ++wordAmounts;
@@ -395,9 +409,12 @@ void TestAmount::agreesWithPeersOnRealLines()
     const double share = 100.0 * ours / agreed;
     qInfo("%d of %d lines where the three agree (%.2f %%); %d more read a number word the others do not", ours, agreed,
           share, wordAmounts);
+    qInfo("%d lines where they disagree: %d read as one of them does, %d a number word; %d ranges read whole", disputed,
+          withOne, disputedWords, ranges);
     for (const QString& m : misses)
         qInfo("%s", qPrintable(m));
     QVERIFY2(share >= 99.5, qPrintable(QString::number(share)));
+    QCOMPARE(withOne + disputedWords, disputed);
 }
 
 QTEST_GUILESS_MAIN(TestAmount)
