@@ -37,7 +37,10 @@ public:
             alternates(a.sizeSpan.start, a.sizeSpan.end());
         if (a.unit) {
             unit(a.unitSpan, a.unit, decider);
-            alternates(a.unitSpan.end(), s.size());
+            // "1 cup (240 ml)" is the cup again; "1 package (8 oz)" is the
+            // size of each package.
+            if (a.unit->kind == UnitKind::Volume || a.unit->kind == UnitKind::Weight)
+                alternates(a.unitSpan.end(), s.size());
         }
         return finish(true);
     }

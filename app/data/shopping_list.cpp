@@ -25,6 +25,8 @@ struct Group {
     const Unit* unit = nullptr; // the one unit, while all lines share it
     bool oneUnit = true;
     QString unitWritten;        // that unit as the first line wrote it
+    QString size;               // of each thing counted, as the first line wrote it
+    bool sizeFirst = false;     // written before the unit: "2 (14 oz) cans"
     double low = 0, high = 0;   // in `unit` while oneUnit, else in millilitres or grams
     double baseLow = 0, baseHigh = 0;
     double metricBase = 0, otherBase = 0;
@@ -80,8 +82,13 @@ ShoppingEntry entryOf(const Group& g)
     e.amount.decimalPoint = g.decimalPoint;
     e.amount.spacedRange = false;
     e.amountText = writeQuantity(e.amount, u && u->metric);
+    if (!g.size.isEmpty() && g.sizeFirst)
+        e.amountText += u' ' + g.size;
     if (u)
         e.amountText += u' ' + unitWord(u, written, e.amount.high);
+    if (!g.size.isEmpty() && !g.sizeFirst)
+        e.amountText += u' ' + g.size;
+    e.size = g.size;
     return e;
 }
 
@@ -107,6 +114,11 @@ const Unit* readableUnit(UnitKind kind, double base, bool metric)
 QString ingredientName(QStringView rest)
 {
     QStringView r = rest.trimmed();
+    // "(8 oz) cream cheese" after "1 package": the size is no part of the name.
+    if (r.startsWith(u'(')) {
+        if (const qsizetype close = r.indexOf(u')'); close > 0 && !r.sliced(close + 1).trimmed().isEmpty())
+            r = r.sliced(close + 1).trimmed();
+    }
     if (r.startsWith(QLatin1StringView("of "), Qt::CaseInsensitive))
         r = r.sliced(3).trimmed();
     qsizetype cut = r.size();
@@ -154,12 +166,29 @@ ShoppingItem shoppingItem(QStringView line)
     }
     if (!a.hasAmount || (u && u->kind == UnitKind::None) || name.isEmpty())
         return item;
+    // The size of each thing counted, before the unit ("2 (14 oz) cans") or
+    // after it ("1 package (8 oz)"): cans of two sizes are not summed.
+    if (a.hasSize && !a.sizeIsEquivalent()) {
+        item.size = a.sizeSpan.of(line).toString();
+        item.sizeFirst = true;
+    } else if (u && u->kind == UnitKind::Count) {
+        const QStringView rest = a.rest(line);
+        const qsizetype close = rest.startsWith(u'(') ? rest.indexOf(u')') : -1;
+        if (close > 0) {
+            const IngredientAmount inside = parse(rest.sliced(1, close - 1));
+            if (inside.hasAmount && inside.unit
+                && (inside.unit->kind == UnitKind::Volume || inside.unit->kind == UnitKind::Weight))
+                item.size = rest.first(close + 1).toString();
+        }
+    }
     item.summable = true;
     item.group = ingredientKey(name) + u'\x1f';
     if (u && (u->kind == UnitKind::Volume || u->kind == UnitKind::Weight))
         item.group += u->kind == UnitKind::Volume ? u'v' : u'w';
     else if (u)
         item.group += QLatin1StringView(u->name);
+    if (!item.size.isEmpty())
+        item.group += u'\x1f' + item.size.simplified().toLower();
     item.name = name;
     item.unit = u;
     item.unitWritten = written;
@@ -201,6 +230,8 @@ ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes)
                 g.kind = u ? u->kind : UnitKind::None;
                 g.unit = u;
                 g.unitWritten = item.unitWritten;
+                g.size = item.size;
+                g.sizeFirst = item.sizeFirst;
                 g.decimalPoint = item.amount.decimalPoint;
                 groups.push_back(g);
             }

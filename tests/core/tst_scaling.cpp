@@ -44,6 +44,7 @@ void TestScaling::scales_data()
     row("a word amount", "a pinch of salt", 2, "2 pinches of salt");
     row("half a", "half a lemon", 3, "1 1/2 lemon");
     row("the size of a can stays", "1 (14 oz) can tomatoes", 2, "2 (14 oz) cans tomatoes");
+    row("a size after a counted unit stays", "1 pkg. (8 oz) cream cheese", 2, "2 pkg. (8 oz) cream cheese");
     row("a hyphenated size stays", "2 14-ounce cans beans", 1.5, "3 14-ounce cans beans");
     row("an equivalent beside scales", "1 1/2 cups / 187 g flour", 2, "3 cups / 374 g flour");
     row("an equivalent in brackets scales", "98 grams (¾ cup) flour", 2, "196 grams (1½ cups) flour");

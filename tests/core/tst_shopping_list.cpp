@@ -63,6 +63,13 @@ void TestShoppingList::sums_data()
     QTest::newRow("counted without a unit")
         << QList<ShoppingRecipe>{recipe("Omelette", 1, {"3 eggs"}), recipe("Cake", 0.5, {"1 egg"})}
         << QStringList{"3 1/2 eggs [Omelette,Cake]"} << QStringList{};
+    QTest::newRow("packages of a size")
+        << QList<ShoppingRecipe>{recipe("Cheesecake", 1, {"2 pkg (8 oz) cream cheese"}), recipe("Dip", 1, {"1 pkg (8 oz) cream cheese"})}
+        << QStringList{"3 pkg (8 oz) cream cheese [Cheesecake,Dip]"} << QStringList{};
+    QTest::newRow("cans of two sizes")
+        << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 (14 oz) cans tomatoes"}), recipe("Sauce", 1, {"1 (28 oz) can tomatoes"}),
+                                 recipe("Soup", 1, {"1 (14 oz) can tomatoes"})}
+        << QStringList{"3 (14 oz) cans tomatoes [Chili,Soup]", "1 (28 oz) can tomatoes [Sauce]"} << QStringList{};
     QTest::newRow("counted in a unit of its own")
         << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 cans kidney beans"}), recipe("Salad", 1, {"1 can kidney beans"})}
         << QStringList{"3 cans kidney beans [Chili,Salad]"} << QStringList{};
@@ -134,6 +141,7 @@ void TestShoppingList::names_data()
     QTest::newRow("oes") << "ripe tomatoes" << "ripe tomatoes" << "ripe tomato";
     QTest::newRow("ss stays") << "watercress" << "watercress" << "watercress";
     QTest::newRow("only a bracket") << "(optional)" << "(optional)" << "(optional)";
+    QTest::newRow("a size before the name") << "(8 oz) cream cheese, softened" << "cream cheese" << "cream cheese";
 }
 
 void TestShoppingList::names()
