@@ -99,7 +99,7 @@ private:
     }
 
     // The same amount in other units, or a measure added, from `from` up to
-    // `limit`: "/ 187 g", "(3/4 cup)", "plus 2 tablespoons", "(6 oz/170 g)".
+    // `limit`: "/ 160 g", "(1/2 cup)", "plus 2 tablespoons", "(2 oz/60 g)".
     void alternates(qsizetype from, qsizetype limit)
     {
         qsizetype p = from;

@@ -91,7 +91,7 @@ void TestAmount::reads_data()
     row("three quarters after a blank", QString::fromUtf8("2 ¾ cups flour"), true, 2.75, 2.75, "2 ¾", "cup", "cups", "flour");
     row("Unicode third", QString::fromUtf8("⅓ cup sugar"), true, 1.0 / 3, 1.0 / 3, "⅓", "cup", "cup", "sugar");
     row("fraction slash", QString::fromUtf8("1⁄2 cup oil"), true, 0.5, 0.5, "1⁄2", "cup", "cup", "oil");
-    row("range with a hyphen", "2-3 large heads of broccoli", true, 2, 3, "2-3", "large", "large", "heads of broccoli");
+    row("range with a hyphen", "2-3 large leeks, sliced", true, 2, 3, "2-3", "large", "large", "leeks, sliced");
     row("range with an en dash", QString::fromUtf8("2–3 tbsp oil"), true, 2, 3, "2–3", "tablespoon", "tbsp", "oil");
     row("range in words", "2 to 3 cloves garlic", true, 2, 3, "2 to 3", "clove", "cloves", "garlic");
     row("range from a mixed number", "1 1/2-2 cups stock", true, 1.5, 2, "1 1/2-2", "cup", "cups", "stock");
@@ -101,12 +101,12 @@ void TestAmount::reads_data()
     row("half", "half a lemon", true, 0.5, 0.5, "half a", "", "", "lemon");
     row("a pinch", "a pinch of salt", true, 1, 1, "a", "pinch", "pinch", "of salt");
     row("a half cup", "a half cup milk", true, 0.5, 0.5, "a half", "cup", "cup", "milk");
-    row("a before no unit is text", "A drizzle of olive oil", false, 0, 0, "", "", "", "A drizzle of olive oil");
+    row("a before no unit is text", "A splash of cream", false, 0, 0, "", "", "", "A splash of cream");
     row("no amount", "Kosher salt and pepper", false, 0, 0, "", "", "", "Kosher salt and pepper");
     row("unit with no amount stays text", "pinch of salt", false, 0, 0, "", "", "", "pinch of salt");
     row("a number alone counts nothing", "2", false, 0, 0, "", "", "", "2");
-    row("fraction before a hyphenated length", "9 3/4-inch thick pork chops", true, 9, 9, "9", "", "", "3/4-inch thick pork chops");
-    row("vulgar before a hyphenated length", QString::fromUtf8("1 ½-inch knob ginger"), true, 1, 1, "1", "", "", QString::fromUtf8("½-inch knob ginger"));
+    row("fraction before a hyphenated length", "6 1/2-inch slices of bread", true, 6, 6, "6", "", "", "1/2-inch slices of bread");
+    row("vulgar before a hyphenated length", QString::fromUtf8("2 ½-inch rounds of leek"), true, 2, 2, "2", "", "", QString::fromUtf8("½-inch rounds of leek"));
     row("empty line", "", false, 0, 0, "", "", "", "");
     row("unit against the number", "455g squash", true, 455, 455, "455", "gram", "g", "squash");
     row("abbreviation with a full stop", "2 Tbsp. butter", true, 2, 2, "2", "tablespoon", "Tbsp.", "butter");
@@ -154,12 +154,12 @@ void TestAmount::sizes_data()
     QTest::addColumn<QString>("rest");
     QTest::newRow("in parentheses") << "1 (14 oz) can tomatoes" << 1.0 << 14.0 << "ounce" << "(14 oz)" << "can" << "tomatoes";
     QTest::newRow("hyphenated") << "2 14.5-ounce cans beans" << 2.0 << 14.5 << "ounce" << "14.5-ounce" << "can" << "beans";
-    QTest::newRow("hyphen then a blank") << "1 14- ounce can of coconut milk" << 1.0 << 14.0 << "ounce" << "14- ounce" << "can"
-                                         << "of coconut milk";
+    QTest::newRow("hyphen then a blank") << "1 13- ounce can of broth" << 1.0 << 13.0 << "ounce" << "13- ounce" << "can"
+                                         << "of broth";
     QTest::newRow("times") << "2 x 400 g tins tomatoes" << 2.0 << 400.0 << "gram" << "x 400 g" << "tin" << "tomatoes";
-    QTest::newRow("vulgar size") << QString::fromUtf8("1 14½-ounce can puree") << 1.0 << 14.5 << "ounce"
-                                 << QString::fromUtf8("14½-ounce") << "can" << "puree";
-    QTest::newRow("word amount") << "One 15-ounce can beans" << 1.0 << 15.0 << "ounce" << "15-ounce" << "can" << "beans";
+    QTest::newRow("vulgar size") << QString::fromUtf8("1 28½-ounce can passata") << 1.0 << 28.5 << "ounce"
+                                 << QString::fromUtf8("28½-ounce") << "can" << "passata";
+    QTest::newRow("word amount") << "Two 12-ounce jars salsa" << 2.0 << 12.0 << "ounce" << "12-ounce" << "jar" << "salsa";
 }
 
 void TestAmount::sizes()
