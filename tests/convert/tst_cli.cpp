@@ -6,6 +6,7 @@
 
 #include "data/ansi_text.h"
 #include "data/recipe_record.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QProcess>
@@ -332,6 +333,7 @@ private:
 
 void tst_cli::init()
 {
+    cko::test::failOnAnyWarning();
     QVERIFY(dir_.isValid());
     // FIFOs and names that are not UTF-8 go too.
     for (const QByteArray& name : rawNames(dir_.path())) {

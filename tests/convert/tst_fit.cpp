@@ -5,6 +5,7 @@
 
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,7 @@ QString shape(const RecipeList& list)
 class tst_fit : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fields_data();
     void fields();
     void categoriesFindTheirAttribute();

@@ -2,6 +2,7 @@
 // written back; checked against real web ingredient lines when they are at
 // hand.
 #include "data/amount.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ QString unitName(const IngredientAmount& a) { return a.unit ? QString::fromLatin
 class TestAmount : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void reads_data();
     void reads();
     void sizes_data();

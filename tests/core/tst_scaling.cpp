@@ -2,6 +2,7 @@
 // written back readably, unit words following their number, and lines with
 // nothing to multiply left as they are and marked.
 #include "data/scaling.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -10,6 +11,7 @@ using namespace cko::amount;
 class TestScaling : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void scales_data();
     void scales();
     void factorOneKeepsTheLine();

@@ -1,6 +1,7 @@
 // One shopping list from several recipes at their own scales: what is summed
 // and in which unit, what is never converted, and what is listed beside.
 #include "data/shopping_list.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -37,6 +38,7 @@ QStringList asideTexts(const ShoppingList& list)
 class TestShoppingList : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void sums_data();
     void sums();
     void entryCarriesTheSum();

@@ -2,6 +2,7 @@
 // browsing, the display of one recipe and the memo's capacity.
 #include "data/errors.h"
 #include "data/field_text.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -110,6 +111,7 @@ private:
 
 void TestMainWindow::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
 }
