@@ -161,6 +161,7 @@ void TestAmount::sizes_data()
     QTest::newRow("times") << "2 x 400 g tins tomatoes" << 2.0 << 400.0 << "gram" << "x 400 g" << "tin" << "tomatoes";
     QTest::newRow("vulgar size") << QString::fromUtf8("1 28½-ounce can passata") << 1.0 << 28.5 << "ounce"
                                  << QString::fromUtf8("28½-ounce") << "can" << "passata";
+    QTest::newRow("a before a size") << "a 10-ounce bag of spinach" << 1.0 << 10.0 << "ounce" << "10-ounce" << "bag" << "of spinach";
     QTest::newRow("word amount") << "Two 12-ounce jars salsa" << 2.0 << 12.0 << "ounce" << "12-ounce" << "jar" << "salsa";
 }
 
