@@ -10,10 +10,11 @@
 // What is read, in this order from the start of the line (leading blanks
 // skipped):
 //   - the amount: a whole number, a decimal with a point or a comma ("1,5";
-//     "1,000" is a thousand), a fraction "3/4", a mixed number "1 1/2" or
-//     "1-1/2" or "1 and 1/2", a vulgar fraction alone or after a whole number ("1½",
-//     "1 ½"), or a number word: one to twelve, "half" (and "half a"), "a" or
-//     "an" before a unit ("a pinch");
+//     "1,000" is a thousand), a fraction "3/4", a mixed number "1 1/2",
+//     "1-1/2" or "1 and 1/2", a vulgar fraction alone or after a whole
+//     number ("1½", "1 ½"), or a number word: one to twelve, "half" (and
+//     "half a"), "a" or "an" before a unit or a size ("a pinch", "an
+//     8-ounce block");
 //   - a range: amount, then "-", "–", "—" or "to", then an amount larger
 //     than the first ("2-3", "2 to 3", "1 1/2-2");
 //   - a size of what is counted: "(14 oz)", "14-ounce", "x 400 g" ("1 (14 oz)
