@@ -8,7 +8,10 @@
 // time from opening to the first recipe painted (Element Timing of its
 // heading); the time from a key to the search result painted, for each key
 // of a few queries. The floor is the same page with the same data and no
-// script: the book that the page shows to a browser without script.
+// script: the book that the page shows to a browser without script. "Shown"
+// is the first frame after the recipe's heading is in the document (the
+// script's recipe view, or the floor's first article), timed from the
+// start of the navigation.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -63,7 +66,6 @@ const floor = path.join(data, `cookbook-${count}-floor.html`);
   const end = html.indexOf('</script>', start) + '</script>'.length;
   html = html.slice(0, start) + html.slice(end);
   html = html.replace('<noscript>\n', '').replace('</noscript>\n</body>', '</body>');
-  html = html.replace(/<article id="r1">\n<h2>/, '<article id="r1">\n<h2 elementtiming="first-recipe">');
   fs.writeFileSync(floor, html);
 }
 
@@ -78,22 +80,29 @@ async function launch() {
 }
 
 // Opening to the first recipe's heading painted, in milliseconds.
-async function firstRecipe(browser, file) {
+async function firstRecipe(browser, file, selector) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.addInitScript(selector => {
+    const seen = () => {
+      window.__firstRecipe = -1;
+      requestAnimationFrame(() => requestAnimationFrame(() => { window.__firstRecipe = performance.now(); }));
+    };
+    const watch = new MutationObserver(() => {
+      if (document.querySelector(selector)) { watch.disconnect(); seen(); }
+    });
+    watch.observe(document, { childList: true, subtree: true });
+  }, selector);
   await page.goto(pathToFileURL(file).href, { waitUntil: 'commit' });
-  const ms = await page.evaluate(() => new Promise(resolve => {
-    new PerformanceObserver(list => {
-      for (const e of list.getEntries())
-        if (e.identifier === 'first-recipe') resolve(e.renderTime || e.loadTime);
-    }).observe({ type: 'element', buffered: true });
-  }));
+  await page.waitForFunction(() => window.__firstRecipe > 0, null, { timeout: 120000, polling: 50 });
+  const ms = await page.evaluate(() => window.__firstRecipe);
   return { page, ms };
 }
 
 // A key to its result painted: the input event, the page's work and the
 // next frame, measured inside the page.
-async function keys(page, queries) {
-  await page.waitForSelector('#q', { state: 'attached' });
+async function keys(page, queries, ready) {
+  await page.waitForSelector(ready, { state: 'attached', timeout: 120000 });
+  await page.waitForTimeout(500);
   return page.evaluate(async queries => {
     const q = document.getElementById('q');
     const frame = () => new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));
@@ -118,14 +127,19 @@ const QUERIES = ['saffron', 'chicken -egg', 'spicy soup rice'];
 const results = { first: [], floorFirst: [], key: [], floorKey: [] };
 for (let run = 0; run < runs; run++) {
   const browser = await launch();
-  const a = await firstRecipe(browser, book);
+  const a = await firstRecipe(browser, book, '#recipe-name');
   results.first.push(a.ms);
-  const k = await keys(a.page, QUERIES);
+  results.ready = (results.ready || []).concat(await a.page.evaluate(() => new Promise(resolve => {
+    const done = () => resolve(performance.now());
+    if (document.documentElement.hasAttribute('data-ready')) return resolve(-1);
+    new MutationObserver(done).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+  })));
+  const k = await keys(a.page, QUERIES, 'html[data-ready]');
   results.key.push(median(k), Math.max(...k));
   results.keyMax = Math.max(results.keyMax || 0, ...k);
   results.keyAll = (results.keyAll || []).concat(k);
   await a.page.close();
-  const f = await firstRecipe(browser, floor);
+  const f = await firstRecipe(browser, floor, '#r1 h2');
   results.floorFirst.push(f.ms);
   // The floor page has a search field and nothing behind it.
   await f.page.evaluate(() => {
@@ -133,7 +147,7 @@ for (let run = 0; run < runs; run++) {
     q.id = 'q';
     document.body.prepend(q);
   });
-  results.floorKey = (results.floorKey || []).concat(await keys(f.page, QUERIES));
+  results.floorKey = (results.floorKey || []).concat(await keys(f.page, QUERIES, '#q'));
   await f.page.close();
   await browser.close();
 }
@@ -144,6 +158,7 @@ const rows = [
    (size / recipeSize).toFixed(2) + ' x the recipe file (' + (recipeSize / 1e6).toFixed(1) + ' MB)', '<= ' + GOALS.size + ' x'],
   ['open to first recipe', median(results.first).toFixed(0) + ' ms', median(results.floorFirst).toFixed(0) + ' ms',
    (median(results.first) / median(results.floorFirst)).toFixed(2) + ' x floor', '<= ' + GOALS.firstRecipe + ' ms'],
+  ['open to every recipe searchable', median(results.ready).toFixed(0) + ' ms', '', '', ''],
   ['key to search result (median)', median(results.keyAll).toFixed(1) + ' ms', median(results.floorKey).toFixed(1) + ' ms', '', ''],
   ['key to search result (slowest)', Math.max(...results.keyAll).toFixed(1) + ' ms', Math.max(...results.floorKey).toFixed(1) + ' ms',
    '', '<= ' + GOALS.key + ' ms'],

@@ -67,13 +67,23 @@ void appendJsonString(QString& out, const QString& text)
     out += QLatin1Char('"');
 }
 
-// JSON text made safe to embed: outside strings JSON has no "<", ">" or
-// "&", so each of them is in a string, where its \u escape means the same.
+// JSON text made safe to embed and without the blanks between its tokens:
+// outside strings JSON has no "<", ">" or "&", so each of them is in a
+// string, where its \u escape means the same.
 QString embeddable(const QString& json)
 {
     QString out;
     out.reserve(json.size() + 16);
+    bool inString = false, escape = false;
     for (QChar ch : json) {
+        if (!inString && (ch == u' ' || ch == u'\n' || ch == u'\r' || ch == u'\t'))
+            continue;
+        if (inString && escape)
+            escape = false;
+        else if (inString && ch == u'\\')
+            escape = true;
+        else if (ch == u'"')
+            inString = !inString;
         switch (ch.unicode()) {
         case u'<': out += QStringLiteral("\\u003c"); break;
         case u'>': out += QStringLiteral("\\u003e"); break;
@@ -96,6 +106,11 @@ QString row(const char* label, const QString& value)
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(QLatin1String(label), escaped(value));
 }
 
+// Run after the data of every recipe, to tell the script it is there.
+const char kDataRead[] = "document.dispatchEvent(new Event('cookbook-data'))";
+// The names the script shows before it has read every recipe.
+constexpr std::size_t kFirstNames = 200;
+
 QByteArray sha256(const char* text)
 {
     return QCryptographicHash::hash(QByteArrayView(text), QCryptographicHash::Sha256).toBase64();
@@ -105,7 +120,7 @@ QByteArray head()
 {
     // Only the page's own style sheet and script may run; nothing is fetched.
     const QByteArray policy = "default-src 'none'; style-src 'sha256-" + sha256(kCookbookCss) + "'; script-src 'sha256-"
-        + sha256(kCookbookJs) + "'; img-src 'none'; form-action 'none'; base-uri 'none'";
+        + sha256(kCookbookJs) + "' 'sha256-" + sha256(kDataRead) + "'; img-src 'none'; form-action 'none'; base-uri 'none'";
     return QByteArray(R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -325,7 +340,7 @@ QString cookbookId(const Records& recipes)
 
 QString jsonLd(const RecipeRecord& r)
 {
-    return QStringLiteral("<script type=\"application/ld+json\">\n") + embeddable(jsonLdRecipe(r)) + QStringLiteral("\n</script>\n");
+    return QStringLiteral("<script type=\"application/ld+json\">") + embeddable(jsonLdRecipe(r)) + QStringLiteral("</script>\n");
 }
 
 // Writes through `out` in pieces of about 256 KiB.
@@ -365,17 +380,35 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink)
     if (!recipes.empty() && !chunks.add(jsonLd(*recipes.front())))
         return false;
 
-    // The script's data and the script; the table of units goes last, when
-    // every unit met is known.
+    // What the script shows at once: the number of recipes, the first
+    // names and the first recipe; then the script.
     UnitTable units;
-    if (!chunks.add(QStringLiteral("<script type=\"application/json\" id=\"cookbook-data\">{\"id\":\"%1\",\"recipes\":[\n")
-                        .arg(cookbookId(recipes))))
+    QString firstData = QStringLiteral("<script type=\"application/json\" id=\"cookbook-first\">{\"id\":\"%1\",\"count\":%2,\"index\":[")
+                            .arg(cookbookId(recipes))
+                            .arg(recipes.size());
+    for (std::size_t i = 0; i < std::min(recipes.size(), kFirstNames); ++i) {
+        firstData += i ? QStringLiteral(",[") : QStringLiteral("[");
+        appendJsonString(firstData, textOf(recipes[i]->Name));
+        firstData += QLatin1Char(',');
+        appendJsonString(firstData, textOf(recipes[i]->Course));
+        firstData += QLatin1Char(',');
+        appendJsonString(firstData, textOf(recipes[i]->Cuisine));
+        firstData += QLatin1Char(']');
+    }
+    firstData += QStringLiteral("],\"recipe\":%1}</script>\n<script id=\"cookbook-script\">")
+                     .arg(recipes.empty() ? QStringLiteral("null") : recipeData(*recipes.front(), units));
+    if (!chunks.add(firstData) || !chunks.flush() || !out.put(kCookbookJs) || !out.put("</script>\n"))
+        return false;
+
+    // Every recipe's data; the table of units goes last, when every unit
+    // met is known.
+    if (!chunks.add(QStringLiteral("<script type=\"application/json\" id=\"cookbook-data\">{\"recipes\":[\n")))
         return false;
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (!chunks.add(recipeData(*recipes[i], units) + (i + 1 < recipes.size() ? QStringLiteral(",\n") : QStringLiteral("\n"))))
             return false;
-    if (!chunks.add(QStringLiteral("],\"units\":%1}</script>\n<script id=\"cookbook-script\">").arg(units.json())) || !chunks.flush()
-        || !out.put(kCookbookJs) || !out.put("</script>\n"))
+    if (!chunks.add(QStringLiteral("],\"units\":%1}</script>\n<script id=\"cookbook-read\">").arg(units.json())) || !chunks.flush()
+        || !out.put(kDataRead) || !out.put("</script>\n"))
         return false;
 
     // The other recipes' JSON-LD.

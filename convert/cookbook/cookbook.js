@@ -6,17 +6,21 @@
 (function () {
   'use strict';
 
-  var dataNode = document.getElementById('cookbook-data');
-  if (!dataNode) return;
-  var book = JSON.parse(dataNode.textContent);
-  var recipes = book.recipes;
-  var units = book.units || {};
+  // The page comes in two steps: first the number of recipes, the first
+  // names and the first recipe, shown at once; then the data of every
+  // recipe, read when the browser has it (the "cookbook-data" event).
+  var firstNode = document.getElementById('cookbook-first');
+  if (!firstNode) return;
+  var first = JSON.parse(firstNode.textContent);
+  var recipes = null;
+  var units = {};
+  var count = first.count;
   var F = { name: 0, course: 1, group: 2, cuisine: 3, effort: 4, temp: 5, total: 6, serves: 7, comment: 8,
             ingredients: 9, directions: 10, amounts: 11, base: 12 };
   var FIELD_LABELS = [['Course', F.course], ['Group', F.group], ['Cuisine', F.cuisine], ['Effort', F.effort],
                       ['Served', F.temp], ['Total time', F.total], ['Serves', F.serves], ['Comment', F.comment]];
   var PAGE = 200;
-  var storeKey = 'cookorum-cookbook.' + book.id + '.list';
+  var storeKey = 'cookorum-cookbook.' + first.id + '.list';
 
   function $(id) { return document.getElementById(id); }
   function el(tag, text, cls) {
@@ -83,7 +87,7 @@
 
   var shownHits = null, shownCount = 0;
   function countText(hits) {
-    if (!hits) return recipes.length === 1 ? '1 recipe' : 'All ' + recipes.length + ' recipes';
+    if (!hits) return count === 1 ? '1 recipe' : 'All ' + count + ' recipes';
     if (!hits.length) return 'No recipe found';
     return hits.length === 1 ? '1 recipe found' : hits.length + ' recipes found';
   }
@@ -96,24 +100,27 @@
     more();
   }
   function more() {
-    var list = $('results'), total = shownHits ? shownHits.length : recipes.length;
+    var list = $('results'), total = shownHits ? shownHits.length : count;
+    if (!recipes) total = Math.min(total, first.index.length);
     var end = Math.min(total, shownCount + PAGE), frag = document.createDocumentFragment();
     for (var k = shownCount; k < end; k++) {
-      var i = shownHits ? shownHits[k] : k, r = recipes[i];
-      var li = el('li'), a = el('a', r[F.name] || '(no name)');
+      var i = shownHits ? shownHits[k] : k, r = recipes ? recipes[i] : null;
+      var name = r ? r[F.name] : first.index[i][0];
+      var li = el('li'), a = el('a', name || '(no name)');
       a.href = '#r' + (i + 1);
       li.appendChild(a);
-      var meta = [r[F.course], r[F.cuisine]].filter(Boolean).join(', ');
+      var meta = (r ? [r[F.course], r[F.cuisine]] : first.index[i].slice(1)).filter(Boolean).join(', ');
       if (meta) li.appendChild(el('span', ' ' + meta, 'meta'));
       frag.appendChild(li);
     }
     list.appendChild(frag);
     shownCount = end;
     var button = $('more');
-    button.hidden = shownCount >= total;
+    button.hidden = shownCount >= total || !recipes;
     button.textContent = 'Show ' + Math.min(PAGE, total - shownCount) + ' more';
   }
   function onSearch() {
+    if (!recipes) return; // searched once the data is read
     var query = parseQuery($('q').value);
     if (query.key === last.query.key) return;
     var hits = search(query);
@@ -199,14 +206,15 @@
 
   // ---- The recipe shown ----------------------------------------------
   var current = -1, servesNow = {};
+  function recipeAt(i) { return recipes ? recipes[i] : first.recipe; }
   function factorOf(i) {
-    var base = recipes[i][F.base], want = servesNow[i];
+    var base = recipeAt(i)[F.base], want = servesNow[i];
     if (!(want > 0) || !isFinite(want)) return 1;
     return base > 0 ? want / base : want;
   }
   function showRecipe(i) {
     current = i;
-    var r = recipes[i], view = $('recipe'), onList = pickedIndex(i);
+    var r = recipeAt(i), view = $('recipe'), onList = pickedIndex(i);
     // A recipe on the list is shown at the scale it was put there.
     if (onList >= 0 && !servesNow[i]) servesNow[i] = r[F.base] > 0 ? picked[onList].f * r[F.base] : picked[onList].f;
     view.textContent = '';
@@ -291,7 +299,7 @@
     updatePick();
   }
   function fillIngredients() {
-    var r = recipes[current], ul = $('ingredients'), lines = scaledLines(r, factorOf(current)), any = false;
+    var r = recipeAt(current), ul = $('ingredients'), lines = scaledLines(r, factorOf(current)), any = false;
     ul.textContent = '';
     for (var k = 0; k < lines.length; k++) {
       var li = el('li', lines[k].text);
@@ -307,6 +315,7 @@
 
   // ---- Shopping list -------------------------------------------------
   function loadList() {
+    if (!recipes) return [];
     try {
       var v = JSON.parse(localStorage.getItem(storeKey) || '[]');
       return Array.isArray(v) ? v.filter(function (p) {
@@ -326,7 +335,7 @@
   function togglePick(i) {
     var k = pickedIndex(i);
     if (k >= 0) picked.splice(k, 1);
-    else picked.push({ r: i, n: recipes[i][F.name], f: factorOf(i) });
+    else picked.push({ r: i, n: recipeAt(i)[F.name], f: factorOf(i) });
     saveList();
     updatePick();
     say(k >= 0 ? 'Taken off the shopping list' : 'Put on the shopping list');
@@ -334,6 +343,7 @@
   function updatePick() {
     var b = $('pick');
     if (!b) return;
+    b.disabled = !recipes;
     var k = pickedIndex(current);
     b.textContent = k >= 0 ? 'Take off the shopping list' : 'Put on the shopping list';
     b.setAttribute('aria-pressed', k >= 0 ? 'true' : 'false');
@@ -514,6 +524,7 @@
   }
   function route(focus) {
     var m = /^#r(\d+)$/.exec(location.hash), i;
+    if (!recipes && (location.hash === '#list' || (m && m[1] !== '1'))) return; // once the data is read
     if (location.hash === '#list') {
       setView('list');
       showList();
@@ -521,9 +532,9 @@
       return;
     }
     i = m ? parseInt(m[1], 10) - 1 : (current >= 0 ? current : 0);
-    if (!(i >= 0 && i < recipes.length)) i = 0;
+    if (!(i >= 0 && i < count)) i = 0;
     setView('recipe');
-    if (!recipes.length) {
+    if (!count) {
       $('recipe').textContent = '';
       $('recipe').appendChild(el('p', 'This cookbook holds no recipe.'));
       return;
@@ -540,15 +551,35 @@
     $('print-list').addEventListener('click', function () { window.print(); });
     window.addEventListener('hashchange', function () { route(true); });
     window.addEventListener('storage', function (e) {
-      if (e.key !== storeKey) return;
+      if (e.key !== storeKey || !recipes) return;
       picked = loadList();
       $('list-count').textContent = String(picked.length);
       if (view === 'list') showList(); else updatePick();
     });
-    $('list-count').textContent = String(picked.length);
     route(false);
     showResults(null);
+  }
+  // Every recipe's data, once the browser has read it.
+  function loaded() {
+    var node = document.getElementById('cookbook-data');
+    if (recipes || !node) return;
+    var data = JSON.parse(node.textContent);
+    recipes = data.recipes;
+    units = data.units || {};
+    picked = loadList();
+    $('list-count').textContent = String(picked.length);
+    var m = /^#r(\d+)$/.exec(location.hash);
+    var wanted = location.hash === '#list' ? -2 : m ? parseInt(m[1], 10) - 1 : current;
+    if (current < 0 || wanted !== current) route(false);
+    else updatePick();
+    last = { query: parseQuery(''), hits: null };
+    if (parseQuery($('q').value).key !== last.query.key) onSearch();
+    else showResults(null);
     document.documentElement.setAttribute('data-ready', '1');
+    // The search text is made while the reader looks at the first recipe.
+    setTimeout(function () { if (!haystack) buildHaystack(); }, 0);
   }
   start();
+  document.addEventListener('cookbook-data', loaded);
+  document.addEventListener('DOMContentLoaded', loaded);
 })();
