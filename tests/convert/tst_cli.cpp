@@ -771,11 +771,13 @@ void tst_cli::htmlCookbookEscapesEverything()
     QVERIFY(html.contains("a &lt; b &gt; c"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     // In the JSON-LD and the script's data the markup characters are \u
-    // escapes: only the page's own three script elements end.
-    QVERIFY(html.contains("\"name\": \"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
+    // escapes: only the page's own script elements end (the JSON-LD, the
+    // first recipe, the script, every recipe's data, the signal that it
+    // is read).
+    QVERIFY(html.contains("\"name\":\"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
     QVERIFY(html.contains("\"\\u003cimg src=a\\u003e\""));
-    QCOMPARE(html.count("</script"), 3);
-    QCOMPARE(html.count("<script"), 3);
+    QCOMPARE(html.count("</script"), 5);
+    QCOMPARE(html.count("<script"), 5);
     QVERIFY(html.contains("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"));
 }
 
