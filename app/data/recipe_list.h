@@ -32,6 +32,9 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 // shared or reused then.
 bool recordsShareBlocks();
 
+// How many records one block of the allocator holds.
+std::size_t recordsPerBlock();
+
 class RecipeList {
 public:
     RecipeList() = default;
