@@ -147,8 +147,9 @@ BENCH_COUNT ?= 1000000
 BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
-# The converter's figure: Meal-Master recipes to a recipe file.
-CONVERT_BENCH_COUNT ?= 100000
+# The converter's figures: Meal-Master recipes to a recipe file, at each count
+# of the comma-separated list.
+CONVERT_BENCH_COUNT ?= 100000,1000000
 CONVERT_BENCH_RUNS  ?= 5
 
 # The build folder is configured again: one made before the benchmark
