@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +72,8 @@ private slots:
     void resize();
     void recipeCount_data();
     void recipeCount();
+    void recipeCountReadsApartFromCaption_data();
+    void recipeCountReadsApartFromCaption();
     void menuItems_data();
     void menuItems();
     void menuOrder();
@@ -249,8 +252,9 @@ void TestMainWindow::recipeCount()
         const QString digits = QString::number(count);
         QCOMPARE(f.NumberEdit->text(), digits);
         const int text = f.NumberEdit->fontMetrics().horizontalAdvance(digits);
-        QVERIFY(f.NumberEdit->width() >= text);
-        QVERIFY(f.NumberEdit->x() + text <= f.StatusBar->width());
+        const int indent = std::max(0, f.NumberEdit->indent());
+        QVERIFY(f.NumberEdit->width() >= indent + text);
+        QVERIFY(f.NumberEdit->x() + indent + text <= f.StatusBar->width());
         QVERIFY(f.Label1->x() >= 0);
         QVERIFY(f.Label1->geometry().right() < f.NumberEdit->x());
         QCOMPARE(f.Label1->width(), f.Label1->sizeHint().width());
@@ -264,6 +268,56 @@ void TestMainWindow::recipeCount()
     f.updateNumberEdit();
     QCOMPARE(f.NumberEdit->text(), QStringLiteral("0"));
     QCOMPARE(f.NumberEdit->pos(), QPoint(width - 35, 8));
+}
+
+void TestMainWindow::recipeCountReadsApartFromCaption_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("first size, two digits") << 664 << 14ll;
+    QTest::newRow("first size, one digit") << 664 << 1ll;
+    QTest::newRow("wide, five digits") << 1000 << 99999ll;
+    QTest::newRow("narrow, a count moved left") << 500 << 1000000ll;
+}
+
+// As drawn: the caption and the count are two words, the blank columns
+// between the caption's last ink and the count's first at least a blank
+// wide, while both keep their places.
+void TestMainWindow::recipeCountReadsApartFromCaption()
+{
+    QFETCH(int, width);
+    QFETCH(qint64, count);
+    TRecipeForm& f = *RecipeForm;
+    f.resize(width, 481);
+    QCoreApplication::processEvents();
+    f.showRecipeCount(count);
+    if (QString::number(count).size() <= 5) {
+        QCOMPARE(f.Label1->pos(), QPoint(width - 130, 8));
+        QCOMPARE(f.NumberEdit->pos(), QPoint(width - 35, 8));
+    }
+    const QImage bar = f.StatusBar->grab().toImage();
+    const int scale = int(bar.width() / f.StatusBar->width());
+    auto inked = [&](int x) {
+        for (int y = f.Label1->y(); y < f.Label1->y() + f.Label1->height(); ++y) {
+            if (qGray(bar.pixel(x * scale, y * scale)) < 128)
+                return true;
+        }
+        return false;
+    };
+    int captionEnd = -1;
+    for (int x = f.Label1->x(); x < f.NumberEdit->x(); ++x) {
+        if (inked(x))
+            captionEnd = x;
+    }
+    int digitsStart = -1;
+    for (int x = captionEnd + 1; x < f.StatusBar->width() && digitsStart < 0; ++x) {
+        if (inked(x))
+            digitsStart = x;
+    }
+    QVERIFY2(captionEnd >= 0 && digitsStart >= 0, "the caption or the count is not drawn");
+    const int blank = f.Label1->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    QVERIFY2(digitsStart - captionEnd - 1 >= blank,
+             qPrintable(QStringLiteral("%1 blank columns between caption and count").arg(digitsStart - captionEnd - 1)));
 }
 
 // The menu as the user sees it, menu by menu in its order; "-" is a
