@@ -17,10 +17,11 @@ PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
 # The Debian packages each target needs, by purpose: building and running
-# the program; what the test suite drives it with; making the .deb; and the
-# extras of fuzzing, Valgrind and the benchmarks.
-BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
-PACKAGE_PACKAGES = dpkg-dev file
+# the program (dpkg-dev gives the build Debian's hardening flags); what the
+# test suite drives it with; making the .deb; and the extras of fuzzing,
+# Valgrind and the benchmarks.
+BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation dpkg-dev
+PACKAGE_PACKAGES = file
 TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
                    lintian appstream man-db \
@@ -31,19 +32,27 @@ BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python
 COVERAGE_PACKAGES = gcovr
 
 # Installs the packages named in $(1) that are missing: as root through
-# apt-get, otherwise it prints the line to run and stops. Nothing is asked
-# of apt when everything is there, so an ordinary user gets through.
+# apt-get, otherwise it prints the line to run (as root, and with sudo where
+# sudo is installed) and stops. Nothing is asked of apt when everything is
+# there, so an ordinary user gets through. A package whose triggers are
+# still to run (another apt job is busy) is installed.
+SUDO ?= $(shell command -v sudo 2>/dev/null)
 define need_packages
 	@missing=""; for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$$' \
+	    || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
 	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	  else \
-	    echo "Cookorum needs these packages. Please run:"; \
-	    echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
+	    echo "Cookorum needs these packages. Please run, as root:"; \
+	    echo "  apt-get install -y --no-install-recommends$$missing"; \
+	    if [ -n "$(SUDO)" ]; then \
+	      echo "or, with sudo:"; \
+	      echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
+	    fi; \
 	    exit 1; \
 	  fi; \
 	fi
@@ -78,7 +87,9 @@ build: deps $(BUILD)/build.ninja
 build-tests: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it runs with (the distribution folder), nothing else.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target dist
 	cd $(BUILD)/dist && ./cookorum $(SAMPLE)
 
 test: build-tests
