@@ -13,8 +13,11 @@ class TAddRecipeDlg : public TRecipeEntryDlg {
 public:
     explicit TAddRecipeDlg(QWidget* parent = nullptr);
 
+private:
     QLabel* NameLabel = nullptr;
     QLineEdit* NameEdit = nullptr;
+
+public:
 
     using TRecipeEntryDlg::fill;
     // The fields from a pasted recipe (the name only when the paste has
@@ -22,6 +25,7 @@ public:
     void fill(const PastedRecipe& p);
     // Includes the name.
     void storeInto(RecipeRecord& r, StoreFields which) const override;
+    QWidget* fieldControl(RecordField f) const override;
     // After a confirmed Add: the texts the next Add starts from.
     void resetForNextAdd();
 
@@ -29,6 +33,5 @@ public:
     void AddOKBtnClick();
 };
 
-extern TAddRecipeDlg* AddRecipeDlg;
 
 } // namespace cko

@@ -23,7 +23,6 @@
 
 namespace cko {
 
-TSpecialSearchDlg* SpecialSearchDlg = nullptr;
 
 namespace {
 
@@ -218,19 +217,15 @@ void TSpecialSearchDlg::buildDialog()
         e->installEventFilter(this);
 
     // Each control is known by its member's name.
-    const std::pair<QObject*, const char*> names[] = {
-        {TitleLabel, "TitleLabel"}, {titleLabel2, "titleLabel2"}, {GroupCheckBox, "GroupCheckBox"},
-        {CourseCheckBox, "CourseCheckBox"}, {CuisineCheckBox, "CuisineCheckBox"},
-        {EffortCheckBox, "EffortCheckBox"}, {TempCheckBox, "TempCheckBox"}, {ServesCheckBox, "ServesCheckBox"},
-        {TotalCheckBox, "TotalCheckBox"}, {GroupComboBox, "GroupComboBox"}, {CourseComboBox, "CourseComboBox"},
-        {CuisineComboBox, "CuisineComboBox"}, {EffortComboBox, "EffortComboBox"},
-        {TempComboBox, "TempComboBox"}, {ServesEdit, "ServesEdit"}, {GroupBox1, "GroupBox1"},
-        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {BitBtn3, "BitBtn3"}, {GroupBox, "GroupBox"},
-        {ExactButton, "ExactButton"}, {BetweenButton, "BetweenButton"}, {LessButton, "LessButton"},
-        {GreaterButton, "GreaterButton"}, {ExactEdit, "ExactEdit"}, {BetweenEdit1, "BetweenEdit1"},
-        {Label1, "Label1"}, {BetweenEdit2, "BetweenEdit2"}, {LessEdit, "LessEdit"}, {GreaterEdit, "GreaterEdit"}};
-    for (const auto& [object, name] : names)
-        object->setObjectName(QLatin1String(name));
+    ui::nameParts({CKO_NAMED(TitleLabel), CKO_NAMED(titleLabel2), CKO_NAMED(GroupCheckBox), CKO_NAMED(CourseCheckBox),
+               CKO_NAMED(CuisineCheckBox), CKO_NAMED(EffortCheckBox), CKO_NAMED(TempCheckBox),
+               CKO_NAMED(ServesCheckBox), CKO_NAMED(TotalCheckBox), CKO_NAMED(GroupComboBox),
+               CKO_NAMED(CourseComboBox), CKO_NAMED(CuisineComboBox), CKO_NAMED(EffortComboBox),
+               CKO_NAMED(TempComboBox), CKO_NAMED(ServesEdit), CKO_NAMED(GroupBox1), CKO_NAMED(BitBtn1),
+               CKO_NAMED(BitBtn2), CKO_NAMED(BitBtn3), CKO_NAMED(GroupBox), CKO_NAMED(ExactButton),
+               CKO_NAMED(BetweenButton), CKO_NAMED(LessButton), CKO_NAMED(GreaterButton), CKO_NAMED(ExactEdit),
+               CKO_NAMED(BetweenEdit1), CKO_NAMED(Label1), CKO_NAMED(BetweenEdit2), CKO_NAMED(LessEdit),
+               CKO_NAMED(GreaterEdit)});
 }
 
 SpecialCriteria TSpecialSearchDlg::criteria() const
@@ -310,46 +305,40 @@ void TSpecialSearchDlg::TotalCheckBoxClick()
     GreaterButtonClick();
 }
 
-void TSpecialSearchDlg::ExactButtonClick()
+void TSpecialSearchDlg::selectTimeMode(QRadioButton* button)
 {
-    if (!ExactButton->isChecked())
+    if (!button->isChecked())
         return;
-    ExactEdit->setEnabled(true);
-    ExactEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
-        e->setEnabled(false);
+    // Each mode's edits, the first of them taking the focus; every other
+    // mode's edits are disabled.
+    const struct {
+        QRadioButton* button;
+        std::initializer_list<QLineEdit*> edits;
+    } modes[] = {
+        {ExactButton, {ExactEdit}},
+        {BetweenButton, {BetweenEdit1, BetweenEdit2}},
+        {LessButton, {LessEdit}},
+        {GreaterButton, {GreaterEdit}},
+    };
+    for (const auto& mode : modes) {
+        if (mode.button != button)
+            continue;
+        for (QLineEdit* e : mode.edits)
+            e->setEnabled(true);
+        (*mode.edits.begin())->setFocus();
+    }
+    for (const auto& mode : modes) {
+        if (mode.button == button)
+            continue;
+        for (QLineEdit* e : mode.edits)
+            e->setEnabled(false);
+    }
 }
 
-void TSpecialSearchDlg::BetweenButtonClick()
-{
-    if (!BetweenButton->isChecked())
-        return;
-    BetweenEdit1->setEnabled(true);
-    BetweenEdit2->setEnabled(true);
-    BetweenEdit1->setFocus();
-    for (QLineEdit* e : {ExactEdit, LessEdit, GreaterEdit})
-        e->setEnabled(false);
-}
-
-void TSpecialSearchDlg::LessButtonClick()
-{
-    if (!LessButton->isChecked())
-        return;
-    LessEdit->setEnabled(true);
-    LessEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, ExactEdit, GreaterEdit})
-        e->setEnabled(false);
-}
-
-void TSpecialSearchDlg::GreaterButtonClick()
-{
-    if (!GreaterButton->isChecked())
-        return;
-    GreaterEdit->setEnabled(true);
-    GreaterEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, ExactEdit})
-        e->setEnabled(false);
-}
+void TSpecialSearchDlg::ExactButtonClick() { selectTimeMode(ExactButton); }
+void TSpecialSearchDlg::BetweenButtonClick() { selectTimeMode(BetweenButton); }
+void TSpecialSearchDlg::LessButtonClick() { selectTimeMode(LessButton); }
+void TSpecialSearchDlg::GreaterButtonClick() { selectTimeMode(GreaterButton); }
 
 void TSpecialSearchDlg::BitBtn1Click()
 {

@@ -23,6 +23,7 @@ class TSpecialSearchDlg : public QDialog {
 public:
     explicit TSpecialSearchDlg(QWidget* parent = nullptr);
 
+private:
     QLabel* TitleLabel = nullptr;
     QLabel* titleLabel2 = nullptr;
     QCheckBox* GroupCheckBox = nullptr;
@@ -54,6 +55,8 @@ public:
     QLineEdit* LessEdit = nullptr;
     QLineEdit* GreaterEdit = nullptr;
 
+public:
+
     // What the controls say now, read whether they are enabled or not.
     SpecialCriteria criteria() const;
 
@@ -83,8 +86,10 @@ protected:
 private:
     void buildDialog();
     bool isTimeEdit(const QObject* o) const;
+    // The time mode of `button` when it is the selected one: its edits
+    // usable, the first focused, the other modes' edits disabled.
+    void selectTimeMode(QRadioButton* button);
 };
 
-extern TSpecialSearchDlg* SpecialSearchDlg;
 
 } // namespace cko

@@ -4,6 +4,7 @@
 
 #include "ui/hints.h"
 #include "ui/memo.h"
+#include "ui/sdimain_layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,11 +36,6 @@ void TRecipeForm::ShowHint(const QString& hint)
 {
     if (hintLine_->text() != hint)
         hintLine_->setText(hint);
-}
-
-QString TRecipeForm::hintLine() const
-{
-    return hintLine_->text();
 }
 
 void TRecipeForm::setSaveControls(bool enabled)
@@ -80,9 +76,8 @@ void TRecipeForm::showRecipeCount(qsizetype count)
 
 void TRecipeForm::ClearDisplay()
 {
-    for (QLabel* l : {NameEdit, GroupEdit, CourseEdit, CuisineEdit, EffortEdit, TempEdit, TotalEdit, ServesEdit,
-                      CommentEdit})
-        l->clear();
+    for (const layout::ValueLabel& v : layout::kValueLabels)
+        (this->*v.member)->clear();
     IngredientMemo->clearLines();
     DirectionMemo->clearLines();
 }

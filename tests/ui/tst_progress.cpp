@@ -8,6 +8,7 @@
 #include "ui/progress.h"
 #include "ui/sdimain.h"
 #include "window_checks.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,9 @@
 #include <dlfcn.h>
 #include <thread>
 #include <unistd.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 
@@ -148,7 +152,7 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
         QSKIP("a read for every record where a memory checker watches each one: the slow disk would take minutes");
     auto seam = std::make_unique<test::ScriptedSeam>();
     createMainWindow();
-    QVERIFY(!AboutBox);
+    QVERIFY(!ownedDialog<TAboutBox>());
     bool paintedBeforeLoad = false;
     struct PaintWatch final : QObject {
         bool* painted;
@@ -172,7 +176,7 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
         if (!progress || bothOnScreen)
             return;
         loading = RecipeForm->state().RecipeList.empty();
-        laterWindowsMade = AboutBox != nullptr;
+        laterWindowsMade = ownedDialog<TAboutBox>() != nullptr;
         bothOnScreen = progress->isVisible() && QApplication::activeModalWidget() == progress
                        && RecipeForm->isVisible() && RecipeForm->windowHandle()->isExposed();
     });
