@@ -58,7 +58,7 @@ define need_packages
 	fi
 endef
 
-.PHONY: all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+.PHONY: FORCE all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
         test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
@@ -78,8 +78,13 @@ deps-bench:
 deps-coverage:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
 
-$(BUILD)/build.ninja $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_WERROR=$(WERROR)
+# The build folder is configured when it is new, and again whenever WERROR
+# differs from the setting it holds, so that WERROR=ON always holds.
+$(BUILD)/build.ninja $(BUILD)/Makefile: FORCE
+	@if [ ! -f $@ ] || [ "$$(sed -n 's/^CMAKE_COMPILE_WARNING_AS_ERROR:[A-Z]*=//p' $(BUILD)/CMakeCache.txt)" != "$(WERROR)" ]; then \
+	  set -x; cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR); \
+	fi
+FORCE:
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -104,7 +109,7 @@ screenshots: build-tests
 	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
 
 test-asan: deps-test
-	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -125,7 +130,7 @@ coverage: deps-coverage
 # Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
 fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCOOKORUM_WERROR=$(WERROR)
+	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	JOBS=$(FUZZ_JOBS) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -181,4 +186,4 @@ test-as-user: deps-test
 	tests/as_user.sh "$(TEST_USER)" test
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) build-release build-valgrind

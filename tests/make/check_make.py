@@ -7,6 +7,10 @@ run_builds_the_program_alone: `make run` builds the distribution folder's
 target, and that target's build steps are the program and what it runs
 with, none of the test suite, the benchmarks or the icons.
 
+werror_always_holds: WERROR reaches a build folder that exists already.
+
+presets: the CMake presets of the usual builds.
+
 package_states: the check of installed packages, against a stand-in
 dpkg-query, id and apt-get: a package whose triggers are pending or awaited
 is installed; a missing one is installed by apt-get as root, otherwise the
@@ -133,7 +137,56 @@ def package_states(source, build):
         print(f"{what}: as expected", flush=True)
 
 
-CHECKS = {f.__name__: f for f in (run_builds_the_program_alone, package_states)}
+def werror_always_holds(source, build):
+    """The build folder is configured again when WERROR differs from the
+    setting it holds, and not when it is the same (a stand-in cmake
+    records the calls)."""
+    del build
+    for held, asked, configures in (("OFF", "ON", True), ("ON", "ON", False), ("ON", "OFF", True),
+                                    (None, "OFF", True)):
+        with tempfile.TemporaryDirectory(prefix="cookorum-make-") as folder:
+            tools = os.path.join(folder, "bin")
+            folder_build = os.path.join(folder, "build")
+            os.makedirs(tools)
+            os.makedirs(folder_build)
+            log = os.path.join(folder, "cmake.log")
+            with open(os.path.join(tools, "cmake"), "w") as f:
+                f.write(f"#!/bin/sh\necho \"$*\" >> {log}\n")
+            os.chmod(os.path.join(tools, "cmake"), stat.S_IRWXU)
+            with open(os.path.join(folder_build, "build.ninja"), "w"):
+                pass
+            with open(os.path.join(folder_build, "CMakeCache.txt"), "w") as f:
+                f.write("CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n")
+                if held is not None:
+                    f.write(f"CMAKE_COMPILE_WARNING_AS_ERROR:BOOL={held}\n")
+            env = dict(os.environ, PATH=tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+            result = subprocess.run(["make", "-s", "-C", source, f"BUILD={folder_build}", f"WERROR={asked}",
+                                     os.path.join(folder_build, "build.ninja")],
+                                    env=env, capture_output=True, text=True)
+            if result.returncode != 0:
+                fail(f"held {held}, asked {asked}: {result.stdout}{result.stderr}")
+            calls = open(log).read().splitlines() if os.path.exists(log) else []
+            expected = [f"-DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL={asked}"] if configures else []
+            got = [c.split()[-1] for c in calls]
+            if got != expected:
+                fail(f"held {held}, asked {asked}: cmake was called {calls}")
+        print(f"held {held}, asked {asked}: {'configured' if configures else 'left as it was'}", flush=True)
+
+
+def presets(source, build):
+    """The CMake presets of the usual builds are there and valid."""
+    del build
+    listed = subprocess.run(["cmake", "--list-presets=all"], cwd=source, capture_output=True, text=True)
+    if listed.returncode != 0:
+        fail(f"cmake --list-presets: {listed.stderr}")
+    names = set(re.findall(r'^\s+"([^"]+)"', listed.stdout, re.M))
+    for wanted in ("release", "tests", "asan", "valgrind", "coverage", "fuzz"):
+        if wanted not in names:
+            fail(f"no preset {wanted} in {sorted(names)}")
+    print(f"presets: {', '.join(sorted(names))}", flush=True)
+
+
+CHECKS = {f.__name__: f for f in (run_builds_the_program_alone, package_states, werror_always_holds, presets)}
 
 
 def main():
