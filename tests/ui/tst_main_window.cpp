@@ -1,6 +1,7 @@
 // The main window: layout, menu, tool bar, hints, resizing, command groups,
 // browsing, the display of one recipe and the memo's capacity.
 #include "data/errors.h"
+#include "data/field_text.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -72,6 +73,7 @@ private slots:
     void windowAtFirstShowing();
     void captionLabels_data();
     void captionLabels();
+    void labelsStandApart();
     void resize_data();
     void resize();
     void recipeCount_data();
@@ -100,6 +102,8 @@ private slots:
     void overwriteQuestion();
     void memoCapacity_data();
     void memoCapacity();
+    void memoAppendLines_data();
+    void memoAppendLines();
     void memoTypingAndPasting();
     void memoLinesAsShown();
 
@@ -148,29 +152,33 @@ void TestMainWindow::windowAtFirstShowing()
 
 void TestMainWindow::captionLabels_data()
 {
+    // The texts of every caption and value label; the places of a few, one
+    // of each column and kind (the layout's properties are checked for all
+    // of them in labelsStandApart).
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QPoint>("place"); // (-1, -1): not checked here
     QTest::addColumn<bool>("bold");
+    const QPoint any(-1, -1);
     QTest::newRow("NameLabel") << "NameLabel" << "Recipe Name" << QPoint(16, 40) << true;
-    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << QPoint(16, 56) << true;
-    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << QPoint(16, 72) << true;
-    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << QPoint(16, 88) << true;
-    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << QPoint(16, 104) << true;
+    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << any << true;
+    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << any << true;
+    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << any << true;
+    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << any << true;
     QTest::newRow("Ingredients") << "Ingredients" << "Ingredients" << QPoint(16, 120) << true;
     QTest::newRow("CourseLabel") << "CourseLabel" << "Course Type" << QPoint(336, 40) << true;
-    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << QPoint(336, 56) << true;
-    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << QPoint(336, 72) << true;
+    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << any << true;
+    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << any << true;
     QTest::newRow("CommentLabel") << "CommentLabel" << "Comment" << QPoint(336, 88) << true;
     QTest::newRow("Directions") << "Directions" << "Directions" << QPoint(336, 120) << true;
     QTest::newRow("NameEdit") << "NameEdit" << "" << QPoint(136, 40) << false;
-    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << QPoint(136, 56) << false;
-    QTest::newRow("EffortEdit") << "EffortEdit" << "" << QPoint(136, 72) << false;
-    QTest::newRow("TotalEdit") << "TotalEdit" << "" << QPoint(136, 88) << false;
+    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << any << false;
+    QTest::newRow("EffortEdit") << "EffortEdit" << "" << any << false;
+    QTest::newRow("TotalEdit") << "TotalEdit" << "" << any << false;
     QTest::newRow("ServesEdit") << "ServesEdit" << "" << QPoint(136, 104) << false;
     QTest::newRow("CourseEdit") << "CourseEdit" << "" << QPoint(456, 40) << false;
-    QTest::newRow("GroupEdit") << "GroupEdit" << "" << QPoint(456, 56) << false;
-    QTest::newRow("TempEdit") << "TempEdit" << "" << QPoint(456, 72) << false;
+    QTest::newRow("GroupEdit") << "GroupEdit" << "" << any << false;
+    QTest::newRow("TempEdit") << "TempEdit" << "" << any << false;
     QTest::newRow("CommentEdit") << "CommentEdit" << "" << QPoint(424, 88) << false;
 }
 
@@ -183,12 +191,59 @@ void TestMainWindow::captionLabels()
     auto* label = qobject_cast<QLabel*>(control(name));
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
-    QCOMPARE(label->pos(), place);
+    if (place != QPoint(-1, -1))
+        QCOMPARE(label->pos(), place);
     QCOMPARE(label->font().bold(), bold);
     if (bold) {
         QCOMPARE(hintOf(label), QStringLiteral(" "));
         QVERIFY(label->toolTip().isEmpty());
     }
+}
+
+// With an ordinary recipe shown, every caption and value stands
+// inside the window's client area, between the tool bar and the status
+// bar, and no two of them overlap; each value stands on its caption's row,
+// to its right.
+void TestMainWindow::labelsStandApart()
+{
+    RecipeRecord r{};
+    storeText(r.Name, QStringLiteral("Chicken and Leek Pie"));
+    storeText(r.Group, QStringLiteral("meat"));
+    storeText(r.Course, QStringLiteral("main"));
+    storeText(r.Cuisine, QStringLiteral("English"));
+    storeText(r.Effort, QStringLiteral("average"));
+    storeText(r.Temp, QStringLiteral("hot"));
+    storeText(r.Total, QStringLiteral("01:30"));
+    storeText(r.Serves, QStringLiteral("6"));
+    storeText(r.Comment, QStringLiteral("Best made the day before"));
+    RecipeForm->DisplayInfo(&r);
+
+    const QRect client(0, 0, RecipeForm->centralWidget()->width(), RecipeForm->centralWidget()->height());
+    const int top = part<QWidget>(RecipeForm, "SpeedPanel")->geometry().bottom();
+    const int bottom = part<QWidget>(RecipeForm, "StatusBar")->geometry().top();
+    const QStringList captions = {"NameLabel", "CuisineLabel", "EffortLabel", "TotalLabel", "ServesLabel",
+                                  "CourseLabel", "GroupLabel", "TempLabel", "CommentLabel"};
+    const QStringList values = {"NameEdit", "CuisineEdit", "EffortEdit", "TotalEdit", "ServesEdit",
+                                "CourseEdit", "GroupEdit", "TempEdit", "CommentEdit"};
+    QList<QPair<QString, QRect>> placed;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QRect caption = control(captions[i])->geometry();
+        const QRect value = control(values[i])->geometry();
+        QCOMPARE(value.top(), caption.top());
+        QVERIFY2(value.left() > caption.right(), qPrintable(values[i]));
+        placed << qMakePair(captions[i], caption) << qMakePair(values[i], value);
+    }
+    for (const QString& name : {QStringLiteral("Ingredients"), QStringLiteral("Directions"),
+                                QStringLiteral("IngredientMemo"), QStringLiteral("DirectionMemo")})
+        placed << qMakePair(name, control(name)->geometry());
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const auto& [name, rect] = placed[i];
+        QVERIFY2(client.contains(rect), qPrintable(name));
+        QVERIFY2(rect.top() > top && rect.bottom() < bottom, qPrintable(name));
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(!rect.intersects(placed[j].second), qPrintable(name + " and " + placed[j].first));
+    }
+    RecipeForm->ClearDisplay();
 }
 
 void TestMainWindow::resize_data()
@@ -851,6 +906,56 @@ void TestMainWindow::memoCapacity()
         QVERIFY(seam_->messageTexts().isEmpty());
         QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lines(), QStringList{"Bake."});
     }
+}
+
+void TestMainWindow::memoAppendLines_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("lines");
+    QStringList full;
+    for (int i = 0; i < 40; ++i)
+        full << QString(40, QLatin1Char(char('a' + i % 26)));
+    QTest::newRow("into an empty memo") << QString() << QStringList{"2 eggs", "", "1 cup flour"};
+    QTest::newRow("behind text without a final break") << QStringLiteral("typed") << QStringList{"salt"};
+    QTest::newRow("behind a final break") << QStringLiteral("typed\n") << QStringList{"salt", "pepper"};
+    QTest::newRow("breaks inside a line") << QString() << QStringList{"one\r\ntwo\rthree", "four"};
+    QTest::newRow("no lines") << QStringLiteral("typed") << QStringList{};
+    QTest::newRow("the 39th line does not fit") << QString() << full;
+    QTest::newRow("the first line does not fit") << QString(1590, QLatin1Char('x')) << QStringList{"0123456789"};
+    QTest::newRow("a line separator, then a full memo")
+        << QString() << (QStringList{QStringLiteral("a\u2028b"), "c"} + full);
+    QTest::newRow("a frame mark") << QStringLiteral("x") << QStringList{QStringLiteral("a\ufdd0b"), "c"};
+}
+
+// Appending many lines at once gives what appending them one by one gives,
+// when one does not fit too.
+void TestMainWindow::memoAppendLines()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, lines);
+    Memo one, all;
+    bool oneFull = false, allFull = false;
+    for (Memo* m : {&one, &all}) {
+        m->setPlainText(before);
+        m->clearUserModified();
+    }
+    try {
+        for (const QString& l : lines)
+            one.appendLine(l);
+    } catch (const EOutOfResources&) {
+        oneFull = true;
+    }
+    try {
+        all.appendLines(lines);
+    } catch (const EOutOfResources&) {
+        allFull = true;
+    }
+    QCOMPARE(allFull, oneFull);
+    QCOMPARE(all.toPlainText(), one.toPlainText());
+    QCOMPARE(all.document()->blockCount(), one.document()->blockCount());
+    QCOMPARE(all.used(), one.used());
+    QCOMPARE(all.lines(), one.lines());
+    QCOMPARE(all.userModified(), false);
 }
 
 void TestMainWindow::memoTypingAndPasting()

@@ -160,6 +160,7 @@ void TestOutputCommands::addRecipes(const QList<const char*>& names)
     RecipeForm->setRecipeListCommands(true); // as after a load
     part<QAction>(RecipeForm, "DisplayAllRecipes")->trigger();
     QCOMPARE(int(state().SearchList.size()), int(names.size()));
+    QVERIFY(state().SearchList.isView());
 }
 
 void TestOutputCommands::printEmptySearchList()
