@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <climits>
+
 namespace cko::convert {
 namespace {
 
@@ -195,6 +197,11 @@ QByteArray recordText(QStringView text, QString* lost)
             bytes.append(static_cast<char>(b));
             continue;
         }
+        // A superscript zero before C or F is written for degrees: "200 ⁰C".
+        if (ch == 0x2070 && i + 1 < text.size() && (text[i + 1] == u'C' || text[i + 1] == u'F')) {
+            bytes.append(static_cast<char>(ansi::fromChar(0x00B0)));
+            continue;
+        }
         if (const Fallback* f = fallbackFor(ch)) {
             if (f->fraction && afterDigit())
                 bytes.append(' ');
@@ -227,6 +234,10 @@ QByteArray recordText(QStringView text, QString* lost)
         // A power stays a power: "10⁴" is "10^4".
         if (tag == QChar::Super && !written.isEmpty())
             written.prepend('^');
+        // The dingbat circled numbers that number steps keep their number.
+        for (const char32_t first : {char32_t(0x2776), char32_t(0x2780), char32_t(0x278A)})
+            if (code >= first && code < first + 10)
+                written = QByteArray::number(int(code - first) + 1);
         if (written.isEmpty() || written.size() > 3)
             written = "?";
         bytes.append(written);
@@ -248,12 +259,14 @@ public:
     Fitter(const SourceRecipe& source, Fitted& out) : source_(source), out_(out) {}
 
     // The first cuts of a recipe are shown, the rest counted.
-    void cut(const QString& text, CutKind kind = CutKind::Other)
+    // `count` things of one kind may go with one message.
+    void cut(const QString& text, CutKind kind = CutKind::Other, int count = 1)
     {
-        if (out_.cuts.size() < kShownCutsPerRecipe)
+        if (out_.cuts.size() < kShownCutsPerRecipe) {
             out_.cuts.push_back({source_.place, source_.title, text, kind});
-        else
-            ++out_.unshown[std::size_t(kind)];
+            --count;
+        }
+        out_.unshown[std::size_t(kind)] += count;
     }
     bool showsMore() const { return out_.cuts.size() < kShownCutsPerRecipe; }
 
@@ -621,7 +634,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     // them, else the categories that a word list holds.
     std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
     const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](const auto& d) { return d.has_value(); });
+    // A comment of 40 characters holds at most 14 of them, and the notes
+    // a few dozen: those beyond are only counted.
+    constexpr qsizetype kKeptLeftOver = 32;
     QStringList leftOver;
+    int leftOverBeyond = 0;
     if (haveDirect) {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (direct[i].has_value())
@@ -633,9 +650,13 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         if (!fromReader)
             for (const QString& raw : s.categories) {
                 const QString category = raw.trimmed();
-                if (!category.isEmpty()
-                    && std::none_of(direct.begin(), direct.end(), [&](const auto& d) { return d && d->compare(category, Qt::CaseInsensitive) == 0; }))
+                if (category.isEmpty()
+                    || std::any_of(direct.begin(), direct.end(), [&](const auto& d) { return d && d->compare(category, Qt::CaseInsensitive) == 0; }))
+                    continue;
+                if (leftOver.size() < kKeptLeftOver)
                     leftOver << category;
+                else
+                    ++leftOverBeyond;
             }
     } else {
         std::array<bool, 5> taken{};
@@ -651,8 +672,10 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                 taken[i] = placed = true;
                 break;
             }
-            if (!placed)
+            if (!placed && leftOver.size() < kKeptLeftOver)
                 leftOver << category;
+            else if (!placed)
+                ++leftOverBeyond;
         }
     }
 
@@ -722,6 +745,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         keywords << ansi::toUnicode(c);
         keywordText += c.size() + 2;
     }
+    for (int k = 0; k < leftOverBeyond; ++k)
+        f.cut(QStringLiteral("a category has no place"), CutKind::Category);
+    if (s.categoriesNotKept > 0)
+        f.cut(QStringLiteral("%1 categories beyond %2 have no place").arg(s.categoriesNotKept).arg(kKeptCategories),
+              CutKind::Category, int(std::min<qsizetype>(s.categoriesNotKept, INT_MAX)));
     r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
     if (!keywords.isEmpty())
         addNote(QStringLiteral("Keywords"), keywords.join(QStringLiteral(", ")));
