@@ -583,7 +583,6 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     // The notes that a recipe written out by this converter carries behind
     // its directions come back into their fields.
     std::vector<Note> carried;
-    QHash<QString, QString> unitSpellings;
     if (!s.directionsAreLines) {
         static thread_local const QRegularExpression totalLine(QStringLiteral("^\\d\\d:\\d\\d$"));
         while (!directions.isEmpty()) {
@@ -607,10 +606,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                 if (!total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes)
                     total = it->value;
             } else if (sameLabel(it->label, u"Units")) {
-                // "tb tbsp, ts tsp": the spellings our writer put into codes.
-                for (const QString& pair : it->value.split(u','))
-                    if (const QString p = pair.trimmed(); p.indexOf(u' ') > 0)
-                        unitSpellings.insert(p.first(p.indexOf(u' ')), p.sliced(p.indexOf(u' ') + 1));
+                // The spellings of the unit codes, which the reader of the
+                // format has put back.
                 taken = true;
             } else if (sameLabel(it->label, u"Comment") && (comment.isEmpty() || comment == it->value)) {
                 comment = it->value;
@@ -779,14 +776,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     // the record's lines last. One that would take the room of all those
     // after it is cut to the lines it can have.
     {
-        QStringList whole = wholeIngredients(s.ingredients);
-        if (!unitSpellings.isEmpty()) {
-            // "1 1/2 tb flour" back to the spelling it had.
-            static thread_local const QRegularExpression coded(QStringLiteral("^([0-9 ./,-]*[0-9]) (\\S+) "));
-            for (QString& line : whole)
-                if (const auto m = coded.match(line); m.hasMatch() && unitSpellings.contains(m.captured(2)))
-                    line.replace(m.capturedStart(2), m.capturedLength(2), unitSpellings.value(m.captured(2)));
-        }
+        const QStringList whole = wholeIngredients(s.ingredients);
         std::vector<QByteArray> bytes;
         std::vector<QList<QByteArray>> laid;
         for (qsizetype i = 0; i < whole.size(); ++i) {

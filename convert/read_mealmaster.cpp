@@ -5,6 +5,8 @@
 #include "readers.h"
 #include "text_lines.h"
 
+#include <QHash>
+
 namespace cko::convert {
 namespace {
 
@@ -204,6 +206,7 @@ public:
     {
         endSection();
         flushParagraph();
+        respellUnits();
         return std::move(recipe_);
     }
 
@@ -280,6 +283,34 @@ private:
         lastLeft_ = last;
     }
 
+    // A "Units: tb Tbsp, ts tsp" note among the labelled paragraphs at the
+    // end (this converter writes one): the codes of the unit column back to
+    // the spellings they stood for. The note stays, for the fitting to drop.
+    void respellUnits()
+    {
+        QHash<QString, QString> spelling;
+        for (qsizetype k = recipe_.directions.size() - 1; k >= 0; --k) {
+            const QStringView p = QStringView(recipe_.directions[k]).trimmed();
+            const qsizetype colon = p.indexOf(u':');
+            if (colon <= 0 || colon > 20 || !p[0].isLetter())
+                break;
+            if (!p.startsWith(u"Units: "))
+                continue;
+            for (QStringView pair : p.sliced(7).split(u','))
+                if (const QStringView t = pair.trimmed(); t.indexOf(u' ') > 0)
+                    spelling.insert(t.first(t.indexOf(u' ')).toString(), t.sliced(t.indexOf(u' ') + 1).toString());
+            break;
+        }
+        if (spelling.isEmpty())
+            return;
+        for (const Coded& c : coded_) {
+            const auto it = spelling.constFind(c.unit);
+            QString& line = recipe_.ingredients[c.index];
+            if (it != spelling.cend() && QStringView(line).sliced(c.unitAt).startsWith(c.unit))
+                line.replace(c.unitAt, c.unit.size(), *it);
+        }
+    }
+
     // `last`: the kept line the next continuation joins; kCounted when the
     // line before was only counted (its continuations go with it).
     static constexpr qsizetype kCounted = -2;
@@ -298,6 +329,8 @@ private:
             return;
         }
         last = recipe_.addIngredient(ing.joined()) ? recipe_.ingredients.size() - 1 : kCounted;
+        if (last >= 0 && !ing.unit.isEmpty())
+            coded_.push_back({last, ing.quantity.size() + 1, ing.unit.toString()});
     }
 
     bool ingredientLine(QStringView line)
@@ -332,6 +365,13 @@ private:
     bool inHeader_ = true;
     bool inDirections_ = false;
     qsizetype lastLeft_ = -1;
+    // The ingredients whose unit came from the unit column, and where.
+    struct Coded {
+        qsizetype index;
+        qsizetype unitAt;
+        QString unit;
+    };
+    std::vector<Coded> coded_;
     std::vector<Ingredient> right_; // the right column of the section so far
     bool rightCounted_ = false;     // its last ingredient was only counted
     detail::ParagraphBuilder paragraph_;

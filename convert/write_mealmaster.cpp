@@ -96,10 +96,11 @@ bool putColumns(QByteArray& block, const QString& line, QHash<QString, QString>&
         // The line must be the amount, the unit and the rest, one blank apart.
         if (line != quantity + u' ' + spelling + u' ' + rest)
             return false;
-        const auto known = units.constFind(code);
-        if (spelling != code && known == units.cend())
+        // The first spelling of a code is the one it stands for on the way
+        // back (the code itself included); another one stays a word.
+        if (!units.contains(code))
             units.insert(code, spelling);
-        if (spelling == code || units.value(code) == spelling) {
+        if (units.value(code) == spelling) {
             text = rest;
         } else {
             code.clear();
@@ -221,11 +222,12 @@ bool writeMealMaster(const Records& recipes, SaveSink& sink)
             putNote(block, QStringLiteral("Total time"), textOf(r->Total));
         if (!r->Comment.empty())
             putNote(block, QStringLiteral("Comment"), longer(parts, u"Comment", textOf(r->Comment)));
-        if (!units.isEmpty()) {
+        if (std::any_of(units.cbegin(), units.cend(), [&](const QString& v) { return units.key(v) != v; })) {
             // The spellings of the units, for the way back.
             QStringList pairs;
             for (auto it = units.cbegin(); it != units.cend(); ++it)
-                pairs << it.key() + u' ' + it.value();
+                if (it.key() != it.value())
+                    pairs << it.key() + u' ' + it.value();
             pairs.sort();
             putNote(block, QStringLiteral("Units"), pairs.join(QStringLiteral(", ")));
         }

@@ -526,7 +526,8 @@ void tst_cli::longTextsGoOutWhole()
                           "keywords": "baking, autumn, family",
                           "author": {"@type": "Person", "name": "Aunt May"},
                           "recipeIngredient": ["6 large tart apples, peeled, cored and sliced thin", "1 cup sugar",
-                                               "2 Tbsp butter", "2 tablespoons milk", "455g flour", "a pinch of salt"],
+                                               "2 Tbsp butter", "2 tablespoons milk", "455g flour", "a pinch of salt",
+                                               "1 tb honey", "1 g saffron"],
                           "recipeInstructions": [{"@type": "HowToStep", "text": "Fill the crust."},
                                                  {"@type": "HowToStep", "text": "Bake an hour."}]}])");
     const Run in = convert({path("in.json"), "-o", path("pie.ckz")});
@@ -559,7 +560,8 @@ void tst_cli::longTextsGoOutWhole()
     QVERIFY2(mmf.contains("      6 lg tart apples, peeled, cored\r\n           -and sliced thin\r\n      1 c  sugar\r\n"), mmf.constData());
     // A second spelling of a code keeps its word in the text; what does not
     // start with a number and a blank stays in the text column.
-    QVERIFY2(mmf.contains("\r\n      2 tb butter\r\n      2    tablespoons milk\r\n           455g flour\r\n           a pinch of salt\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("\r\n      2 tb butter\r\n      2    tablespoons milk\r\n           455g flour\r\n           a pinch of salt\r\n"
+                          "      1    tb honey\r\n      1 g  saffron\r\n"), mmf.constData());
     QVERIFY2(mmf.contains("\r\n  Units: c cup, lg large, tb Tbsp\r\n"), mmf.constData());
     QVERIFY2(mmf.contains(" Categories: baking, autumn, family\r\n"), mmf.constData());
 
