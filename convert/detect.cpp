@@ -1,5 +1,6 @@
 // Which reader an input needs: by what it holds, then by its name.
 #include "readers.h"
+#include "formats.h"
 
 #include <QFileInfo>
 
@@ -75,6 +76,8 @@ std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
 {
     const QByteArrayView start = trimmedStart(head);
     const QList<QByteArrayView> lines = headLines(start, 400);
+    if (const auto tabled = formatByContent(start))
+        return tabled;
 
     for (QByteArrayView line : lines) {
         if (isMealMasterHeader(line))
@@ -105,7 +108,7 @@ std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
         return Format::HtmlJsonLd;
     if (ext == u"csv")
         return Format::Csv;
-    return std::nullopt;
+    return formatByExtension(ext);
 }
 
 std::optional<Format> formatFromName(const QString& nameOrExtension)
@@ -129,11 +132,13 @@ std::optional<Format> formatFromName(const QString& nameOrExtension)
         return Format::Clipboard;
     if (n == u"csv")
         return Format::Csv;
-    return std::nullopt;
+    return formatByName(n);
 }
 
 ReadResult readText(Format format, const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
+    if (const FormatRow* row = formatRow(format); row && row->read)
+        return row->read(text, fileName, maxRecipes);
     switch (format) {
     case Format::MealMaster:
         return readMealMaster(text, fileName, maxRecipes);
@@ -146,8 +151,7 @@ ReadResult readText(Format format, const QString& text, const QString& fileName,
         return readClipboard(text, fileName, maxRecipes);
     case Format::Csv:
         return readCsv(text, fileName, maxRecipes);
-    case Format::RecipeFile:
-    case Format::HtmlCookbook:
+    default:
         break;
     }
     ReadResult r;

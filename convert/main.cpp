@@ -1,6 +1,7 @@
 // cookorum-convert: recipes between the program's recipe file and the
 // formats of other programs. See docs/convert.md and cookorum-convert(1).
 
+#include "collection.h"
 #include "fit.h"
 #include "merge.h"
 #include "output_sink.h"
@@ -252,6 +253,8 @@ private:
     {
         const QString shownName = input;
         progress_.show(QStringLiteral("reading %1").arg(shownName), true);
+        if (input != QLatin1String("-") && QFileInfo(input).isDir())
+            return readCollection(shownName, openFolder(input));
         std::optional<Format> format = o_.from;
         if (!format && input != QLatin1String("-")) {
             QFile file(input);
@@ -271,6 +274,39 @@ private:
             problem(QStringLiteral("%1: %2").arg(shownName, error));
             return false;
         }
+        if (isArchive(bytes) && format != Format::RecipeFile)
+            return readCollection(shownName, openArchive(bytes, input));
+        return readBytesAs(input, shownName, std::move(bytes), format);
+    }
+
+    // The members of an archive or folder, each as an input of its own,
+    // reported as "FILE:MEMBER: ...".
+    bool readCollection(const QString& shownName, Collection collection)
+    {
+        if (!collection.refused.isEmpty()) {
+            problem(QStringLiteral("%1: %2").arg(shownName, collection.refused));
+            return false;
+        }
+        for (const QString& p : collection.problems)
+            problem(QStringLiteral("%1:%2").arg(shownName, p));
+        bool any = false;
+        for (CollectionMember& m : collection.members) {
+            const QString name = shownName + u':' + m.name;
+            const std::optional<Format> format =
+                detectFormat(QByteArrayView(m.bytes).first(std::min<qsizetype>(m.bytes.size(), 64 * 1024)), m.name);
+            if (!format) {
+                problem(QStringLiteral("%1: the format is not known by its content or its name; not read").arg(name));
+                continue;
+            }
+            any = readBytesAs(name, name, std::move(m.bytes), format) || any;
+        }
+        if (collection.members.empty() && collection.problems.empty())
+            problem(QStringLiteral("%1: holds no file of recipes").arg(shownName));
+        return any;
+    }
+
+    bool readBytesAs(const QString& input, const QString& shownName, QByteArray bytes, std::optional<Format> format)
+    {
         if (!format)
             format = detectFormat(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024)), input);
         if (!format) {

@@ -1,0 +1,109 @@
+// The rows of the format table.
+#include "formats.h"
+#include "xml_tree.h"
+
+#include <QString>
+
+namespace cko::convert {
+namespace {
+
+QString root(QByteArrayView start)
+{
+    if (!start.startsWith("<"))
+        return QString();
+    return detail::xmlRootName(QString::fromLatin1(start.first(std::min<qsizetype>(start.size(), 4096))));
+}
+
+bool hasNoCase(QByteArrayView start, const char* what)
+{
+    return QByteArray::fromRawData(start.data(), start.size()).contains(what);
+}
+
+bool isJson(QByteArrayView start)
+{
+    return start.startsWith("{") || start.startsWith("[");
+}
+
+const FormatRow kRows[] = {
+    {Format::GourmetXml, "grmt", {"gourmet", "gourmand"}, {"grmt"},
+     [](QByteArrayView s) { return root(s) == u"gourmetDoc"; }, readGourmetXml, false,
+     "Gourmet and Gourmand XML (.grmt): ingredient groups, references to other recipes"},
+    {Format::Krecipes, "kreml", {"krecipes"}, {"kreml"},
+     [](QByteArrayView s) { return root(s) == u"krecipes"; }, readKrecipes, false,
+     "KRecipes (.kreml): ingredient groups, ranges of yield"},
+    {Format::RecipeMl, "rml", {"recipeml"}, {"rml"},
+     [](QByteArrayView s) { return root(s) == u"recipeml"; }, readRecipeMl, false,
+     "RecipeML (.rml, .xml): ingredient divisions, alternatives"},
+    {Format::MasterCookXml, "mx2", {"mastercook-xml"}, {"mx2"},
+     [](QByteArrayView s) { return root(s) == u"mx2"; }, readMasterCookXml, false,
+     "MasterCook XML (.mx2), in the encoding it was written in whatever it declares"},
+    {Format::LivingCookbook, "fdx", {"livingcookbook"}, {"fdx"},
+     [](QByteArrayView s) { return root(s) == u"fdx" || root(s) == u"hixz"; }, readLivingCookbook, false,
+     "Living Cookbook (.fdx, and .fdxz, a zip of one): heading rows among the ingredients"},
+    {Format::MacGourmet, "mgourmet", {"macgourmet"}, {"mgourmet"},
+     [](QByteArrayView s) { return root(s) == u"plist" && hasNoCase(s, "<key>INGREDIENTS</key>"); }, readMacGourmet, false,
+     "MacGourmet (.mgourmet, a property list): dividers among the ingredients"},
+    {Format::Cooklang, "cook", {"cooklang"}, {"cook"}, nullptr, readCooklang, false,
+     "Cooklang (.cook): one recipe a file, the ingredients marked in the steps"},
+    {Format::Paprika, "paprika", {"paprikarecipe", "paprikarecipes"}, {"paprikarecipe", "paprikarecipes"},
+     [](QByteArrayView s) {
+         return isJson(s) && hasNoCase(s, "\"ingredients\"") && hasNoCase(s, "\"directions\"") && !hasNoCase(s, "\"@type\"");
+     },
+     readPaprika, false, "Paprika (.paprikarecipes, a zip of gzipped recipes; .paprikarecipe, one)"},
+    {Format::Mealie, "mealie", {}, {},
+     [](QByteArrayView s) { return isJson(s) && hasNoCase(s, "\"recipe_ingredient\"") && !hasNoCase(s, "\"@type\""); },
+     readMealie, false, "Mealie exports (a zip or folder of recipe JSON files)"},
+    {Format::Tandoor, "tandoor", {}, {},
+     [](QByteArrayView s) {
+         return isJson(s) && hasNoCase(s, "\"steps\"") && hasNoCase(s, "\"working_time\"") && !hasNoCase(s, "\"@type\"");
+     },
+     readTandoor, false, "Tandoor exports (a zip of zips of recipe.json)"},
+};
+
+} // namespace
+
+std::span<const FormatRow> formatTable()
+{
+    return kRows;
+}
+
+const FormatRow* formatRow(Format format)
+{
+    for (const FormatRow& r : kRows)
+        if (r.format == format)
+            return &r;
+    return nullptr;
+}
+
+std::optional<Format> formatByContent(QByteArrayView start)
+{
+    for (const FormatRow& r : kRows)
+        if (r.recognise && r.recognise(start))
+            return r.format;
+    return std::nullopt;
+}
+
+std::optional<Format> formatByExtension(const QString& extension)
+{
+    const QString e = extension.toLower();
+    for (const FormatRow& r : kRows)
+        for (const char* x : r.extensions)
+            if (e == QLatin1String(x))
+                return r.format;
+    return std::nullopt;
+}
+
+std::optional<Format> formatByName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    for (const FormatRow& r : kRows) {
+        if (n == QLatin1String(r.key))
+            return r.format;
+        for (const char* x : r.names)
+            if (n == QLatin1String(x))
+                return r.format;
+    }
+    return formatByExtension(n);
+}
+
+} // namespace cko::convert
