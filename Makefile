@@ -21,7 +21,7 @@ WERROR     ?= OFF
 # extras of fuzzing, Valgrind and the benchmarks.
 BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation libarchive-dev pkg-config
 PACKAGE_PACKAGES = dpkg-dev file
-TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 python3-yaml \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
                    lintian appstream man-db \
                    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0

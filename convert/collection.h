@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Collection {
     int leftOut = 0;
     // Members that were not read, each with its reason ("MEMBER: ..."); the
     // rest of the collection is read.
-    std::vector<QString> problems;
+    QStringList problems;
 };
 
 struct CollectionLimits {

@@ -37,7 +37,9 @@ QString withoutComments(const QString& text)
             i = stop;
             continue;
         }
-        if (text[i] == u'-' && i + 1 < n && text[i + 1] == u'-') {
+        // "--" starts a comment; a rule of three or more dashes is text.
+        if (text[i] == u'-' && i + 1 < n && text[i + 1] == u'-' && (i + 2 >= n || text[i + 2] != u'-')
+            && (i == 0 || text[i - 1] != u'-')) {
             while (i < n && text[i] != u'\n')
                 ++i;
             continue;
@@ -56,13 +58,16 @@ Item textItem(const QString& text)
 
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'_' || c.category() == QChar::Symbol_Other || c.isMark();
+    return c.isLetterOrNumber() || c == u'_' || c.category() == QChar::Symbol_Other || c.isMark() || c.isSurrogate();
 }
 
 // One mark at text[i] ("@", "#" or "~"); its end in `end`.
 bool readMark(const QString& text, qsizetype i, Item& item, qsizetype& end)
 {
     const QChar sigil = text[i];
+    // A sigil before a blank, or at the end, is only text.
+    if (i + 1 >= text.size() || text[i + 1].isSpace())
+        return false;
     item.kind = sigil == u'@' ? Item::Ingredient : sigil == u'#' ? Item::Cookware : Item::Timer;
     qsizetype j = i + 1;
     // The modifiers of some writers ("@?", "@&", "@-", "@+") are not part of the name.

@@ -328,6 +328,9 @@ SourceRecipe mx2Recipe(const XmlNode& n, const QString& fileName)
         }
         QString line = joinParts({niceQuantity(c.attribute(u"qty")), c.attribute(u"unit"), name});
         const QString prep = c.childText(u"IPrp").simplified();
+        // An element with nothing in it holds no ingredient.
+        if (line.isEmpty() && prep.isEmpty())
+            continue;
         if (!prep.isEmpty())
             line += (prep.startsWith(u'(') || prep.startsWith(u',') ? QStringLiteral(" ") : QStringLiteral(" -- ")) + prep;
         r.addIngredient(line);
