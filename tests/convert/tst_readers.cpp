@@ -489,8 +489,10 @@ void TestReaders::detection_data()
     QTest::newRow("json list") << QByteArray("[{}]") << "" << std::optional(Format::JsonLd);
     QTest::newRow("html holding json-ld")
         << QByteArray("<!DOCTYPE html><script type=\"application/ld+json\">") << "page" << std::optional(Format::HtmlJsonLd);
-    QTest::newRow("html without json-ld goes by its name") << QByteArray("<html><p>hi</p>") << "page.txt"
-                                                           << std::optional<Format>();
+    QTest::newRow("html without json-ld is a page of no recipe") << QByteArray("<html><p>hi</p>") << "page.txt"
+                                                                  << std::optional(Format::HtmlJsonLd);
+    QTest::newRow("html by its name alone is nothing") << QByteArray("plain words") << "page.html"
+                                                       << std::optional<Format>();
     QTest::newRow("clipboard labels") << QByteArray("Recipe name:   Pie\r\nCourse type:   dessert\r\n") << "clip.txt"
                                       << std::optional(Format::Clipboard);
     QTest::newRow("csv header") << QByteArray("\"Title\",Servings,Ingredients\r\n") << "x.dat"
