@@ -4,6 +4,8 @@
 
 #include "data/recipe_record.h"
 
+#include "data/recipe_fields.h"
+
 #include <QFileInfo>
 
 namespace cko::convert {
@@ -106,6 +108,12 @@ bool isHtml(QByteArrayView start)
         || containsNoCase(head, "application/ld+json");
 }
 
+// The copy text's k-th label without its padding ("Recipe name:").
+QByteArrayView copyLabelWord(std::size_t k)
+{
+    return QByteArrayView(fieldInfo(kCopyOrder[k]).copyLabel).trimmed();
+}
+
 } // namespace
 
 std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName)
@@ -123,7 +131,7 @@ std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName
 
     if (start.startsWith("{") || start.startsWith("["))
         return Format::JsonLd;
-    if (lines.size() >= 2 && lines[0].startsWith("Recipe name:") && lines[1].startsWith("Course type:"))
+    if (lines.size() >= 2 && lines[0].startsWith(copyLabelWord(0)) && lines[1].startsWith(copyLabelWord(1)))
         return Format::Clipboard;
     // A header row first: its fields may mention anything further down.
     if (!lines.isEmpty() && isCsvHeader(lines[0]))
