@@ -26,7 +26,7 @@ bool isJson(QByteArrayView start)
 
 const FormatRow kRows[] = {
     {Format::GourmetXml, "grmt", {"gourmet", "gourmand"}, {"grmt"},
-     [](QByteArrayView s) { return root(s) == u"gourmetDoc"; }, readGourmetXml, false,
+     [](QByteArrayView s) { return root(s) == u"gourmetDoc"; }, readGourmetXml, true,
      "Gourmet and Gourmand XML (.grmt): ingredient groups, references to other recipes"},
     {Format::Krecipes, "kreml", {"krecipes"}, {"kreml"},
      [](QByteArrayView s) { return root(s) == u"krecipes"; }, readKrecipes, false,
@@ -43,13 +43,13 @@ const FormatRow kRows[] = {
     {Format::MacGourmet, "mgourmet", {"macgourmet"}, {"mgourmet"},
      [](QByteArrayView s) { return root(s) == u"plist" && hasNoCase(s, "<key>INGREDIENTS</key>"); }, readMacGourmet, false,
      "MacGourmet (.mgourmet, a property list): dividers among the ingredients"},
-    {Format::Cooklang, "cook", {"cooklang"}, {"cook"}, nullptr, readCooklang, false,
+    {Format::Cooklang, "cook", {"cooklang"}, {"cook"}, nullptr, readCooklang, true,
      "Cooklang (.cook): one recipe a file, the ingredients marked in the steps"},
     {Format::Paprika, "paprika", {"paprikarecipe", "paprikarecipes"}, {"paprikarecipe", "paprikarecipes"},
      [](QByteArrayView s) {
          return isJson(s) && hasNoCase(s, "\"ingredients\"") && hasNoCase(s, "\"directions\"") && !hasNoCase(s, "\"@type\"");
      },
-     readPaprika, false, "Paprika (.paprikarecipes, a zip of gzipped recipes; .paprikarecipe, one)"},
+     readPaprika, true, "Paprika (.paprikarecipes, a zip of gzipped recipes; .paprikarecipe, one)"},
     {Format::Mealie, "mealie", {}, {},
      [](QByteArrayView s) { return isJson(s) && hasNoCase(s, "\"recipe_ingredient\"") && !hasNoCase(s, "\"@type\""); },
      readMealie, false, "Mealie exports (a zip or folder of recipe JSON files)"},

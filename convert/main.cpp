@@ -3,6 +3,7 @@
 
 #include "collection.h"
 #include "fit.h"
+#include "formats.h"
 #include "merge.h"
 #include "output_sink.h"
 #include "readers.h"
@@ -641,6 +642,8 @@ int main(int argc, char* argv[])
     }
     if (*o.to == Format::MasterCook)
         return usageError(QStringLiteral("MasterCook files are read, not written"));
+    if (const FormatRow* row = formatRow(*o.to); row && !row->written)
+        return usageError(QStringLiteral("%1 files are read, not written").arg(QLatin1String(row->key)));
     o.merge = parser.isSet(mergeOpt);
     if (o.merge && *o.to != Format::RecipeFile)
         return usageError(QStringLiteral("--merge works on a recipe file (.ckz) only"));

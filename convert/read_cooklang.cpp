@@ -326,10 +326,15 @@ ReadResult readCooklang(const QString& text, const QString& fileName, std::size_
                 r.addDirection(section + u':');
             }
         }
-        for (const cooklang::Item& i : s.items)
+        bool onlyIngredients = true;
+        for (const cooklang::Item& i : s.items) {
             if (i.kind == cooklang::Item::Ingredient)
                 r.addIngredient(ingredientLine(i));
-        const QString t = stepText(s);
+            else if (i.kind != cooklang::Item::Text || !i.value.trimmed().isEmpty())
+                onlyIngredients = false;
+        }
+        // A step of marks alone is a list of ingredients, not a direction.
+        const QString t = onlyIngredients ? QString() : stepText(s);
         if (!t.isEmpty())
             r.addDirection(t);
     }

@@ -5,6 +5,10 @@
 #include "cooklang.h"
 #include "formats.h"
 #include "readers.h"
+#include "record_io.h"
+
+#include "data/field_text.h"
+#include "data/recipe_list.h"
 
 #include "file_bytes.h"
 #include "real_files.h"
@@ -157,6 +161,8 @@ private slots:
     void archivesInOrderAndNested();
     void folderReadsFilesNotLinks();
     void converterNamesTheMember();
+    void roundTrips_data();
+    void roundTrips();
 };
 
 void FormatsTest::writtenCases_data()
@@ -744,6 +750,59 @@ void FormatsTest::converterNamesTheMember()
     QCOMPARE(refused.exitCode, 2);
     QVERIFY2(refused.output.contains(evil + QStringLiteral(": ../x.grmt: a member's path leads outside")), qPrintable(refused.output));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("e.ckz"))));
+}
+
+void FormatsTest::roundTrips_data()
+{
+    QTest::addColumn<QStringList>("toArguments");
+    QTest::newRow("gourmet xml") << QStringList{"-o", "out.grmt"};
+    QTest::newRow("paprika") << QStringList{"-o", "out.paprikarecipes"};
+    QTest::newRow("cooklang, a zip of files") << QStringList{"--to", "cook", "-o", "out.zip"};
+}
+
+void FormatsTest::roundTrips()
+{
+    // The sample's recipes out and back: every field the format carries
+    // arrives as it was (the directions rewrapped with the same words); an
+    // attribute word that fitting cannot place is reported, never lost
+    // without a word.
+    QFETCH(QStringList, toArguments);
+    QTemporaryDir dir;
+    const QString sample = QStringLiteral(COOKORUM_DIST_DIR "/sample.ckz");
+    QStringList out = toArguments;
+    out.last() = dir.filePath(out.last());
+    const test::RunResult there = test::run(QStringLiteral(COOKORUM_CONVERT), QStringList{sample} + out);
+    QCOMPARE(there.exitCode, 0);
+    const QString back = dir.filePath(QStringLiteral("back.ckz"));
+    const test::RunResult again = test::run(QStringLiteral(COOKORUM_CONVERT), {out.last(), QStringLiteral("-o"), back});
+    QVERIFY2(again.exitCode == 0 || again.exitCode == 1, qPrintable(again.output));
+    RecipeList before, after;
+    QVERIFY(convert::recordsFromBytes(test::readBytes(sample), before).ok);
+    QVERIFY(convert::recordsFromBytes(test::readBytes(back), after).ok);
+    QCOMPARE(after.count(), before.count());
+    for (int i = 0; i < before.count(); ++i) {
+        const RecipeRecord& a = *before.records()[std::size_t(i)];
+        const RecipeRecord& b = *after.records()[std::size_t(i)];
+        const QString name = textOf(a.Name);
+        QCOMPARE(textOf(b.Name), name);
+        // A word that fitting cannot place as the group is reported, or
+        // kept in the comment.
+        const bool reported = again.output.contains(name + QStringLiteral(": category \"") + textOf(a.Group) + u'"');
+        const bool inComment = textOf(b.Group).isEmpty() && textOf(b.Comment) == textOf(a.Comment) + QStringLiteral("; ") + textOf(a.Group);
+        if (!reported && !inComment) {
+            QCOMPARE(textOf(b.Group), textOf(a.Group));
+            QCOMPARE(textOf(b.Comment), textOf(a.Comment));
+        }
+        QCOMPARE(textOf(b.Course), textOf(a.Course));
+        QCOMPARE(textOf(b.Cuisine), textOf(a.Cuisine));
+        QCOMPARE(textOf(b.Effort), textOf(a.Effort));
+        QCOMPARE(textOf(b.Temp), textOf(a.Temp));
+        QCOMPARE(textOf(b.Total), textOf(a.Total));
+        QCOMPARE(textOf(b.Serves), textOf(a.Serves));
+        QCOMPARE(linesOf(b.ingredientLines(), b.Ingredients), linesOf(a.ingredientLines(), a.Ingredients));
+        QCOMPARE(linesOf(b.directionLines(), b.Directions).join(u' ').simplified(),
+                 linesOf(a.directionLines(), a.Directions).join(u' ').simplified());
+    }
 }
 
 QTEST_GUILESS_MAIN(FormatsTest)
