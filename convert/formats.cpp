@@ -14,7 +14,7 @@ QString root(QByteArrayView start)
     return detail::xmlRootName(QString::fromLatin1(start.first(std::min<qsizetype>(start.size(), 4096))));
 }
 
-bool hasNoCase(QByteArrayView start, const char* what)
+bool holds(QByteArrayView start, const char* what)
 {
     return QByteArray::fromRawData(start.data(), start.size()).contains(what);
 }
@@ -41,23 +41,26 @@ const FormatRow kRows[] = {
      [](QByteArrayView s) { return root(s) == u"fdx" || root(s) == u"hixz"; }, readLivingCookbook, false,
      "Living Cookbook (.fdx, and .fdxz, a zip of one): heading rows among the ingredients"},
     {Format::MacGourmet, "mgourmet", {"macgourmet"}, {"mgourmet"},
-     [](QByteArrayView s) { return root(s) == u"plist" && hasNoCase(s, "<key>INGREDIENTS</key>"); }, readMacGourmet, false,
+     [](QByteArrayView s) { return root(s) == u"plist" && holds(s, "<key>INGREDIENTS</key>"); }, readMacGourmet, false,
      "MacGourmet (.mgourmet, a property list): dividers among the ingredients"},
     {Format::Cooklang, "cook", {"cooklang"}, {"cook"}, nullptr, readCooklang, true,
      "Cooklang (.cook): one recipe a file, the ingredients marked in the steps"},
     {Format::Paprika, "paprika", {"paprikarecipe", "paprikarecipes"}, {"paprikarecipe", "paprikarecipes"},
      [](QByteArrayView s) {
-         return isJson(s) && hasNoCase(s, "\"ingredients\"") && hasNoCase(s, "\"directions\"") && !hasNoCase(s, "\"@type\"");
+         return isJson(s) && holds(s, "\"ingredients\"") && holds(s, "\"directions\"") && !holds(s, "\"@type\"");
      },
      readPaprika, true, "Paprika (.paprikarecipes, a zip of gzipped recipes; .paprikarecipe, one)"},
     {Format::Mealie, "mealie", {}, {},
-     [](QByteArrayView s) { return isJson(s) && hasNoCase(s, "\"recipe_ingredient\"") && !hasNoCase(s, "\"@type\""); },
+     [](QByteArrayView s) { return isJson(s) && holds(s, "\"recipe_ingredient\"") && !holds(s, "\"@type\""); },
      readMealie, false, "Mealie exports (a zip or folder of recipe JSON files)"},
     {Format::Tandoor, "tandoor", {}, {},
      [](QByteArrayView s) {
-         return isJson(s) && hasNoCase(s, "\"steps\"") && hasNoCase(s, "\"working_time\"") && !hasNoCase(s, "\"@type\"");
+         return isJson(s) && holds(s, "\"steps\"") && holds(s, "\"working_time\"") && !holds(s, "\"@type\"");
      },
      readTandoor, false, "Tandoor exports (a zip of zips of recipe.json)"},
+    {Format::RezKonv, "rk", {"rezkonv"}, {"rk"},
+     [](QByteArrayView s) { return s.startsWith("=====") && holds(s.first(std::min<qsizetype>(s.size(), 200)), "REZKONV"); },
+     readRezKonv, false, "RezKonv (.rk), the German text in the manner of Meal-Master"},
 };
 
 } // namespace

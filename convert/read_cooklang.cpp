@@ -286,6 +286,9 @@ ReadResult readCooklang(const QString& text, const QString& fileName, std::size_
     if (!result.roomFor({fileName, 1}, maxRecipes))
         return result;
     const cooklang::Document doc = cooklang::parse(text);
+    // A file of nothing but blanks and comments holds no recipe.
+    if (doc.steps.empty() && doc.metadata.empty())
+        return result;
     SourceRecipe r;
     r.place = {fileName, 1};
     r.title = doc.meta(QStringLiteral("title")).simplified();

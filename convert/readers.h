@@ -36,6 +36,7 @@ enum class Format {
     Paprika,      // the JSON of one .paprikarecipe (a gzip; .paprikarecipes a zip of them)
     Mealie,       // a Mealie export's recipe JSON
     Tandoor,      // a Tandoor export's recipe.json
+    RezKonv,      // .rk, the German text in the manner of Meal-Master
 };
 
 enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
@@ -88,6 +89,7 @@ ReadResult readMacGourmet(const QString& text, const QString& fileName, std::siz
 ReadResult readCooklang(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readPaprika(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readMealie(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readRezKonv(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readTandoor(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 
 // Dispatches on `format` (not RecipeFile or HtmlCookbook, which are records

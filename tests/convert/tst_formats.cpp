@@ -228,6 +228,13 @@ for ~{10%minutes}.
 Add @salt and @olive oil{}.
 )") << "Pizza.cook" << "Pizza" << "2 servings" << QStringList{"Dough:", "500 g flour", "300 ml water", "Topping:", "salt", "olive oil"}
         << QStringList{"Dough:", "Mix flour and water in a bowl for 10 minutes.", "Rest well.", "Topping:", "Add salt and olive oil."};
+    QTest::newRow("rezkonv sections, continuation, source") << QByteArray("========== REZKONV-Rezept - RezkonvSuite v1.2\n\n"
+        "     Titel: Pasta\nKategorien: Nudeln\n     Menge: 2 Portionen\n\n"
+        "     80     Gramm  Speck, in\n                   -Streifen\n===== Sauce =====\n      1      Dose  Tomaten\n\n"
+        "============================ QUELLE ============================\n                   Heft 10\n"
+        "                   -- Erfasst von Anna\n\n1. Braten.\nDann essen.\n\n2. Fertig.\n=====\n")
+        << "p.rk" << "Pasta" << "2 Portionen" << QStringList{"80 Gramm Speck, in Streifen", "Sauce:", "1 Dose Tomaten"}
+        << QStringList{"1. Braten. Dann essen.", "2. Fertig.", "Quelle: Heft 10 Erfasst von Anna"};
     QTest::newRow("paprika json") << QByteArray(R"({"name":"Stew","servings":"4 servings","ingredients":"1 lb beef\n\nFor the sauce:\n2 cups stock","directions":"Brown.\n\nSimmer.","source":"Ma","uid":"x"})")
         << "Stew.paprikarecipe" << "Stew" << "4 servings" << QStringList{"1 lb beef", "For the sauce:", "2 cups stock"}
         << QStringList{"Brown.", "Simmer.", "Source: Ma"};
@@ -470,7 +477,7 @@ struct RealFormat {
 const RealFormat kRealFormats[] = {
     {"gourmet_xml", false}, {"krecipes", false},      {"recipeml", false}, {"mastercook_xml", true},
     {"livingcookbook", true}, {"macgourmet", true},   {"paprika", true},   {"app_exports", false},
-    {"cooklang", false},      {"csv_html_exports", true},
+    {"cooklang", false},      {"csv_html_exports", true}, {"rezkonv", false},
 };
 
 // Archives counted through the files taken out of them.
@@ -612,7 +619,7 @@ void FormatsTest::realFiles()
             n -= headings;
             (void)sections;
         }
-        qsizetype expected = want.value(u"n").toInt();
+        qsizetype expected = want.contains(u"n") ? want.value(u"n").toInt() : want.value(u"ingredients_logical").toInt();
         if (folder == u"mastercook_xml") {
             // MasterCook writes empty IngR elements too; they hold no ingredient.
             static const QRegularExpression empty(QStringLiteral("<IngR(?![^>]*\\bname=\"[^\"]+\")[^>]*>\\s*</IngR>"));
@@ -627,7 +634,9 @@ void FormatsTest::realFiles()
         if (n == 0)
             continue;
         for (const char* end : {"first", "last"}) {
-            const QJsonValue w = want.value(QLatin1String(end));
+            QJsonValue w = want.value(QLatin1String(end));
+            if (!want.contains(QLatin1String(end)))
+                w = want.value(QLatin1String(end) + QStringLiteral("_ingredient_line"));
             if (!w.isString() || w.toString().trimmed().isEmpty())
                 continue;
             const QString words = ingredientWords(folder, w.toString());
