@@ -19,7 +19,7 @@ WERROR     ?= OFF
 # The Debian packages each target needs, by purpose: building and running
 # the program; what the test suite drives it with; making the .deb; and the
 # extras of fuzzing, Valgrind and the benchmarks.
-BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation libarchive-dev pkg-config
+BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation libarchive-dev libxml2-dev pkg-config
 PACKAGE_PACKAGES = dpkg-dev file
 TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 python3-yaml \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \

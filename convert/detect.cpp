@@ -193,8 +193,9 @@ ReadResult readText(Format format, const QString& text, const QString& fileName,
     case Format::MasterCook:
         return readMasterCook(text, fileName, maxRecipes);
     case Format::JsonLd:
-    case Format::HtmlJsonLd:
         return readJsonLd(text, fileName, maxRecipes);
+    case Format::HtmlJsonLd:
+        return readHtmlPage(text, fileName, maxRecipes);
     case Format::Clipboard:
         return readClipboard(text, fileName, maxRecipes);
     case Format::Csv:

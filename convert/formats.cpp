@@ -61,6 +61,15 @@ const FormatRow kRows[] = {
     {Format::RezKonv, "rk", {"rezkonv"}, {"rk"},
      [](QByteArrayView s) { return s.startsWith("=====") && holds(s.first(std::min<qsizetype>(s.size(), 200)), "REZKONV"); },
      readRezKonv, false, "RezKonv (.rk), the German text in the manner of Meal-Master"},
+    {Format::CopyMeThat, "copymethat", {}, {},
+     [](QByteArrayView s) { return s.startsWith("<") && holds(s.first(std::min<qsizetype>(s.size(), 4096)), "copymethat_class_id_version"); },
+     readCopyMeThat, false, "Copy Me That's HTML export (a zip of recipes.html and its pictures)"},
+    {Format::Microdata, "microdata", {}, {},
+     [](QByteArrayView s) {
+         const QByteArray lower = QByteArray(s.data(), s.size()).toLower();
+         return lower.contains("itemscope") && lower.contains("schema.org/recipe");
+     },
+     readHtmlPage, false, "web pages with schema.org microdata (their JSON-LD first, when they have both)"},
 };
 
 } // namespace

@@ -37,6 +37,8 @@ enum class Format {
     Mealie,       // a Mealie export's recipe JSON
     Tandoor,      // a Tandoor export's recipe.json
     RezKonv,      // .rk, the German text in the manner of Meal-Master
+    CopyMeThat,   // Copy Me That's HTML export
+    Microdata,    // a web page (or a piece of one) with schema.org microdata
 };
 
 enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
@@ -89,6 +91,9 @@ ReadResult readMacGourmet(const QString& text, const QString& fileName, std::siz
 ReadResult readCooklang(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readPaprika(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readMealie(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// A web page: its JSON-LD recipes, or when it has none its schema.org microdata.
+ReadResult readHtmlPage(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readCopyMeThat(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readRezKonv(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readTandoor(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 

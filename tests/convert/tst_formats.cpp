@@ -235,6 +235,17 @@ Add @salt and @olive oil{}.
         "                   -- Erfasst von Anna\n\n1. Braten.\nDann essen.\n\n2. Fertig.\n=====\n")
         << "p.rk" << "Pasta" << "2 Portionen" << QStringList{"80 Gramm Speck, in Streifen", "Sauce:", "1 Dose Tomaten"}
         << QStringList{"1. Braten. Dann essen.", "2. Fertig.", "Quelle: Heft 10 Erfasst von Anna"};
+    QTest::newRow("microdata, one property per ingredient") << QByteArray(R"(<div itemscope itemtype="https://schema.org/Recipe">
+<h1 itemprop="name">Pudding</h1><meta itemprop="recipeYield" content="4 servings">
+<ul><li itemprop="recipeIngredient">500 ml  milk</li><li itemprop="ingredients">40 g <b>cocoa</b></li></ul>
+<div itemprop="author" itemscope itemtype="https://schema.org/Person"><span itemprop="name">Ann</span></div>
+<div itemprop="recipeInstructions"><p>Boil.</p><p>Stir.</p></div><script>var x = "<li itemprop='recipeIngredient'>no</li>";</script></div>)")
+        << "p.html" << "Pudding" << "4 servings" << QStringList{"500 ml milk", "40 g cocoa"} << QStringList{"Boil.", "Stir."};
+    QTest::newRow("copy me that export") << QByteArray(R"(<!DOCTYPE html><head><meta name="copymethat_class_id_version" content="2"></head>
+<html><body><div class = "recipe"><div id = "name"> Shells </div><div id="servings">Servings: <a id="recipeYield">6</a></div>
+<ul id = "recipeIngredients"><li class= "recipeIngredient_subheader">Filling</li><li class= "recipeIngredient"> 24 shells </li></ul>
+<ol id="recipeInstructions"><li class="instruction"> Boil them. </li></ol></div></body></html>)")
+        << "recipes.html" << "Shells" << "6" << QStringList{"Filling:", "24 shells"} << QStringList{"Boil them."};
     QTest::newRow("paprika json") << QByteArray(R"({"name":"Stew","servings":"4 servings","ingredients":"1 lb beef\n\nFor the sauce:\n2 cups stock","directions":"Brown.\n\nSimmer.","source":"Ma","uid":"x"})")
         << "Stew.paprikarecipe" << "Stew" << "4 servings" << QStringList{"1 lb beef", "For the sauce:", "2 cups stock"}
         << QStringList{"Brown.", "Simmer.", "Source: Ma"};
@@ -477,7 +488,7 @@ struct RealFormat {
 const RealFormat kRealFormats[] = {
     {"gourmet_xml", false}, {"krecipes", false},      {"recipeml", false}, {"mastercook_xml", true},
     {"livingcookbook", true}, {"macgourmet", true},   {"paprika", true},   {"app_exports", false},
-    {"cooklang", false},      {"csv_html_exports", true}, {"rezkonv", false},
+    {"cooklang", false},      {"csv_html_exports", true}, {"rezkonv", false},      {"microdata", true},
 };
 
 // Archives counted through the files taken out of them.
@@ -575,8 +586,6 @@ void FormatsTest::realFiles()
     QFETCH(QString, folder);
     QFETCH(QJsonArray, recipes);
     QFETCH(bool, inOrder);
-    if (file.startsWith(QLatin1String("csv_html_exports/copymethat")))
-        QSKIP("Copy Me That's HTML export is not read yet");
     const bool headingsCounted = std::find_if(std::begin(kRealFormats), std::end(kRealFormats), [&](const RealFormat& f) {
                                      return folder == QLatin1String(f.folder);
                                  })->headingsCounted;
