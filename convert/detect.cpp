@@ -2,9 +2,8 @@
 #include "readers.h"
 #include "formats.h"
 
-#include "data/recipe_record.h"
-
 #include "data/recipe_fields.h"
+#include "data/recipe_record.h"
 
 #include <QFileInfo>
 

@@ -333,7 +333,8 @@ private:
         if (reportFd_ < 0 || report_.isEmpty())
             return;
         StreamSink sink(reportFd_);
-        if (!sink.write(report_.constData(), std::size_t(report_.size())) && !reportFailed_) {
+        const bool written = sink.write(report_.constData(), std::size_t(report_.size())) && sink.finish();
+        if (!written && !reportFailed_) {
             reportFailed_ = true;
             say(QStringLiteral("cookorum-convert: --report %1 cannot be written").arg(o_.report));
         }

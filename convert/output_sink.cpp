@@ -17,6 +17,25 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 
 bool StreamSink::write(const char* data, std::size_t size)
 {
+    if (failed_)
+        return false;
+    if (buffer_.size() + qsizetype(size) > kBlock && !finish())
+        return false;
+    if (qsizetype(size) >= kBlock)
+        return put(data, size);
+    buffer_.append(data, qsizetype(size));
+    return true;
+}
+
+bool StreamSink::finish()
+{
+    const bool ok = buffer_.isEmpty() || put(buffer_.constData(), std::size_t(buffer_.size()));
+    buffer_.clear();
+    return ok;
+}
+
+bool StreamSink::put(const char* data, std::size_t size)
+{
     while (size > 0 && !failed_) {
         const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {

@@ -13,17 +13,21 @@
 
 namespace cko::convert {
 
-// A descriptor written as a stream, unbuffered beyond the caller's buffer;
-// write() fails once a write has failed (a closed pipe, a full disk).
+// A descriptor written as a stream, small writes gathered into large
+// blocks; write() fails once a write has failed (a closed pipe, a full
+// disk), and finish() hands on the rest.
 class StreamSink : public SaveSink {
 public:
     explicit StreamSink(int fd) : fd_(fd) {}
     bool write(const char* data, std::size_t size) override;
-    bool finish() const { return !failed_; }
+    bool finish();
 
 private:
+    bool put(const char* data, std::size_t size);
+    static constexpr qsizetype kBlock = 1 << 20;
     int fd_;
     bool failed_ = false;
+    QByteArray buffer_;
 };
 
 // How an output of that name is written.

@@ -160,10 +160,10 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
     const bool ok = writeOutput(
         name,
         [&](SaveSink& sink) {
-            BufferedOut out(sink);
+            // Both sinks gather the records into large blocks.
             qint64 done = 0, nextShown = kFileProgressStep;
             for (const RecipeRecord* r : list.records()) {
-                if (!out.put(QByteArray::fromRawData(reinterpret_cast<const char*>(r), kRecordSize)))
+                if (!sink.write(reinterpret_cast<const char*>(r), kRecordSize))
                     return false;
                 done += kRecordSize;
                 if (progress && done >= nextShown) {
@@ -171,7 +171,7 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
                     nextShown = done + kFileProgressStep;
                 }
             }
-            return out.flush();
+            return true;
         },
         fifoWaitMs, &error);
     return {ok, error};

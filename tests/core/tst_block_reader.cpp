@@ -36,7 +36,7 @@ QByteArray recordBytes(int count, int swapped = -1)
 }
 
 // One block holds this many records; the sizes around it matter.
-constexpr int kBlock = 4844;
+const int kBlock = static_cast<int>(recordsPerBlock());
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 
 using namespace cko;
@@ -75,7 +79,7 @@ void TestFaultSave::save(const QString& path)
 {
     seam_->clearShown();
     seam_->answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
 }
 
 void TestFaultSave::failedSaveLosesNothing_data()
@@ -127,7 +131,7 @@ void TestFaultSave::failedSaveLosesNothing()
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
-    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.RecipeList.count(), newCount);
     QCOMPARE(readBytes(path), before);
     QCOMPARE(filesIn(folder), QStringList{"book.ckz"});

@@ -10,12 +10,16 @@
 #include "settings/settings_file.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -101,7 +105,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QVERIFY(startProgram());
 
     seam_->answerInput(QStringLiteral("tea"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
     QCOMPARE(seam_->shown().constLast().what, Shown::What::ErrorBox);
     QCOMPARE(seam_->shown().constLast().caption, QStringLiteral("The Cookorum"));
@@ -114,7 +118,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QVERIFY(how == QLatin1String("readonly") ? disk->makeWritable() : disk->grow(1024));
     seam_->clearShown();
     seam_->answerInput(QStringLiteral("tea"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList());
     const QStringList words = SettingsFile(path).keyNames(QStringLiteral("Course"));
     QCOMPARE(SettingsFile(path).readValue(QStringLiteral("Course"), QStringLiteral("Course%1").arg(words.size())),
