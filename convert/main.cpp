@@ -541,6 +541,19 @@ using namespace cko::convert;
 
 namespace {
 
+// The formats of the format table, a line each, with the names --from and
+// --to take; zip and gzip archives and folders are read as their members.
+QString formatTableHelp()
+{
+    QString out = QStringLiteral("\nAlso (FORMAT for --from, or --to where it says \"out\"):\n");
+    for (const FormatRow& row : formatTable())
+        out += QStringLiteral("  %1: %2%3\n")
+                   .arg(QLatin1String(row.key), QLatin1String(row.help),
+                        row.written ? QStringLiteral(" (in and out)") : QStringLiteral(" (in)"));
+    return out + QStringLiteral("A zip or gzip archive, or a folder, is read member by member (reports name FILE:MEMBER);\n"
+                                "a hostile one (a path out of it, a link, a member too large, too many members) is refused.");
+}
+
 int usageError(const QString& text)
 {
     say(QStringLiteral("cookorum-convert: ") + text);
@@ -565,7 +578,8 @@ int main(int argc, char* argv[])
         "Meal-Master (.mmf, in and out), MasterCook (.mxp, in), schema.org JSON-LD (.json, in and out),\n"
         "the program's \"copy all\" text (.txt, in and out), CSV (.csv, in and out) and an HTML cookbook\n"
         "(.html, out). \"-\" is standard input or output.\n"
-        "Exit status: 0 everything converted whole, 1 something was cut or skipped, 2 nothing written."));
+        "Exit status: 0 everything converted whole, 1 something was cut or skipped, 2 nothing written.")
+        + formatTableHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files to read, \"-\" for standard input."),

@@ -150,6 +150,7 @@ private slots:
     void writtenCases();
     void declaredEncodingIsNotTrusted();
     void tableNamesEveryFormatOnce();
+    void guideAndManualNameEveryFormat();
     void cooklangItems_data();
     void cooklangItems();
     void cooklangCanonical_data();
@@ -294,6 +295,16 @@ void FormatsTest::tableNamesEveryFormatOnce()
             extensions << QLatin1String(e);
             QCOMPARE(detectFormat(QByteArrayView(), QStringLiteral("x.") + QLatin1String(e)), std::optional(row.format));
         }
+    }
+}
+
+void FormatsTest::guideAndManualNameEveryFormat()
+{
+    const QString guide = QString::fromUtf8(test::readBytes(QStringLiteral(COOKORUM_SOURCE_DIR "/docs/convert.md")));
+    const QString manual = QString::fromUtf8(test::readBytes(QStringLiteral(COOKORUM_SOURCE_DIR "/packaging/cookorum-convert.1")));
+    for (const FormatRow& row : formatTable()) {
+        QVERIFY2(guide.contains(QStringLiteral("| `%1` |").arg(QLatin1String(row.key))), row.key);
+        QVERIFY2(manual.contains(QStringLiteral(".B %1").arg(QLatin1String(row.key))), row.key);
     }
 }
 
