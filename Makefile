@@ -161,6 +161,7 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
+	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) --runs 3
 
 # The whole suite as an ordinary user (run as root): a clone of the
 # committed tree in the home folder of TEST_USER (created when missing),

@@ -29,6 +29,7 @@ struct Refusal {
 // What all the levels of one collection share: the bytes and entries so far.
 struct Budget {
     const CollectionLimits& limits;
+    const MemberSink& take;
     qint64 bytes = 0;
     int entries = 0;
 };
@@ -82,7 +83,7 @@ void addMember(QString name, QByteArray bytes, int depth, Budget& budget, Collec
         QString inner = name;
         if (isGzip(bytes) && inner.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
             inner.chop(3);
-        budget.bytes -= bytes.size(); // the unpacked member counts instead
+        budget.bytes -= bytes.size(); // the unpacked members count instead
         openLevel(bytes, isZip(bytes) ? name + u'/' : QString(), depth + 1, budget, out, isGzip(bytes), inner);
         return;
     }
@@ -90,7 +91,7 @@ void addMember(QString name, QByteArray bytes, int depth, Budget& budget, Collec
         ++out.leftOut;
         return;
     }
-    out.members.push_back({std::move(name), std::move(bytes)});
+    budget.take({std::move(name), std::move(bytes)});
 }
 
 void openLevel(QByteArrayView bytes, const QString& prefix, int depth, Budget& budget, Collection& out, bool gzipOnly,
@@ -109,7 +110,6 @@ void openLevel(QByteArrayView bytes, const QString& prefix, int depth, Budget& b
     if (archive_read_open_memory(a.get(), bytes.data(), std::size_t(bytes.size())) != ARCHIVE_OK)
         throw Refusal{where + QStringLiteral("not a readable archive (%1)").arg(QString::fromLocal8Bit(archive_error_string(a.get())))};
 
-    std::vector<CollectionMember> level;
     archive_entry* entry = nullptr;
     for (;;) {
         const int r = archive_read_next_header(a.get(), &entry);
@@ -164,12 +164,35 @@ void openLevel(QByteArrayView bytes, const QString& prefix, int depth, Budget& b
         }
         if (failed)
             continue;
-        level.push_back({name, std::move(data)});
+        addMember(name, std::move(data), depth, budget, out);
     }
-    std::stable_sort(level.begin(), level.end(),
-                     [](const CollectionMember& x, const CollectionMember& y) { return x.name < y.name; });
-    for (CollectionMember& m : level)
-        addMember(std::move(m.name), std::move(m.bytes), depth, budget, out);
+}
+
+// The headers alone, before any member is given: a path out of the
+// archive, a link or too many members refuse it before anything is read.
+void scanLevel(QByteArrayView bytes, const CollectionLimits& limits)
+{
+    ArchivePtr a(archive_read_new());
+    if (!a)
+        throw std::bad_alloc();
+    archive_read_support_format_zip(a.get());
+    if (archive_read_open_memory(a.get(), bytes.data(), std::size_t(bytes.size())) != ARCHIVE_OK)
+        return; // said when it is read
+    archive_entry* entry = nullptr;
+    int entries = 0;
+    for (int r = archive_read_next_header(a.get(), &entry); r == ARCHIVE_OK || r == ARCHIVE_WARN;
+         r = archive_read_next_header(a.get(), &entry)) {
+        if (++entries > limits.members)
+            throw Refusal{QStringLiteral("more than %1 members; not read").arg(limits.members)};
+        const QString name = memberName(entry);
+        if (unsafePath(name))
+            throw Refusal{QStringLiteral("%1: a member's path leads outside the archive; not read").arg(name)};
+        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || archive_entry_filetype(entry) == AE_IFLNK)
+            throw Refusal{QStringLiteral("%1: a link; an archive of links is not read").arg(name)};
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.memberBytes)
+            throw Refusal{QStringLiteral("%1 unpacks to %2 MiB, more than the %3 MiB a member may have; not read")
+                              .arg(name, mib(archive_entry_size(entry)), mib(limits.memberBytes))};
+    }
 }
 
 } // namespace
@@ -195,12 +218,13 @@ bool isNeverRecipes(const QString& memberName)
     return std::any_of(std::begin(pictures), std::end(pictures), [&](const char* p) { return ext == QLatin1String(p); });
 }
 
-Collection openArchive(QByteArrayView bytes, const QString& name, const CollectionLimits& limits)
+Collection readArchive(QByteArrayView bytes, const QString& name, const MemberSink& take, const CollectionLimits& limits)
 {
     Collection out;
-    Budget budget{limits};
+    Budget budget{limits, take};
     try {
         if (isZip(bytes)) {
+            scanLevel(bytes, limits);
             openLevel(bytes, QString(), 1, budget, out, false, QString());
         } else {
             QString inner = QFileInfo(name).fileName();
@@ -209,16 +233,15 @@ Collection openArchive(QByteArrayView bytes, const QString& name, const Collecti
             openLevel(bytes, QString(), 1, budget, out, true, inner);
         }
     } catch (const Refusal& r) {
-        out.members.clear();
         out.refused = r.text;
     }
     return out;
 }
 
-Collection openFolder(const QString& path, const CollectionLimits& limits)
+Collection readFolder(const QString& path, const MemberSink& take, const CollectionLimits& limits)
 {
     Collection out;
-    Budget budget{limits};
+    Budget budget{limits, take};
     QStringList names;
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -267,10 +290,37 @@ Collection openFolder(const QString& path, const CollectionLimits& limits)
             addMember(name, std::move(bytes), 0, budget, out);
         }
     } catch (const Refusal& r) {
-        out.members.clear();
         out.refused = r.text;
     }
     return out;
+}
+
+namespace {
+
+Collection collected(Collection (*read)(const QString&, const MemberSink&, const CollectionLimits&), const QString& path,
+                     const CollectionLimits& limits)
+{
+    std::vector<CollectionMember> members;
+    Collection c = read(path, [&](CollectionMember&& m) { members.push_back(std::move(m)); }, limits);
+    if (c.refused.isEmpty())
+        c.members = std::move(members);
+    return c;
+}
+
+} // namespace
+
+Collection openArchive(QByteArrayView bytes, const QString& name, const CollectionLimits& limits)
+{
+    std::vector<CollectionMember> members;
+    Collection c = readArchive(bytes, name, [&](CollectionMember&& m) { members.push_back(std::move(m)); }, limits);
+    if (c.refused.isEmpty())
+        c.members = std::move(members);
+    return c;
+}
+
+Collection openFolder(const QString& path, const CollectionLimits& limits)
+{
+    return collected(readFolder, path, limits);
 }
 
 } // namespace cko::convert

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace cko::convert {
@@ -20,7 +21,8 @@ struct CollectionMember {
 };
 
 struct Collection {
-    std::vector<CollectionMember> members; // in a stable order: by name
+    // In a stable order: an archive's as it holds them, a folder's by name.
+    std::vector<CollectionMember> members;
     // Set when the whole collection is refused; no member is given then.
     QString refused;
     // Members that hold no recipes by their name (pictures, folders), left
@@ -33,8 +35,10 @@ struct Collection {
 
 struct CollectionLimits {
     qint64 memberBytes = 256LL * 1024 * 1024;  // unpacked, one member
-    qint64 totalBytes = 256LL * 1024 * 1024;   // unpacked, all members together
-    int members = 10000;                        // entries of one archive, folders included
+    // Unpacked, all members together: a guard against archives that would
+    // take hours to unpack, for the members are read one at a time.
+    qint64 totalBytes = 4096LL * 1024 * 1024;
+    int members = 200000;                       // entries of one archive, folders included
     int depth = 2;                              // an archive in an archive, and no deeper
 };
 
@@ -43,10 +47,21 @@ bool isZip(QByteArrayView head);
 bool isGzip(QByteArrayView head);
 inline bool isArchive(QByteArrayView head) { return isZip(head) || isGzip(head); }
 
+// Where the members go as they are unpacked, one at a time.
+using MemberSink = std::function<void(CollectionMember&&)>;
+
 // The members of a zip (every file in it, a zip inside it opened too, its
 // members named "INNER/MEMBER"), or the one stream of a gzip (named as
 // `name` without ".gz"; a ".paprikarecipe" keeps its name). A gzip member
 // of a zip is unpacked in place.
+// The names, links and number of members of a zip are checked before any
+// member is given; a refusal found later (a member that unpacks beyond what
+// its header said) ends the reading, and the members given before belong
+// to a refused collection.
+Collection readArchive(QByteArrayView bytes, const QString& name, const MemberSink& take,
+                       const CollectionLimits& limits = {});
+Collection readFolder(const QString& path, const MemberSink& take, const CollectionLimits& limits = {});
+// The same, every member collected; none when refused.
 Collection openArchive(QByteArrayView bytes, const QString& name, const CollectionLimits& limits = {});
 
 // The files of a folder and its subfolders, by name; links are not followed

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -368,7 +369,7 @@ private:
     {
         progress_.show(QStringLiteral("reading %1").arg(input), true);
         if (input != QLatin1String("-") && QFileInfo(input).isDir())
-            return readCollection(input, openFolder(input));
+            return readCollection(input, [&](const MemberSink& take) { return readFolder(input, take); });
         std::optional<Format> format = o_.from;
         const bool recordsOnly = format == Format::RecipeFile || (!format && namedAsRecipeFile(input));
         InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput,
@@ -379,31 +380,38 @@ private:
         }
         QByteArray bytes = std::move(in.bytes);
         if (isArchive(bytes) && format != Format::RecipeFile)
-            return readCollection(input, openArchive(bytes, input));
+            return readCollection(input, [&](const MemberSink& take) { return readArchive(bytes, input, take); });
         return readBytesAs(input, std::move(bytes), format);
     }
 
-    // The members of an archive or folder, each as an input of its own,
-    // reported as "FILE:MEMBER: ...".
-    bool readCollection(const QString& shownName, Collection collection)
+    // The members of an archive or folder, each as an input of its own as
+    // it is unpacked, reported as "FILE:MEMBER: ...". A collection refused
+    // part way gives none of its recipes.
+    bool readCollection(const QString& shownName, const std::function<Collection(const MemberSink&)>& read)
     {
+        const std::size_t recordsBefore = records_.size();
+        const int readBefore = read_;
+        bool any = false;
+        int members = 0;
+        const Collection collection = read([&](CollectionMember&& m) {
+            ++members;
+            const QString name = shownName + u':' + m.name;
+            const std::optional<Format> format = detectFormat(m.bytes, m.name);
+            if (!format) {
+                problem(QStringLiteral("%1: the format is not known by its content or its name; not read").arg(name));
+                return;
+            }
+            any = readBytesAs(name, std::move(m.bytes), format) || any;
+        });
         if (!collection.refused.isEmpty()) {
+            records_.erase(records_.begin() + std::ptrdiff_t(recordsBefore), records_.end());
+            read_ = readBefore;
             problem(QStringLiteral("%1: %2").arg(shownName, collection.refused));
             return false;
         }
         for (const QString& p : collection.problems)
             problem(QStringLiteral("%1:%2").arg(shownName, p));
-        bool any = false;
-        for (CollectionMember& m : collection.members) {
-            const QString name = shownName + u':' + m.name;
-            const std::optional<Format> format = detectFormat(m.bytes, m.name);
-            if (!format) {
-                problem(QStringLiteral("%1: the format is not known by its content or its name; not read").arg(name));
-                continue;
-            }
-            any = readBytesAs(name, std::move(m.bytes), format) || any;
-        }
-        if (collection.members.empty() && collection.problems.empty())
+        if (members == 0 && collection.problems.empty())
             problem(QStringLiteral("%1: holds no file of recipes").arg(shownName));
         return any;
     }

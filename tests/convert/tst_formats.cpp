@@ -717,7 +717,7 @@ void FormatsTest::hostileArchives()
 
 void FormatsTest::archivesInOrderAndNested()
 {
-    // Members by name, whatever order the archive holds them in; a zip in
+    // Members in the order the archive holds them; a zip in
     // the zip (as Tandoor writes) and a gzipped member (as Paprika writes)
     // opened in their place; pictures left out.
     const QByteArray json = R"({"name":"B","ingredients":"x","directions":"y"})";
@@ -731,8 +731,13 @@ void FormatsTest::archivesInOrderAndNested()
     QStringList names;
     for (const CollectionMember& m : c.members)
         names << m.name;
-    QCOMPARE(names, (QStringList{"1.zip/recipe.json", "B.paprikarecipe", "z.grmt"}));
+    QCOMPARE(names, (QStringList{"z.grmt", "B.paprikarecipe", "1.zip/recipe.json"}));
     QCOMPARE(c.members[1].bytes, json);
+    // The same order every time.
+    const Collection again = openArchive(zip, QStringLiteral("in.zip"));
+    QCOMPARE(again.members.size(), c.members.size());
+    for (std::size_t i = 0; i < c.members.size(); ++i)
+        QCOMPARE(again.members[i].name, c.members[i].name);
 
     const Collection one = openArchive(makeGzip(json), QStringLiteral("/x/One.paprikarecipe"));
     QCOMPARE(one.members.size(), std::size_t(1));
