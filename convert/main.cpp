@@ -393,6 +393,8 @@ private:
         const int readBefore = read_;
         bool any = false;
         int members = 0;
+        collecting_ = true;
+        pendingName_ = shownName;
         const Collection collection = read([&](CollectionMember&& m) {
             ++members;
             const QString name = shownName + u':' + m.name;
@@ -403,12 +405,15 @@ private:
             }
             any = readBytesAs(name, std::move(m.bytes), format) || any;
         });
+        collecting_ = false;
         if (!collection.refused.isEmpty()) {
+            pending_.clear();
             records_.erase(records_.begin() + std::ptrdiff_t(recordsBefore), records_.end());
             read_ = readBefore;
             problem(QStringLiteral("%1: %2").arg(shownName, collection.refused));
             return false;
         }
+        flushPending();
         for (const QString& p : collection.problems)
             problem(QStringLiteral("%1:%2").arg(shownName, p));
         if (members == 0 && collection.problems.empty())
@@ -444,6 +449,7 @@ private:
             return false;
         }
         if (*format == Format::RecipeFile) {
+            flushPending();
             RecipeList list;
             const FileOutcome read = recordsFromBytes(bytes, list);
             bytes = QByteArray();
@@ -453,7 +459,8 @@ private:
         {
             const QString text = decodeInput(bytes, encoding);
             bytes = QByteArray();
-            const std::size_t room = records_.size() < recipeLimit_ ? recipeLimit_ - records_.size() : 0;
+            const std::size_t held = records_.size() + pending_.size();
+            const std::size_t room = held < recipeLimit_ ? recipeLimit_ - held : 0;
             result = readText(*format, text, input, room);
         }
         for (const ReadProblem& p : result.problems)
@@ -462,8 +469,24 @@ private:
             problem(QStringLiteral("%1: no recipe found").arg(input));
             return true;
         }
+        if (collecting_) {
+            // A collection's members are fitted together, many at a time.
+            for (SourceRecipe& r : result.recipes)
+                pending_.push_back(std::move(r));
+            if (pending_.size() >= 4096)
+                flushPending();
+            return true;
+        }
         fitAll(result.recipes, input);
         return true;
+    }
+
+    void flushPending()
+    {
+        if (pending_.empty())
+            return;
+        fitAll(pending_, pendingName_);
+        pending_.clear();
     }
 
     // Fits the recipes on a few threads (each recipe on its own), then
@@ -534,6 +557,10 @@ private:
     WordLists lists_;
     Progress progress_;
     std::vector<RecordPtr> records_;
+    // The recipes of a collection's members not yet fitted.
+    std::vector<SourceRecipe> pending_;
+    QString pendingName_;
+    bool collecting_ = false;
     const std::size_t recipeLimit_ = recipeLimit();
     int read_ = 0, cuts_ = 0, skipped_ = 0, existing_ = 0;
     std::array<int, kCutKinds> byKind_{};
