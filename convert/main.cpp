@@ -609,7 +609,7 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts recipes between the Cookorum recipe file (.ckz) and the formats of other programs:\n"
-        "Meal-Master (.mmf, in and out), MasterCook (.mxp, in), schema.org JSON-LD (.json, in and out),\n"
+        "Meal-Master (.mmf, in and out), MasterCook (.mxp, in and out), schema.org JSON-LD (.json, in and out),\n"
         "the program's \"copy all\" text (.txt, in and out), CSV (.csv, in and out) and an HTML cookbook\n"
         "(.html, out). \"-\" is standard input or output.\n"
         "Exit status: 0 everything converted whole, 1 something was cut or skipped, 2 nothing written.")
@@ -689,8 +689,6 @@ int main(int argc, char* argv[])
         if (!o.to)
             return usageError(QStringLiteral("the output's format is not known by its extension; say it with --to"));
     }
-    if (*o.to == Format::MasterCook)
-        return usageError(QStringLiteral("MasterCook files are read, not written"));
     if (const FormatRow* row = formatRow(*o.to); row && !row->written)
         return usageError(QStringLiteral("%1 files are read, not written").arg(QLatin1String(row->key)));
     o.merge = parser.isSet(mergeOpt);

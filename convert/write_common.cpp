@@ -13,6 +13,7 @@ bool writeRecipes(Format format, const Records& recipes, SaveSink& sink)
     case Format::GourmetXml: return writeGourmetXml(recipes, sink);
     case Format::Paprika: return writePaprika(recipes, sink);
     case Format::Cooklang: return writeCooklang(recipes, sink);
+    case Format::MasterCook: return writeMasterCookText(recipes, sink);
     default: return false;
     }
 }

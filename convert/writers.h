@@ -37,6 +37,9 @@ bool writePaprika(const Records& recipes, SaveSink& sink);
 // Cooklang: one recipe as a .cook text; more as a zip of one .cook each.
 bool writeCooklang(const Records& recipes, SaveSink& sink);
 
+// MasterCook's text export (.mxp), in Windows-1252.
+bool writeMasterCookText(const Records& recipes, SaveSink& sink);
+
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
 

@@ -792,6 +792,7 @@ void FormatsTest::roundTrips_data()
     QTest::newRow("gourmet xml") << QStringList{"-o", "out.grmt"};
     QTest::newRow("paprika") << QStringList{"-o", "out.paprikarecipes"};
     QTest::newRow("cooklang, a zip of files") << QStringList{"--to", "cook", "-o", "out.zip"};
+    QTest::newRow("mastercook text") << QStringList{"-o", "out.mxp"};
 }
 
 void FormatsTest::roundTrips()
