@@ -212,6 +212,11 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
     return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
 }
 
+std::size_t recordsPerBlock()
+{
+    return kPlaces;
+}
+
 bool recordsShareBlocks()
 {
     return !plainRecords();

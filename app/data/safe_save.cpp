@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -167,6 +168,16 @@ private:
 
 SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& writer)
 {
+    if (path.isEmpty()) {
+        SaveResult result;
+        result.error = QStringLiteral("No file name");
+        return result;
+    }
+    return safeSaveNative(QFile::encodeName(QFileInfo(path).absoluteFilePath()), writer);
+}
+
+SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveSink&)>& writer)
+{
     SaveResult result;
     auto fail = [&result](int error) {
         result.error = systemError(error);
@@ -176,9 +187,16 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
         result.error = QStringLiteral("No file name");
         return result;
     }
+    QByteArray absolute = path;
+    if (!absolute.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return fail(errno);
+        absolute = QByteArray(cwd) + '/' + absolute;
+    }
     QByteArray target;
     int error = 0;
-    if (!resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target, error))
+    if (!resolveTarget(absolute, target, error))
         return fail(error);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);

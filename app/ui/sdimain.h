@@ -27,11 +27,24 @@ namespace cko {
 
 class Memo;
 class SettingsFile;
+class TAboutBox;
+class TAddRecipeDlg;
+class TEditRecipeDlg;
+class TSpecialSearchDlg;
+class TWorldCup;
+class Toverwt;
+
+namespace layout {
+struct Tables;
+}
 
 enum class BrowseMode { Next, Previous, First };
 
 class TRecipeForm : public QMainWindow {
     Q_OBJECT
+    // The window's tables of controls fill in its parts.
+    friend struct layout::Tables;
+
 public:
     explicit TRecipeForm(QWidget* parent = nullptr);
     ~TRecipeForm() override;
@@ -44,6 +57,7 @@ public:
     RecipeState& state() { return *state_; }
     bool started() const { return state_ != nullptr; }
 
+private:
     // ---- caption labels ----
     QLabel* NameLabel = nullptr;
     QLabel* CuisineLabel = nullptr;
@@ -119,6 +133,15 @@ public:
     QAction* SearchHelp = nullptr;
     QAction* WindowsHelp1 = nullptr;
     QAction* AboutItem = nullptr;
+    // ---- the dialogs, created once after the first paint ----
+    TAboutBox* AboutBox = nullptr;
+    TAddRecipeDlg* AddRecipeDlg = nullptr;
+    Toverwt* overwt = nullptr;
+    TSpecialSearchDlg* SpecialSearchDlg = nullptr;
+    TEditRecipeDlg* EditRecipeDlg = nullptr;
+    TWorldCup* WorldCup = nullptr;
+
+public:
 
     // ---- shared routines ----
     void ClearDisplay();
@@ -183,15 +206,18 @@ public:
     void FormResize();
     void ShowHint(const QString& hint);
 
-    // The hint line: the status bar's own caption.
-    QString hintLine() const;
-    // The help file of a program started in `directory`.
-    static QString helpFileFor(const QString& directory);
-    // True when the last Save ended in a failed write.
-    bool lastSaveFailed() const { return lastSaveFailed_; }
+    // What a Save or Save As came to. Only Failed leaves changes unsaved
+    // that the user asked to save: the old file is as it was.
+    enum class SaveOutcome { Saved, NothingToSave, Cancelled, Failed };
+    // The work of SaveItemClick and SaveAsClick, with its outcome.
+    SaveOutcome save();
+    SaveOutcome saveAs();
 
     // The start-up step that loads the user's words (sdimain_edit.cpp).
     void LoadChoiceLists();
+
+    // Creates the dialogs in their order, once; the window owns them.
+    void createDialogs();
 
 protected:
     bool event(QEvent* e) override;
@@ -221,7 +247,6 @@ private:
     QWidget* central_ = nullptr;
     QLabel* hintLine_ = nullptr;
     QObject* hintTracker_ = nullptr;
-    bool lastSaveFailed_ = false;
     bool activated_ = false;
     bool watchingExpose_ = false;
     bool exiting_ = false;

@@ -16,6 +16,7 @@
 #include "ui/assistive_links.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "ui/pictures.h"
 #include "ui/program_look.h"
 #include "ui/progress.h"
 #include "ui/seam.h"
@@ -25,9 +26,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 namespace cko {
 
@@ -81,14 +84,13 @@ void TRecipeForm::startOnce()
     activated_ = true;
     if (QWindow* w = windowHandle())
         w->removeEventFilter(this);
+    // The pictures that the first paint does not show: the window's icon
+    // (drawn at every size the desktop may ask for) and the style's picture
+    // for the menu bar's extension button.
+    setWindowIcon(pictures::drawing(QStringLiteral("cookorum")));
+    givePicturesAfterFirstPaint(menuBar());
     createLaterWindows();
     runCommand([this] { FormActivate(); });
-}
-
-QString TRecipeForm::helpFileFor(const QString& directory)
-{
-    // The first place the help file is looked for.
-    return help::helpFileCandidates(directory, QString()).constFirst();
 }
 
 void TRecipeForm::FormActivate()
@@ -156,18 +158,24 @@ void createMainWindow()
     linkWindowCaptions(RecipeForm);
 }
 
-void createLaterWindows()
+void TRecipeForm::createDialogs()
 {
     if (AboutBox)
         return;
-    AboutBox = new TAboutBox(RecipeForm);
-    AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
-    overwt = new Toverwt(RecipeForm);
-    SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
-    EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
-    WorldCup = new TWorldCup(RecipeForm);
+    AboutBox = new TAboutBox(this);
+    AddRecipeDlg = new TAddRecipeDlg(this);
+    overwt = new Toverwt(this);
+    SpecialSearchDlg = new TSpecialSearchDlg(this);
+    EditRecipeDlg = new TEditRecipeDlg(this);
+    WorldCup = new TWorldCup(this);
+    AboutBox->setQuiz(WorldCup);
     cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
     linkWindowCaptions(SpecialSearchDlg);
+}
+
+void createLaterWindows()
+{
+    RecipeForm->createDialogs();
 }
 
 void createWindows()
@@ -180,16 +188,19 @@ void destroyWindows()
 {
     delete RecipeForm; // owns the dialogs
     RecipeForm = nullptr;
-    AboutBox = nullptr;
-    AddRecipeDlg = nullptr;
-    overwt = nullptr;
-    SpecialSearchDlg = nullptr;
-    EditRecipeDlg = nullptr;
-    WorldCup = nullptr;
 }
 
 int runProgram(int argc, char* argv[])
 {
+    // A lone --help or --version that names no file is answered on
+    // standard output, with no window.
+    const CommandLine line = commandLineOf(argc, argv);
+    if (const CommandRequest request = requestOf(line); request != CommandRequest::OpenFile) {
+        const QByteArray text = request == CommandRequest::Usage ? usageText() : versionText();
+        const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+            && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     // Qt gets the program's name only: it would take -platform, -style,
     // -reverse and its other options out of the arguments for itself, and
     // every argument belongs to the file name. (Its settings stay open
@@ -201,7 +212,7 @@ int runProgram(int argc, char* argv[])
     // The other windows follow the main window's first paint.
     createMainWindow();
     // The command line: everything behind the program's name, as one name.
-    RecipeForm->setCommandLine(commandLineOf(argc, argv));
+    RecipeForm->setCommandLine(line);
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();

@@ -5,9 +5,17 @@
 
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace cko;
 using namespace cko::convert;
@@ -62,11 +70,52 @@ QString shape(const RecipeList& list)
     return out.join(QLatin1Char(' '));
 }
 
+// The folder of the shared third-party data, read in place: the variable
+// COOKORUM_SHARED_DATA, else "shared" beside the source tree, else
+// /work/shared; empty when none holds `what`.
+QString sharedData(const QString& what)
+{
+    QStringList places;
+    if (const QByteArray env = qgetenv("COOKORUM_SHARED_DATA"); !env.isEmpty())
+        places << QString::fromLocal8Bit(env);
+    places << QStringLiteral(COOKORUM_SOURCE_DIR "/../shared") << QStringLiteral("/work/shared");
+    for (const QString& p : places)
+        if (QFileInfo::exists(p + QLatin1Char('/') + what))
+            return p + QLatin1Char('/') + what;
+    return {};
+}
+
+// A leading amount of record text as a number: "1 1/3", "1/3", "2", "1½",
+// "1.5"; nothing when the line starts otherwise.
+std::optional<double> leadingAmount(const QByteArray& text)
+{
+    // A fraction alone; a whole or decimal number, then maybe a fraction
+    // after a blank or a half, quarter or three quarters; one of those alone.
+    static const QRegularExpression amount(QStringLiteral(
+        "^\\s*(?:(\\d+)/(\\d+)|(\\d+)(?:\\.(\\d+))?(?:\\s+(\\d+)/(\\d+)|([\\x{bc}\\x{bd}\\x{be}]))?|([\\x{bc}\\x{bd}\\x{be}]))"));
+    const QRegularExpressionMatch m = amount.match(ansi::toUnicode(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto part = [](const QString& c) { return c == u"\u00bc" ? 0.25 : (c == u"\u00bd" ? 0.5 : 0.75); };
+    const auto ratio = [](const QString& a, const QString& b) { return b.toDouble() == 0 ? 0.0 : a.toDouble() / b.toDouble(); };
+    if (m.capturedLength(1))
+        return ratio(m.captured(1), m.captured(2));
+    if (m.capturedLength(8))
+        return part(m.captured(8));
+    double v = (m.captured(3) + QLatin1Char('.') + m.captured(4)).toDouble();
+    if (m.capturedLength(5))
+        v += ratio(m.captured(5), m.captured(6));
+    if (m.capturedLength(7))
+        v += part(m.captured(7));
+    return v;
+}
+
 } // namespace
 
 class tst_fit : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fields_data();
     void fields();
     void categoriesFindTheirAttribute();
@@ -80,6 +129,12 @@ private slots:
     void manyParagraphsAreCountedNotKept();
     void mergeMatchesInsertRecipe_data();
     void mergeMatchesInsertRecipe();
+    void recordTextKeepsMeaning_data();
+    void recordTextKeepsMeaning();
+    void controlsNeverReachARecord();
+    void cutsOfARecipeAreBounded();
+    void directionsWrapByTheirRecordText();
+    void realIngredientLinesKeepTheirAmounts();
 };
 
 void tst_fit::fields_data()
@@ -346,6 +401,219 @@ void tst_fit::mergeMatchesInsertRecipe()
         if (rule == SameName::Keep)
             QCOMPARE(count.added, int(incoming.size()));
     }
+}
+
+// Every character Windows-1252 lacks either keeps its meaning or is
+// reported: the whole table of spellings, the fractions among them.
+void tst_fit::recordTextKeepsMeaning_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reported");
+    const struct {
+        const char* name;
+        const char16_t* text;
+        const char* bytes;
+        bool reported;
+    } cases[] = {
+        {"plain text", u"1 cup flour", "1 cup flour", false},
+        {"Windows-1252 as it is", u"\u00bd \u00bc \u00be \u00d7 \u00b0 \u20ac \u2013 \u2014 \u201c\u201d \u00b2", "\xbd \xbc \xbe \xd7 \xb0 \x80 \x96 \x97 \x93\x94 \xb2", false},
+        {"one seventh", u"\u2150", "1/7", false},
+        {"one ninth", u"\u2151", "1/9", false},
+        {"one tenth", u"\u2152", "1/10", false},
+        {"one third", u"\u2153 cup", "1/3 cup", false},
+        {"two thirds", u"\u2154", "2/3", false},
+        {"one fifth", u"\u2155", "1/5", false},
+        {"two fifths", u"\u2156", "2/5", false},
+        {"three fifths", u"\u2157", "3/5", false},
+        {"four fifths", u"\u2158", "4/5", false},
+        {"one sixth", u"\u2159", "1/6", false},
+        {"five sixths", u"\u215a", "5/6", false},
+        {"one eighth", u"\u215b", "1/8", false},
+        {"three eighths", u"\u215c", "3/8", false},
+        {"five eighths", u"\u215d", "5/8", false},
+        {"seven eighths", u"\u215e", "7/8", false},
+        {"fraction numerator one", u"\u215f" "4", "1/4", false},
+        {"zero thirds", u"\u2189", "0/3", false},
+        {"whole number and a third", u"1\u2153 cups", "1 1/3 cups", false},
+        {"whole number, blank, a third", u"1 \u2153 cups", "1 1/3 cups", false},
+        {"half stays its byte after a number", u"1\u00bd cups", "1\xbd cups", false},
+        {"fraction slash", u"1\u20442 tsp", "1/2 tsp", false},
+        {"division slash", u"3\u22154", "3/4", false},
+        {"small digits about a fraction slash", u"\u00b9\u2044\u2082 tsp", "1/2 tsp", false},
+        {"whole number and small digits", u"2\u00b3\u2044\u2084", "2 3/4", false},
+        {"small digits about a slash", u"\u2075/\u2088", "5/8", false},
+        {"superscript two stays", u"m\u00b2", "m\xb2", false},
+        {"superscript four is a power, reported", u"10\u2074", "10^4", true},
+        {"subscript alone, reported", u"H\u2082O", "H2O", true},
+        {"minus sign", u"\u22125", "-5", false},
+        {"hyphen", u"well\u2010done", "well-done", false},
+        {"non-breaking hyphen", u"a\u2011b", "a-b", false},
+        {"figure dash", u"1\u20122", "1-2", false},
+        {"horizontal bar", u"\u2015", "\x97", false},
+        {"prime, feet", u"9\u2032", "9'", false},
+        {"double prime, inches", u"9\u2033 pan", "9\" pan", false},
+        {"triple prime", u"\u2034", "'''", false},
+        {"Fahrenheit", u"350\u2109", "350\xb0" "F", false},
+        {"Celsius", u"180\u2103", "180\xb0" "C", false},
+        {"ring above for degrees", u"350\u02daF", "350\xb0" "F", false},
+        {"numero", u"\u2116 5", "No. 5", false},
+        {"Kelvin sign", u"\u212a", "K", false},
+        {"script l", u"1 \u2113", "1 l", false},
+        {"Greek mu", u"5 \u03bcg", "5 \xb5g", false},
+        {"multiplication x", u"2\u27159", "2\xd7" "9", false},
+        {"heavy multiplication x", u"2\u2716", "2\xd7", false},
+        {"almost equal", u"\u2248 2 cups", "~ 2 cups", false},
+        {"less or equal", u"\u2264", "<=", false},
+        {"greater or equal", u"\u2265", ">=", false},
+        {"asterisk operator", u"\u2217", "*", false},
+        {"bullet operator", u"\u2219", "\xb7", false},
+        {"dot operator", u"\u22c5", "\xb7", false},
+        {"triangular bullet", u"\u2023", "\x95", false},
+        {"hyphen bullet", u"\u2043", "-", false},
+        {"modifier apostrophe", u"cook\u02bcs", "cook's", false},
+        {"reversed quotes", u"\u201ba\u201f", "'a\"", false},
+        {"thin and narrow spaces", u"1\u2009g 2\u202fg 3\u2007g 4\u3000g", "1 g 2 g 3 g 4 g", false},
+        {"zero-width characters go", u"a\u200bb\u200c\u200d\u2060\ufeffc", "abc", false},
+        {"ligature", u"\ufb01ne", "fine", false},
+        {"wide digits", u"\uff11\uff12", "12", false},
+        {"squared kilogram", u"\u338f", "kg", false},
+        {"letter with a mark, reported", u"\u0151", "o", true},
+        {"circled number, reported", u"\u2460", "1", true},
+        {"dingbat circled number, reported", u"\u2776 Preheat, \u2789 \u2793", "1 Preheat, 10 10", true},
+        {"superscript zero for degrees", u"200 \u2070C, 400\u2070" "F", "200 \xb0" "C, 400\xb0" "F", false},
+        {"no likeness, reported", u"\u2603", "?", true},
+        {"outside the 16-bit plane, reported", u"\U0001F600", "?", true},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << QString::fromUtf16(c.text) << QByteArray(c.bytes) << c.reported;
+}
+
+void tst_fit::recordTextKeepsMeaning()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, reported);
+    QString lost;
+    QCOMPARE(recordText(text, &lost), bytes);
+    QVERIFY2(lost.isEmpty() != reported, qPrintable(lost));
+}
+
+// Line feeds, returns, tabs, NUL, BEL and the C1 controls from outside
+// become blanks in every field; the five bytes Windows-1252 leaves
+// unassigned stay the record's own.
+void tst_fit::controlsNeverReachARecord()
+{
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    controls += QChar(0x7f) + QString(QChar(0x85)) + QChar(0x2028) + QChar(0x2029);
+    SourceRecipe s = source(QStringLiteral("A") + controls.left(8));
+    s.comment = QStringLiteral("c") + controls;
+    s.ingredients = {QStringLiteral("1 cup\nflour\r\n"), QStringLiteral("salt") + QChar(0) + QChar(7)};
+    s.directions = {QStringLiteral("Mix") + QChar(7) + QStringLiteral("well")};
+    s.group = QStringLiteral("a\tb");
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const RecipeRecord& r = *f.record;
+    QStringList all{text(r.Name), text(r.Group), text(r.Comment)};
+    all << lines(r.Ingredients, r.ingredientLines()) << lines(r.Directions, r.directionLines());
+    for (const QString& t : all)
+        for (QChar c : t)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && (c.unicode() < 0x80 || c.unicode() >= 0xa0), qPrintable(t));
+    QCOMPARE(text(r.Ingredients[0]), QStringLiteral("1 cup flour  "));
+    QCOMPARE(lines(r.Directions, r.directionLines()), QStringList{QStringLiteral("Mix well")});
+    QCOMPARE(text(r.Group), QStringLiteral("a b"));
+    QString lost;
+    QCOMPARE(recordText(QString(QChar(0x81)) + QChar(0x8d) + QChar(0x8f) + QChar(0x90) + QChar(0x9d), &lost),
+             QByteArray("\x81\x8d\x8f\x90\x9d"));
+    QVERIFY(lost.isEmpty());
+}
+
+// Directions are wrapped as the record holds them: a fraction spelled with
+// three characters takes three, and nothing is cut.
+void tst_fit::directionsWrapByTheirRecordText()
+{
+    SourceRecipe s = source(QStringLiteral("Thirds"));
+    s.directions = {QString::fromUtf16(u"Add \u2153 of the flour, then \u2153 of the milk, then the rest of it.")};
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(cutTexts(f), QStringList());
+    QCOMPARE(lines(f.record->Directions, f.record->directionLines()),
+             (QStringList{"Add 1/3 of the flour, then 1/3 of the", "milk, then the rest of it."}));
+}
+
+// A recipe of a hundred thousand categories gives a few messages and
+// counts the rest by kind.
+void tst_fit::cutsOfARecipeAreBounded()
+{
+    SourceRecipe s = source(QStringLiteral("Many"));
+    for (int i = 0; i < 100000; ++i)
+        s.categories << QStringLiteral("word%1").arg(i);
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.cuts.size(), kShownCutsPerRecipe);
+    int counted = 0;
+    for (int n : f.unshown)
+        counted += n;
+    QCOMPARE(f.unshown[std::size_t(CutKind::Category)], counted);
+    // Those that fit go into the comment; each of the rest is one cut.
+    const QString comment = text(f.record->Comment);
+    const int placed = int(comment.count(QLatin1Char(','))) + 1;
+    QVERIFY2(comment.startsWith(QStringLiteral("word0, word1, ")), qPrintable(comment));
+    QCOMPARE(int(f.cuts.size()) + counted, 100000 - placed);
+}
+
+
+// The real English ingredient lines of the web recipes that hold a
+// fraction Windows-1252 lacks (a vulgar fraction, a fraction slash, small
+// digits): each comes into record text with its leading amount as the
+// three peer parsers read it, where they agree, and no number reported.
+void tst_fit::realIngredientLinesKeepTheirAmounts()
+{
+    const QString lines = sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
+    if (lines.isEmpty())
+        QSKIP("the shared web recipes (webdata) are not there");
+    const auto linesOf = [](const QString& file) {
+        QFile f(file);
+        QList<QByteArray> out;
+        if (f.open(QIODevice::ReadOnly))
+            out = f.readAll().split('\n');
+        return out;
+    };
+    const QString folder = QFileInfo(lines).path();
+    const QList<QByteArray> text = linesOf(lines);
+    const QList<QByteArray> peers[] = {linesOf(folder + "/amt_gourmand_head.txt"), linesOf(folder + "/amt_mealie.txt"),
+                                       linesOf(folder + "/amt_tandoor.txt")};
+    for (const auto& p : peers)
+        QVERIFY(p.size() >= text.size() - 1);
+    int withFraction = 0, compared = 0;
+    QStringList wrong;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString line = QString::fromUtf8(text[i]);
+        const bool fraction = std::any_of(line.begin(), line.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x2150 && u <= 0x215F) || u == 0x2189 || u == 0x2044 || u == 0x2215
+                || (u >= 0x2070 && u <= 0x2089);
+        });
+        if (!fraction)
+            continue;
+        ++withFraction;
+        QString lost;
+        const QByteArray bytes = recordText(line, &lost);
+        // Letters of other scripts may be reported; no number may.
+        static const QRegularExpression code(QStringLiteral("\\(U\\+([0-9a-f]+)\\)"));
+        for (const QRegularExpressionMatch& c : code.globalMatch(lost))
+            if (QChar::isNumber(c.captured(1).toUInt(nullptr, 16)))
+                wrong << line + QStringLiteral(": reported") + lost;
+        const QByteArray a = peers[0].value(i).trimmed();
+        if (a.isEmpty() || a != peers[1].value(i).trimmed() || a != peers[2].value(i).trimmed())
+            continue;
+        const std::optional<double> got = leadingAmount(bytes);
+        ++compared;
+        if (!got || std::abs(*got - a.toDouble()) > 0.0001)
+            wrong << line + QStringLiteral(" -> ") + ansi::toUnicode(bytes) + QStringLiteral(", the peers read ") + a;
+    }
+    qInfo("%d lines with a fraction, %d of them with an amount the peers agree on", withFraction, compared);
+    QVERIFY(withFraction > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_fit)

@@ -6,11 +6,13 @@
 // save with room to spare writes all of it. (A directory of that name, a
 // missing folder, a read-only tmpfs and a full disk at one size are in
 // tst_main_files.)
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "file_bytes.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 
 using namespace cko;
@@ -46,6 +51,7 @@ private:
 
 void TestFaultSave::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -75,7 +81,7 @@ void TestFaultSave::save(const QString& path)
 {
     seam_->clearShown();
     seam_->answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
 }
 
 void TestFaultSave::failedSaveLosesNothing_data()
@@ -127,7 +133,7 @@ void TestFaultSave::failedSaveLosesNothing()
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
-    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.RecipeList.count(), newCount);
     QCOMPARE(readBytes(path), before);
     QCOMPARE(filesIn(folder), QStringList{"book.ckz"});

@@ -1,12 +1,15 @@
 // Start-up and the file commands: what each does to the recipe state, the
 // command groups and the recipe count, the messages, the file dialogs, and
 // that a failed save leaves the old file as it was.
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "help/help_location.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +28,9 @@
 #include <QToolButton>
 
 #include <unistd.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -46,13 +53,13 @@ QString groups()
         return all ? QLatin1Char('1') : (none ? QLatin1Char('0') : QLatin1Char('?'));
     };
     QString out;
-    out += one({f.SaveBtn->isEnabled(), f.SaveItem->isEnabled()});
-    out += one({f.PrintBtn->isEnabled(), f.Print->isEnabled(), f.CopyToClipboard->isEnabled()});
-    out += one({f.EditBtn->isEnabled(), f.EditRecipeItem->isEnabled(), f.DeleteBtn->isEnabled(),
-                f.DeleteRecipeItem->isEnabled(), f.SearchNameBtn->isEnabled(), f.ByNameItem->isEnabled(),
-                f.SearchIngredientBtn->isEnabled(), f.ByIngredientItem->isEnabled(),
-                f.SpecialSearchBtn->isEnabled(), f.SpecializedSearch->isEnabled(), f.DisplayAllBtn->isEnabled(),
-                f.DisplayAllRecipes->isEnabled(), f.CopyalltoClipboard->isEnabled()});
+    out += one({part<QToolButton>(&f, "SaveBtn")->isEnabled(), part<QAction>(&f, "SaveItem")->isEnabled()});
+    out += one({part<QToolButton>(&f, "PrintBtn")->isEnabled(), part<QAction>(&f, "Print")->isEnabled(), part<QAction>(&f, "CopyToClipboard")->isEnabled()});
+    out += one({part<QToolButton>(&f, "EditBtn")->isEnabled(), part<QAction>(&f, "EditRecipeItem")->isEnabled(), part<QToolButton>(&f, "DeleteBtn")->isEnabled(),
+                part<QAction>(&f, "DeleteRecipeItem")->isEnabled(), part<QToolButton>(&f, "SearchNameBtn")->isEnabled(), part<QAction>(&f, "ByNameItem")->isEnabled(),
+                part<QToolButton>(&f, "SearchIngredientBtn")->isEnabled(), part<QAction>(&f, "ByIngredientItem")->isEnabled(),
+                part<QToolButton>(&f, "SpecialSearchBtn")->isEnabled(), part<QAction>(&f, "SpecializedSearch")->isEnabled(), part<QToolButton>(&f, "DisplayAllBtn")->isEnabled(),
+                part<QAction>(&f, "DisplayAllRecipes")->isEnabled(), part<QAction>(&f, "CopyalltoClipboard")->isEnabled()});
     return out;
 }
 
@@ -61,6 +68,29 @@ QByteArray contents(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// The messages of the file category, caught while it lives.
+struct FileLog {
+    static inline QStringList messages;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && qstrcmp(context.category, "cookorum.file") == 0)
+            messages << text;
+        else if (previous)
+            previous(type, context, text);
+    }
+    FileLog()
+    {
+        messages.clear();
+        previous = qInstallMessageHandler(&FileLog::handler);
+    }
+    ~FileLog()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
 
 struct HelpLog {
     static inline QList<QPair<int, long>> requests;
@@ -94,6 +124,9 @@ private slots:
     void saveAs();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveTellsItsOutcome_data();
+    void saveTellsItsOutcome();
+    void failureReasonsLoggedWhenAsked();
     void exit_data();
     void exit();
     void closingThroughTheFrameAsks();
@@ -109,6 +142,7 @@ private:
 
 void TestMainFiles::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -174,20 +208,20 @@ void TestMainFiles::startUp()
     QDir::setCurrent(oldDir);
     const RecipeState& s = RecipeForm->state();
     QCOMPARE(s.CurrentFileName, fileName);
-    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), count);
     QCOMPARE(groups(), states);
     QVERIFY(!s.Modified);
     QVERIFY(s.SearchList.empty());
-    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
-    QVERIFY(!RecipeForm->LeftButton->isEnabled());
-    QVERIFY(!RecipeForm->RightButton->isEnabled());
+    QVERIFY(part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty());
+    QVERIFY(!part<QPushButton>(RecipeForm, "LeftButton")->isEnabled());
+    QVERIFY(!part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     QCOMPARE(seam_->messageTexts(), messages);
     if (!messages.isEmpty())
         QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
     if (count == QLatin1String("3")) {
         // File order is kept; Display All shows the first.
-        RecipeForm->DisplayAllRecipes->trigger();
-        QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("Borscht"));
+        part<QAction>(RecipeForm, "DisplayAllRecipes")->trigger();
+        QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("Borscht"));
         QCOMPARE(groups(), QStringLiteral("111"));
     }
     // Later activations do not run the start-up again.
@@ -210,7 +244,7 @@ void TestMainFiles::helpFileName()
 {
     QFETCH(QString, directory);
     QFETCH(QString, expected);
-    QCOMPARE(TRecipeForm::helpFileFor(directory), expected);
+    QCOMPARE(help::helpFileCandidates(directory, QString()).constFirst(), expected);
     // The start-up takes the directory current at that moment.
     const QString oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
@@ -224,21 +258,21 @@ void TestMainFiles::newList()
     const QString path = dir_->filePath("five.ckz");
     QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
     start(path);
-    RecipeForm->DisplayAllBtn->click();
-    RecipeForm->RightButton->click();
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
     RecipeForm->state().Modified = true;
-    RecipeForm->Newitem->trigger();
+    part<QAction>(RecipeForm, "Newitem")->trigger();
     const RecipeState& s = RecipeForm->state();
     QVERIFY(s.RecipeList.empty());
     QVERIFY(s.SearchList.empty());
     QVERIFY(!s.Modified);
     QCOMPARE(s.CurrentFileName, QString());
-    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("0"));
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QStringLiteral("0"));
     QCOMPARE(groups(), QStringLiteral("000"));
-    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
-    QVERIFY(RecipeForm->IngredientMemo->toPlainText().isEmpty());
+    QVERIFY(part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty());
+    QVERIFY(part<Memo>(RecipeForm, "IngredientMemo")->toPlainText().isEmpty());
     // The arrows are left as they were; no question was asked.
-    QVERIFY(RecipeForm->RightButton->isEnabled());
+    QVERIFY(part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     QVERIFY(seam_->shown().isEmpty());
 }
 
@@ -276,16 +310,16 @@ void TestMainFiles::open()
     RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
     RecipeForm->state().Modified = true;
     seam_->answerFile(path);
-    RecipeForm->OpenBtn->click();
+    part<QToolButton>(RecipeForm, "OpenBtn")->click();
     const RecipeState& s = RecipeForm->state();
     // No question about the unsaved recipe; the dialog opened on the name.
     QCOMPARE(seam_->shown().constFirst().what, Shown::What::FileDialog);
     QCOMPARE(seam_->shown().constFirst().text, QStringLiteral("recipes.ckz"));
     QCOMPARE(s.CurrentFileName, fileName.isEmpty() ? QString() : path);
-    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), count);
     QCOMPARE(groups(), states);
     QVERIFY(!s.Modified);
-    QCOMPARE(RecipeForm->NameEdit->text(), shown);
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), shown);
     QCOMPARE(seam_->messageTexts(), error ? QStringList{"Error reading input file"} : QStringList());
 }
 
@@ -294,14 +328,14 @@ void TestMainFiles::openCancelledRestartsBrowsing()
     const QString path = dir_->filePath("five.ckz");
     QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
     start(path);
-    RecipeForm->DisplayAllBtn->click();
-    RecipeForm->RightButton->click();
-    RecipeForm->RightButton->click();
-    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("c"));
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("c"));
     RecipeForm->state().Modified = true;
     seam_->answerFile(std::nullopt);
-    RecipeForm->OpenItem->trigger();
-    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("a"));
+    part<QAction>(RecipeForm, "OpenItem")->trigger();
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("a"));
     QCOMPARE(RecipeForm->state().CurrentIndex, 0);
     QVERIFY(RecipeForm->state().Modified);
     QCOMPARE(RecipeForm->state().CurrentFileName, path);
@@ -335,7 +369,7 @@ void TestMainFiles::save()
     }
     if (dialog)
         seam_->answerFile(confirm ? std::optional<QString>(path) : std::nullopt);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
     QCOMPARE(seam_->shown().size(), dialog ? 1 : 0);
     if (dialog) {
         const Shown& d = seam_->shown().constFirst();
@@ -346,22 +380,22 @@ void TestMainFiles::save()
     if (!written)
         QCOMPARE(contents(path), before);
     QCOMPARE(s.Modified, modified && !written);
-    QCOMPARE(RecipeForm->SaveBtn->isEnabled(), !written);
-    QCOMPARE(RecipeForm->NumberEdit->text(), QString::number(s.RecipeList.count()));
+    QCOMPARE(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled(), !written);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QString::number(s.RecipeList.count()));
 }
 
 void TestMainFiles::saveWithoutNameGoesSaveAs()
 {
     start();
-    RecipeForm->Newitem->trigger(); // CurrentFileName empty
+    part<QAction>(RecipeForm, "Newitem")->trigger(); // CurrentFileName empty
     RecipeState& s = RecipeForm->state();
     s.RecipeList.append(makeRecipe("Dal"));
     s.Modified = true;
     const QString path = dir_->filePath("new.ckz");
     seam_->answerFile(path);
     seam_->answerFile(path);
-    RecipeForm->SaveItem->setEnabled(true);
-    RecipeForm->SaveItem->trigger();
+    part<QAction>(RecipeForm, "SaveItem")->setEnabled(true);
+    part<QAction>(RecipeForm, "SaveItem")->trigger();
     // The dialog opens empty, then a second time with the chosen name.
     QCOMPARE(seam_->shown().size(), 2);
     QCOMPARE(seam_->shown()[0].text, QString());
@@ -395,14 +429,78 @@ void TestMainFiles::saveAs()
     const QString target = dir_->filePath("other.ckz");
     for (bool a : answers)
         seam_->answerFile(a ? std::optional<QString>(target) : std::nullopt);
-    RecipeForm->SaveAs->trigger();
+    part<QAction>(RecipeForm, "SaveAs")->trigger();
     QCOMPARE(seam_->shown().size(), answers.size());
     QCOMPARE(RecipeForm->state().Modified, modified);
     QCOMPARE(QFileInfo::exists(target), written);
     QCOMPARE(RecipeForm->state().CurrentFileName,
              empty ? QStringLiteral("recipes.ckz") : (answers.value(0) ? target : first));
     if (modified)
-        QVERIFY(RecipeForm->SaveBtn->isEnabled());
+        QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
+}
+
+void TestMainFiles::saveTellsItsOutcome_data()
+{
+    using O = TRecipeForm::SaveOutcome;
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("answer"); // "-": no dialog; "": the dialog cancelled
+    QTest::addColumn<O>("outcome");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("unchanged: nothing to save") << false << "-" << O::NothingToSave << QStringList();
+    QTest::newRow("the dialog cancelled") << true << "" << O::Cancelled << QStringList();
+    QTest::newRow("written") << true << "book.ckz" << O::Saved << QStringList();
+    QTest::newRow("into a folder that does not exist")
+        << true << "missing/book.ckz" << O::Failed << QStringList{"Error writing output file."};
+}
+
+// Save says what it came to, which the Exit question goes by.
+void TestMainFiles::saveTellsItsOutcome()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, answer);
+    QFETCH(TRecipeForm::SaveOutcome, outcome);
+    QFETCH(QStringList, messages);
+    const QString first = dir_->filePath("first.ckz");
+    QVERIFY(writeRecipes(first, {"Apple Pie"}));
+    start(first);
+    RecipeForm->state().Modified = modified;
+    if (answer != QLatin1String("-"))
+        seam_->answerFile(answer.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(answer)));
+    QCOMPARE(RecipeForm->save(), outcome);
+    QCOMPARE(seam_->messageTexts(), messages);
+    QCOMPARE(RecipeForm->state().Modified, modified && outcome != TRecipeForm::SaveOutcome::Saved);
+}
+
+// The reason of a failed open or save goes to the category cookorum.file,
+// silent until its info messages are turned on.
+void TestMainFiles::failureReasonsLoggedWhenAsked()
+{
+    const QString damaged = dir_->filePath("damaged.ckz");
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(QByteArray(3463 + 1, 'x')) == 3463 + 1);
+    f.close();
+    const QString unwritable = dir_->filePath("missing/book.ckz");
+    const FileLog log;
+    start();
+    for (bool asked : {false, true}) {
+        QLoggingCategory::setFilterRules(asked ? QStringLiteral("cookorum.file.info=true") : QString());
+        seam_->answerFile(damaged);
+        part<QToolButton>(RecipeForm, "OpenBtn")->click();
+        RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
+        RecipeForm->state().Modified = true;
+        RecipeForm->state().CurrentFileName = unwritable;
+        seam_->answerFile(unwritable);
+        QCOMPARE(RecipeForm->save(), TRecipeForm::SaveOutcome::Failed);
+    }
+    QCOMPARE(seam_->messageTexts(), QStringList({"Error reading input file", "Error writing output file.",
+                                                 "Error reading input file", "Error writing output file."}));
+    QCOMPARE(FileLog::messages.size(), 2);
+    QCOMPARE(FileLog::messages.at(0),
+             QStringLiteral("cannot read %1: the size is not a whole number of records").arg(damaged));
+    QVERIFY2(FileLog::messages.at(1).startsWith(
+                 QStringLiteral("cannot write %1: the save failed; the old file is as it was (").arg(unwritable)),
+             qPrintable(FileLog::messages.at(1)));
 }
 
 void TestMainFiles::failedSaveKeepsOldFile_data()
@@ -452,11 +550,11 @@ void TestMainFiles::failedSaveKeepsOldFile()
     s.Modified = true;
     RecipeForm->setSaveControls(true);
     seam_->answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
-    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.CurrentFileName, path);
     QCOMPARE(contents(path), before);
     if (how == QLatin1String("readonly") && !fs)
@@ -464,7 +562,7 @@ void TestMainFiles::failedSaveKeepsOldFile()
                                                            | QFileDevice::ExeOwner);
     // Exit still asks.
     seam_->answerMessage(MsgResult::No);
-    RecipeForm->ExitItem->trigger();
+    part<QAction>(RecipeForm, "ExitItem")->trigger();
     QCOMPARE(seam_->messageTexts().constLast(), kModifiedQuestion);
 }
 
@@ -502,7 +600,7 @@ void TestMainFiles::exit()
         seam_->answerFile(std::nullopt);
     else if (answer == QLatin1String("yes-fail"))
         seam_->answerFile(dir_->path()); // a directory: the write fails
-    RecipeForm->ExitBtn->click();
+    part<QToolButton>(RecipeForm, "ExitBtn")->click();
     QCOMPARE(seam_->messageTexts().value(0), modified ? kModifiedQuestion : QString());
     if (modified) {
         QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Information);
