@@ -8,6 +8,7 @@
 #include "ui/seam.h"
 
 #include <QCloseEvent>
+#include <QLoggingCategory>
 
 #include <new>
 #include <optional>
@@ -15,6 +16,17 @@
 namespace cko {
 
 namespace {
+
+// Why a recipe file could not be read or written: the boxes say only
+// "Error reading input file" and "Error writing output file.", so the
+// reason goes here, off unless asked for with
+// QT_LOGGING_RULES="cookorum.file.info=true".
+Q_LOGGING_CATEGORY(lcFile, "cookorum.file", QtWarningMsg)
+
+void logFailure(const char* doing, const QString& fileName, const FileResult& result)
+{
+    qCInfo(lcFile).noquote().nospace() << doing << ' ' << fileName << ": " << result.reason();
+}
 
 FileDialogOptions openDialog(const QString& fileName)
 {
@@ -61,7 +73,11 @@ bool TRecipeForm::readCurrentFile(const std::function<void()>& drop)
     RecipeState& s = *state_;
     try {
         return ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-            return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); });
+            const FileResult result = ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+            if (!result)
+                logFailure("cannot read", s.CurrentFileName, result);
+            return result.ok();
+        });
     } catch (const std::bad_alloc&) {
         ReleaseAllRecipes(s.RecipeList);
         drop();
@@ -106,44 +122,57 @@ void TRecipeForm::OpenItemClick()
 
 void TRecipeForm::SaveItemClick()
 {
-    RecipeState& s = *state_;
-    lastSaveFailed_ = false;
-    if (s.RecipeList.empty() || !s.Modified) {
-        updateNumberEdit();
-        return;
-    }
-    if (s.CurrentFileName.isEmpty()) {
-        SaveAsClick();
-        updateNumberEdit();
-        return;
-    }
-    if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
-        s.CurrentFileName = *name;
-        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-                return WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
-            s.Modified = false;
-            setSaveControls(false);
-        } else {
-            // The old file is left as it was; the changes stay in memory.
-            lastSaveFailed_ = true;
-            showMessage(MsgKind::Error, QStringLiteral("Error writing output file."));
-        }
-    }
-    updateNumberEdit();
+    save();
 }
 
 void TRecipeForm::SaveAsClick()
 {
+    saveAs();
+}
+
+TRecipeForm::SaveOutcome TRecipeForm::save()
+{
+    RecipeState& s = *state_;
+    SaveOutcome outcome = SaveOutcome::NothingToSave;
+    if (s.RecipeList.empty() || !s.Modified) {
+        // nothing to write
+    } else if (s.CurrentFileName.isEmpty()) {
+        outcome = saveAs();
+    } else if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
+        s.CurrentFileName = *name;
+        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+                if (!result)
+                    logFailure("cannot write", s.CurrentFileName, result);
+                return result.ok();
+            })) {
+            s.Modified = false;
+            setSaveControls(false);
+            outcome = SaveOutcome::Saved;
+        } else {
+            // The old file is left as it was; the changes stay in memory.
+            showMessage(MsgKind::Error, QStringLiteral("Error writing output file."));
+            outcome = SaveOutcome::Failed;
+        }
+    } else {
+        outcome = SaveOutcome::Cancelled;
+    }
+    updateNumberEdit();
+    return outcome;
+}
+
+TRecipeForm::SaveOutcome TRecipeForm::saveAs()
+{
     RecipeState& s = *state_;
     if (s.RecipeList.empty())
-        return;
+        return SaveOutcome::NothingToSave;
     const auto name = chooseFile(saveDialog(s.CurrentFileName));
     if (!name)
-        return;
+        return SaveOutcome::Cancelled;
     s.CurrentFileName = *name;
     s.Modified = true;
     setSaveControls(true);
-    SaveItemClick();
+    return save();
 }
 
 bool TRecipeForm::askSaveBeforeExit()
@@ -154,12 +183,9 @@ bool TRecipeForm::askSaveBeforeExit()
     const MsgResult answer = showMessage(MsgKind::Information,
                                          QStringLiteral("The recipe list has been modified.\rSave before existing?"), // sic: kept as the program shows it
                                          MsgButtons::YesNo);
-    if (answer == MsgResult::Yes) {
-        SaveItemClick();
-        // A save that failed keeps the program running with its changes.
-        if (lastSaveFailed_)
-            return false;
-    }
+    // A save that failed keeps the program running with its changes.
+    if (answer == MsgResult::Yes && save() == SaveOutcome::Failed)
+        return false;
     s.Modified = false;
     return true;
 }

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 namespace cko {
 
@@ -191,6 +192,15 @@ void destroyWindows()
 
 int runProgram(int argc, char* argv[])
 {
+    // A lone --help or --version that names no file is answered on
+    // standard output, with no window.
+    const CommandLine line = commandLineOf(argc, argv);
+    if (const CommandRequest request = requestOf(line); request != CommandRequest::OpenFile) {
+        const QByteArray text = request == CommandRequest::Usage ? usageText() : versionText();
+        const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+            && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     // Qt gets the program's name only: it would take -platform, -style,
     // -reverse and its other options out of the arguments for itself, and
     // every argument belongs to the file name. (Its settings stay open
@@ -202,7 +212,7 @@ int runProgram(int argc, char* argv[])
     // The other windows follow the main window's first paint.
     createMainWindow();
     // The command line: everything behind the program's name, as one name.
-    RecipeForm->setCommandLine(commandLineOf(argc, argv));
+    RecipeForm->setCommandLine(line);
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();
