@@ -30,6 +30,7 @@ FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
 BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb
 COVERAGE_PACKAGES = gcovr
+STYLE_PACKAGES   = clang-format clang-tidy git
 
 # Installs the packages named in $(1) that are missing: as root through
 # apt-get, otherwise it prints the line to run (as root, and with sudo where
@@ -58,7 +59,7 @@ define need_packages
 	fi
 endef
 
-.PHONY: FORCE all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+.PHONY: FORCE all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage deps-style check-style build build-tests run test test-e2e \
         test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
@@ -77,6 +78,8 @@ deps-bench:
 	$(call need_packages,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
 deps-coverage:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
+deps-style:
+	$(call need_packages,$(BUILD_PACKAGES) $(STYLE_PACKAGES))
 
 # The build folder is configured when it is new, and again whenever WERROR
 # differs from the setting it holds, so that WERROR=ON always holds.
@@ -177,6 +180,13 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
+
+# The house style of what a change touches, against STYLE_BASE (by default
+# where the branch left main): clang-format over the changed lines,
+# clang-tidy over the changed C++ files (.clang-format, .clang-tidy).
+STYLE_BASE ?=
+check-style: deps-style $(BUILD)/build.ninja
+	.ci/style "$(BUILD)" "$(STYLE_BASE)"
 
 # The whole suite as an ordinary user (run as root): a clone of the
 # committed tree in the home folder of TEST_USER (created when missing),
