@@ -166,8 +166,9 @@ BENCH_COUNT ?= 1000000
 BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
-# The converter's figure: Meal-Master recipes to a recipe file.
-CONVERT_BENCH_COUNT ?= 100000
+# The converter's figures: Meal-Master recipes to a recipe file, at each count
+# of the comma-separated list.
+CONVERT_BENCH_COUNT ?= 100000,1000000
 CONVERT_BENCH_RUNS  ?= 5
 
 # The build folder is configured again: one made before the benchmark
@@ -180,6 +181,7 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
+	$(BUILD)/bench/bench_amounts $(BENCH_DATA)/recipes-$(BENCH_COUNT).ckz $(BENCH_RUNS)
 
 # The house style of what a change touches, against STYLE_BASE (by default
 # where the branch left main): clang-format over the changed lines,

@@ -20,7 +20,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <new>
 #include <system_error>
 #include <unistd.h>
@@ -619,6 +618,8 @@ int main(int argc, char* argv[])
         return usageError(QStringLiteral("--report needs a file name"));
     if (!o.report.isEmpty() && o.report == o.output)
         return usageError(QStringLiteral("--report and the output cannot be the same file"));
+    if (!o.report.isEmpty() && o.inputs.contains(o.report))
+        return usageError(QStringLiteral("--report cannot name an input: it would be emptied before it is read"));
     {
         bool number = false;
         const double seconds = parser.value(fifoWaitOpt).toDouble(&number);

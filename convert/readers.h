@@ -45,9 +45,11 @@ std::optional<Encoding> encodingFromName(const QString& name);
 // takes twice its bytes in memory).
 constexpr qint64 kInputLimit = 256LL * 1024 * 1024;
 
-// The format of an input, by its content first and the file name's
-// extension second; nothing when neither tells.
-std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName);
+// The format of an input, from all of its bytes: a recipe file by its size
+// and records first (a whole number of records, named .ckz or each one as
+// the program writes them), then the text by its first lines, then the file
+// name's extension (.html alone tells nothing); nothing when none tells.
+std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName);
 
 // The format named on the command line ("mmf", "json", ...) or by an
 // output file's extension.

@@ -61,7 +61,7 @@ void TRecipeForm::buildWindow()
 {
     setObjectName(QStringLiteral("RecipeForm"));
     setWindowTitle(programTitle());
-    setWindowIcon(pictures::drawing(QStringLiteral("cookorum")));
+    // The window's icon comes after the first paint (startOnce).
     setFont(ui::sansSerif(13));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::black);

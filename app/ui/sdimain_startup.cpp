@@ -16,6 +16,7 @@
 #include "ui/assistive_links.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "ui/pictures.h"
 #include "ui/program_look.h"
 #include "ui/progress.h"
 #include "ui/seam.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -82,6 +84,11 @@ void TRecipeForm::startOnce()
     activated_ = true;
     if (QWindow* w = windowHandle())
         w->removeEventFilter(this);
+    // The pictures that the first paint does not show: the window's icon
+    // (drawn at every size the desktop may ask for) and the style's picture
+    // for the menu bar's extension button.
+    setWindowIcon(pictures::drawing(QStringLiteral("cookorum")));
+    givePicturesAfterFirstPaint(menuBar());
     createLaterWindows();
     runCommand([this] { FormActivate(); });
 }

@@ -6,6 +6,7 @@
 
 #include "data/ansi_text.h"
 #include "data/recipe_list.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "output/copy_layout.h"
 
@@ -108,6 +109,7 @@ class TestReaders : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void recipes_data();
     void recipes();
     void fileResults_data();

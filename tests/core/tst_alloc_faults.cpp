@@ -12,6 +12,7 @@
 #include "output/copy_layout.h"
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
@@ -193,7 +194,7 @@ private slots:
         if (counted == 0)
             QSKIP("the allocator in use is not this test's (a memory checker's)");
     }
-    void init() { QVERIFY(dir_.emplace().isValid()); }
+    void init() { cko::test::failOnAnyWarning(); QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }
 
     void load()

@@ -3,6 +3,7 @@
 // load (a released one's place is taken again).
 #include "data/recipe_file.h"
 
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
@@ -43,6 +44,7 @@ const int kBlock = static_cast<int>(recordsPerBlock());
 class TestBlockReader : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fileSizes_data();
     void fileSizes();
     void sizeChangesDuringTheRead_data();

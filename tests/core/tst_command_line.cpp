@@ -3,6 +3,7 @@
 // bytes that are no UTF-8 are refused rather than turned into another name.
 // A lone --help or --version is answered only when it names no file.
 #include "data/command_line.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ using namespace cko;
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void joined_data()
     {
         QTest::addColumn<QByteArrayList>("args");

@@ -2,6 +2,7 @@
 // exception thrown on a worker thread comes out on the calling thread only
 // after every part has ended.
 #include "data/parallel.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -15,6 +16,7 @@ using namespace cko;
 class TestParallel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void partsCoverTheItemsOnce_data();
     void partsCoverTheItemsOnce();
     void workerFailureReachesTheCaller_data();

@@ -1,6 +1,7 @@
 // The matching behind the searches by name, by ingredient and by several
 // properties.
 #include "data/recipe_search.h"
+#include "fail_on_warning.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -41,6 +42,7 @@ std::string bytes(const QByteArray& a) { return std::string(a.constData(), stati
 class TestRecipeSearch : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void byName_data();
     void byName();
     void ingredientLine_data();

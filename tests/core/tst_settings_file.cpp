@@ -1,6 +1,7 @@
 // The settings file's INI layer: reading, writing in place, keeping the
 // rest of the file, and damaged or unwritable files.
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include <QFile>
@@ -32,6 +33,7 @@ private:
 
 void TestSettingsFile::init()
 {
+    cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     path_ = dir_->filePath(QStringLiteral("Cookorum.ini"));

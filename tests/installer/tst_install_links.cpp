@@ -4,6 +4,7 @@
 // renamed) is replaced by a new regular file, and the file a link pointed
 // to is untouched. The settings file the installer creates is never made
 // through a link either.
+#include "fail_on_warning.h"
 #include "install_core.h"
 #include "file_bytes.h"
 
@@ -47,6 +48,7 @@ class TstInstallLinks : public QObject {
 private slots:
     void init()
     {
+        cko::test::failOnAnyWarning();
         QVERIFY(dir_.emplace().isValid());
         src_ = dir_->filePath(QStringLiteral("source"));
         dst_ = dir_->filePath(QStringLiteral("target"));

@@ -5,6 +5,7 @@
 #include "ui/Worldcp.h"
 #include "ui/help_access.h"
 #include "ui/pictures.h"
+#include "fail_on_warning.h"
 #include "window_parts.h"
 
 #include <QFrame>
@@ -64,6 +65,7 @@ private slots:
 
 void tst_AboutQuiz::init()
 {
+    cko::test::failOnAnyWarning();
     g_helpRequests = 0;
     setHelpHandler(countRequest);
     installHelpKeys();

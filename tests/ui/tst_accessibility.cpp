@@ -1,5 +1,6 @@
 // Every control of every window has an accessible name, as a screen reader
 // gets it through the accessibility interface.
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
@@ -128,6 +129,7 @@ private:
 
 void TestAccessibility::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
 }

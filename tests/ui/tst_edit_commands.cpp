@@ -7,6 +7,7 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "window_fixture.h"
 #include "window_parts.h"
@@ -160,6 +161,7 @@ private:
 
 void TestEditCommands::init()
 {
+    cko::test::failOnAnyWarning();
     QFile::remove(defaultSettingsPath());
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());

@@ -7,6 +7,7 @@
 #include "ui/hints.h"
 #include "ui/memo.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "window_parts.h"
 
@@ -173,6 +174,7 @@ private:
 
 void TestEntryDialogs::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     add_ = new TAddRecipeDlg;
     edit_ = new TEditRecipeDlg;

@@ -6,6 +6,7 @@
 // save with room to spare writes all of it. (A directory of that name, a
 // missing folder, a read-only tmpfs and a full disk at one size are in
 // tst_main_files.)
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "file_bytes.h"
 #include "scripted_seam.h"
@@ -50,6 +51,7 @@ private:
 
 void TestFaultSave::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());

@@ -4,6 +4,7 @@
 // as it was (keys written before the failing one stay written), and once
 // the disk has room the same command works. (A settings file marked
 // read-only is in tst_edit_commands.)
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
@@ -52,6 +53,7 @@ private:
 
 void TestFaultSettings::init()
 {
+    cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir().mkpath(dir_->filePath("config")));

@@ -11,6 +11,7 @@
 #include "ui/Worldcp.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "fail_on_warning.h"
 #include "window_parts.h"
 
 #include <QComboBox>
@@ -96,6 +97,7 @@ private slots:
 
 void tst_Help::init()
 {
+    cko::test::failOnAnyWarning();
     g_requests.clear();
     g_accept = true;
     setHelpHandler(recordRequest);

@@ -1,6 +1,7 @@
 // The program from the keyboard alone: every menu command through its
 // menu's access key and its own, or through its short-cut, and the Tab key
 // through every dialog's controls in their order.
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
@@ -207,6 +208,7 @@ private:
 
 void TestKeyboard::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
     QVERIFY(QTest::qWaitForWindowActive(RecipeForm));

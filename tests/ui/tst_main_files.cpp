@@ -1,6 +1,7 @@
 // Start-up and the file commands: what each does to the recipe state, the
 // command groups and the recipe count, the messages, the file dialogs, and
 // that a failed save leaves the old file as it was.
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
@@ -141,6 +142,7 @@ private:
 
 void TestMainFiles::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());

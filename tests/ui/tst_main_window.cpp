@@ -2,6 +2,7 @@
 // browsing, the display of one recipe and the memo's capacity.
 #include "data/errors.h"
 #include "data/field_text.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -113,6 +114,7 @@ private:
 
 void TestMainWindow::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
 }
@@ -146,6 +148,12 @@ void TestMainWindow::windowAtFirstShowing()
     }
     QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // The pictures given after the first paint: the window's icon, and the
+    // style's own for the menu bar's extension button.
+    QVERIFY(!RecipeForm->windowIcon().isNull());
+    auto* extension = RecipeForm->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(extension);
+    QVERIFY(!extension->icon().isNull());
     // The status bar stands along the bottom edge of the client area.
     QCOMPARE(part<QWidget>(RecipeForm, "StatusBar")->geometry().bottom(), RecipeForm->centralWidget()->height() - 1);
 }

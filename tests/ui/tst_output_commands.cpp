@@ -1,6 +1,7 @@
 // Printing and the clipboard from the main window's commands.
 #include "data/ansi_text.h"
 #include "data/recipe_list.h"
+#include "fail_on_warning.h"
 #include "numbered_recipe.h"
 #include "scripted_seam.h"
 #include "ui/R_add.h"
@@ -130,6 +131,7 @@ void TestOutputCommands::initTestCase()
 
 void TestOutputCommands::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     createWindows();
     setHelpHandler(&recordHelp);
@@ -221,6 +223,8 @@ void TestOutputCommands::printErrorEndsCommand()
     RecipeForm->printer()->setOutputFormat(QPrinter::PdfFormat);
     RecipeForm->printer()->setOutputFileName(pdf);
     seam_->answerPrint(true);
+    // Qt's own word on the printer it cannot open.
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     part<QAction>(RecipeForm, "Print")->trigger();
     QCOMPARE(kinds(*seam_), (QList<Shown::What>{ Shown::What::PrintDialog, Shown::What::ErrorBox }));
     QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));

@@ -3,6 +3,7 @@
 // gone when the work ends, whatever its outcome. A long load of the file
 // named on the command line comes after the main window's first paint.
 #include "data/recipe_file.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/progress.h"
@@ -63,6 +64,7 @@ extern "C" ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
 class TestProgress : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase();
     void cleanup()
     {

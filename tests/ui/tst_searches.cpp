@@ -3,6 +3,7 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "window_parts.h"
 
@@ -137,6 +138,7 @@ private:
 
 void TestSearches::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     createWindows();
     form().show();

@@ -2,6 +2,7 @@
 #include "ui/Sspecial.h"
 #include "ui/help_access.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "window_parts.h"
 
@@ -87,6 +88,7 @@ private:
 
 void TestSpecialSearchDialog::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dlg_ = std::make_unique<TSpecialSearchDlg>();
 }
