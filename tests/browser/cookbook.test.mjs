@@ -323,8 +323,8 @@ const groups = {
     });
     assert.ok(refused, 'fetch is refused');
     b.errors.length = 0;
-    // The JSON-LD of each recipe parses, and names the recipe: the hostile
-    // name whole, as the text it is.
+    // The JSON-LD of each recipe parses, and names the recipe whole (the
+    // rest of a long name travels behind the directions and comes back).
     const names = await page.$$eval('script[type="application/ld+json"]', ns => ns.map(n => JSON.parse(n.textContent).name));
     assert.deepEqual(names.sort(), ['</script><script>window.pwned=1</script>', 'Green Curry', 'Lemon Cake', 'Lemon Curd']);
 
