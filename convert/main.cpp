@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <new>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cko::convert {
@@ -78,6 +79,18 @@ QByteArray nativeBytes(const QString& text)
         from = i + 1;
     }
     return out;
+}
+
+// Whether two names given on the command line are one file: the same name,
+// or (through a link, a second name or another spelling of the path) the
+// same file on disk.
+bool sameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(nativeBytes(a).constData(), &sa) == 0 && ::stat(nativeBytes(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
 }
 
 void say(const QString& text)
@@ -703,9 +716,9 @@ int main(int argc, char* argv[])
     o.report = parser.value(reportOpt);
     if (parser.isSet(reportOpt) && o.report.isEmpty())
         return usageError(QStringLiteral("--report needs a file name"));
-    if (!o.report.isEmpty() && o.report == o.output)
+    if (!o.report.isEmpty() && sameFile(o.report, o.output))
         return usageError(QStringLiteral("--report and the output cannot be the same file"));
-    if (!o.report.isEmpty() && o.inputs.contains(o.report))
+    if (!o.report.isEmpty() && std::any_of(o.inputs.cbegin(), o.inputs.cend(), [&](const QString& in) { return sameFile(in, o.report); }))
         return usageError(QStringLiteral("--report cannot name an input: it would be emptied before it is read"));
     {
         bool number = false;

@@ -321,6 +321,8 @@ private slots:
     void htmlCookbookEscapesEverything();
     void commandLineErrors_data();
     void commandLineErrors();
+    void reportUnderAnotherNameIsRefused_data();
+    void reportUnderAnotherNameIsRefused();
     void nothingReadWritesNothing_data();
     void nothingReadWritesNothing();
     void everyInputIsReadWhole_data();
@@ -967,6 +969,37 @@ void tst_cli::commandLineErrors()
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"in.csv"});
 }
 
+
+// The report file is created or emptied before anything is read: under
+// another name of the output (merged into) or of an input, it would empty
+// the recipes it was to report on.
+void tst_cli::reportUnderAnotherNameIsRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("link to the file merged into") << QStringList{"--merge", "--report", "link.txt", "in.csv", "-o", "keep.ckz"} << "same file";
+    QTest::newRow("second name of an input") << QStringList{"--report", "hard.txt", "keep.ckz", "-o", "out.ckz"} << "input";
+    QTest::newRow("another spelling of the output") << QStringList{"--report", "./keep.ckz", "in.csv", "-o", "keep.ckz"} << "same file";
+}
+
+void tst_cli::reportUnderAnotherNameIsRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    std::vector<Record> kept;
+    kept.push_back(blank());
+    set(kept.back()->Name, "Kept");
+    const QByteArray before = fileOf(kept);
+    test::writeBytes(path("keep.ckz"), before);
+    QVERIFY(QFile::link(QStringLiteral("keep.ckz"), path("link.txt")));
+    QCOMPARE(::link(QFile::encodeName(path("keep.ckz")).constData(), QFile::encodeName(path("hard.txt")).constData()), 0);
+    const Run r = convert(args, {}, dir_.path());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path("keep.ckz")), before);
+    QVERIFY(!QFileInfo::exists(path("out.ckz")));
+}
 
 // An input in which no recipe is found leaves the output as it was, says
 // so by the input's name, and ends with status 2.
