@@ -34,9 +34,14 @@ QStringList ingredients(const RecipeRecord& r)
     return linesOf(r.ingredientLines(), r.Ingredients);
 }
 
+// The direction lines, then the attributes that the categories would not
+// give back, as notes of their own.
 QStringList directions(const RecipeRecord& r)
 {
-    return linesOf(r.directionLines(), r.Directions);
+    QStringList lines = linesOf(r.directionLines(), r.Directions);
+    for (const QString& note : attributeNotes(r))
+        lines << QString() << note;
+    return lines;
 }
 
 // "01:30" as minutes; nothing for "00:00" or another text.

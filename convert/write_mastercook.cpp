@@ -6,6 +6,8 @@
 
 #include "output_sink.h"
 
+#include "data/ansi_text.h"
+
 #include <QByteArrayList>
 
 namespace cko::convert {
@@ -119,6 +121,8 @@ bool writeMasterCookText(const Records& recipes, SaveSink& sink)
         block += "\r\n";
         for (int i = 0; i < r->directionLines(); ++i)
             block += directionLine(bytes(r->Directions[i].view())) + "\r\n";
+        for (const QString& note : attributeNotes(*r))
+            block += "\r\n" + ansi::fromUnicode(note) + "\r\n";
         block += "\r\n                   - - - - - - - - - - - - - - - - - - -\r\n\r\n";
         if (!r->Comment.empty())
             block += "NOTES : " + bytes(r->Comment.view()) + "\r\n";

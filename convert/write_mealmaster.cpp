@@ -172,6 +172,18 @@ constexpr const char* kAttributeLabels[5] = {"Group", "Course", "Cuisine", "Effo
 
 } // namespace
 
+QStringList attributeNotes(const RecipeRecord& r)
+{
+    const std::array<QString, 5> attributes = {textOf(r.Group), textOf(r.Course), textOf(r.Cuisine), textOf(r.Effort),
+                                               textOf(r.Temp)};
+    QStringList notes;
+    if (!categoriesSay(attributes, {}))
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            if (!attributes[i].isEmpty())
+                notes << QString::fromLatin1(kAttributeLabels[i]) + QStringLiteral(": ") + attributes[i];
+    return notes;
+}
+
 // The header, title, categories and yield lines of version 8; each
 // ingredient in the amount, unit and text columns as far as it reads back
 // the same (putColumns), else in the text column (column 12), a long one on

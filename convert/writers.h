@@ -40,6 +40,11 @@ bool writeCooklang(const Records& recipes, SaveSink& sink);
 // MasterCook's text export (.mxp), in Windows-1252.
 bool writeMasterCookText(const Records& recipes, SaveSink& sink);
 
+// The five attributes as labelled notes ("Group: meat"), one each, for a
+// format that carries them only as categories: empty when the categories
+// alone give each back to its own field as the converter reads them.
+QStringList attributeNotes(const RecipeRecord& recipe);
+
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
 

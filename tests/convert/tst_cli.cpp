@@ -493,6 +493,9 @@ void tst_cli::sampleGoesOutAndComesBack_data()
     QTest::newRow("Meal-Master") << "mmf";
     QTest::newRow("JSON-LD") << "json";
     QTest::newRow("CSV") << "csv";
+    QTest::newRow("MasterCook text") << "mxp";
+    QTest::newRow("Gourmet XML") << "grmt";
+    QTest::newRow("Paprika") << "paprikarecipes";
 }
 
 // The program's own sample: every attribute word (those of no built-in list
