@@ -191,7 +191,7 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
     for (qsizetype k = 0; k < row.fields.size() && k < qsizetype(columns.size()); ++k) {
         const QString& cell = row.fields[k];
         const QString trimmed = cell.trimmed();
-        switch (columns[k]) {
+        switch (columns[std::size_t(k)]) {
         case Column::None:
             break;
         case Column::Title:

@@ -77,7 +77,7 @@ const QWidget* namesakeOf(const QWidget* field)
     QString stem = field->objectName();
     for (const char* kind : {"ComboBox", "Edit", "Memo", "Box"}) {
         if (stem.endsWith(QLatin1String(kind))) {
-            stem.chop(qstrlen(kind));
+            stem.chop(qsizetype(qstrlen(kind)));
             break;
         }
     }
