@@ -7,6 +7,7 @@
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
 #include "fail_on_warning.h"
+#include "shared_data.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,21 +70,6 @@ QString shape(const RecipeList& list)
         out << QString::fromLatin1(r->Name.view().data(), r->Name.size()) + QLatin1Char('/')
                    + QString::fromLatin1(r->Comment.view().data(), r->Comment.size());
     return out.join(QLatin1Char(' '));
-}
-
-// The folder of the shared third-party data, read in place: the variable
-// COOKORUM_SHARED_DATA, else "shared" beside the source tree, else
-// /work/shared; empty when none holds `what`.
-QString sharedData(const QString& what)
-{
-    QStringList places;
-    if (const QByteArray env = qgetenv("COOKORUM_SHARED_DATA"); !env.isEmpty())
-        places << QString::fromLocal8Bit(env);
-    places << QStringLiteral(COOKORUM_SOURCE_DIR "/../shared") << QStringLiteral("/work/shared");
-    for (const QString& p : places)
-        if (QFileInfo::exists(p + QLatin1Char('/') + what))
-            return p + QLatin1Char('/') + what;
-    return {};
 }
 
 // A leading amount of record text as a number: "1 1/3", "1/3", "2", "1½",
@@ -694,7 +680,7 @@ void tst_fit::cutsOfARecipeAreBounded()
 // three peer parsers read it, where they agree, and no number reported.
 void tst_fit::realIngredientLinesKeepTheirAmounts()
 {
-    const QString lines = sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
+    const QString lines = test::sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
     if (lines.isEmpty())
         QSKIP("the shared web recipes (webdata) are not there");
     const auto linesOf = [](const QString& file) {

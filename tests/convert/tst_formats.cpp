@@ -12,7 +12,7 @@
 #include "data/recipe_list.h"
 
 #include "file_bytes.h"
-#include "real_files.h"
+#include "shared_data.h"
 #include "run_process.h"
 
 #include <QJsonArray>
@@ -268,7 +268,11 @@ void FormatsTest::writtenCases()
     QTEST(r.title, "title");
     QTEST(r.yield, "yield");
     QTEST(r.ingredients, "ingredients");
-    QTEST(r.directions, "directions");
+    // The labelled notes follow the directions, as the record shows them.
+    QStringList directions = r.directions;
+    for (const auto& [label, value] : r.extra)
+        directions << label + QStringLiteral(": ") + value;
+    QTEST(directions, "directions");
 }
 
 void FormatsTest::declaredEncodingIsNotTrusted()
@@ -453,7 +457,7 @@ void FormatsTest::cooklangCanonical_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QJsonValue>("expected");
-    const QString root = test::sharedFolder(QStringLiteral("realdata/cooklang"));
+    const QString root = test::sharedData(QStringLiteral("realdata/cooklang"));
     if (root.isEmpty())
         return;
     for (const char* suite : {"spec/tests/canonical.yaml", "cooklang-rs/tests/canonical.yaml"}) {
@@ -468,7 +472,7 @@ void FormatsTest::cooklangCanonical_data()
 
 void FormatsTest::cooklangCanonical()
 {
-    if (test::sharedFolder(QStringLiteral("realdata/cooklang")).isEmpty())
+    if (test::sharedData(QStringLiteral("realdata/cooklang")).isEmpty())
         QSKIP("the real files of other programs (../shared/realdata) are not here");
     QFETCH(QString, source);
     QFETCH(QJsonValue, expected);
@@ -515,7 +519,7 @@ const std::pair<const char*, const char*> kArchiveContents[] = {
 
 QJsonObject manifest()
 {
-    const QString root = test::sharedFolder(QStringLiteral("realdata"));
+    const QString root = test::sharedData(QStringLiteral("realdata"));
     if (root.isEmpty())
         return {};
     return QJsonDocument::fromJson(test::readBytes(root + QStringLiteral("/MANIFEST.json"))).object();
@@ -592,7 +596,7 @@ void FormatsTest::realFiles_data()
 
 void FormatsTest::realFiles()
 {
-    const QString root = test::sharedFolder(QStringLiteral("realdata"));
+    const QString root = test::sharedData(QStringLiteral("realdata"));
     if (root.isEmpty())
         QSKIP("the real files of other programs (../shared/realdata) are not here");
     QFETCH(QString, file);

@@ -3,7 +3,7 @@
 // real web pages, read in place beside the repository.
 #include "fit.h"
 #include "readers.h"
-#include "realworld_data.h"
+#include "shared_data.h"
 #include "record_text.h"
 
 #include "data/ansi_text.h"
@@ -71,7 +71,7 @@ private slots:
 // the number of ingredients and the order that were counted by hand.
 void tst_realworld::mealMasterFilesCountedByHand()
 {
-    const QString dir = test::realworldDir(QStringLiteral("realdata"));
+    const QString dir = test::sharedData(QStringLiteral("realdata"));
     if (dir.isEmpty())
         QSKIP("the real files of other programs (shared/realdata) are not beside the repository");
     const QJsonObject files = manifest(dir);
@@ -108,7 +108,7 @@ void tst_realworld::mealMasterFilesCountedByHand()
 // title, and none has its ingredient list taken for directions.
 void tst_realworld::thousandMealMasterRecipesArrive()
 {
-    const QString dir = test::realworldDir(QStringLiteral("realdata"));
+    const QString dir = test::sharedData(QStringLiteral("realdata"));
     if (dir.isEmpty())
         QSKIP("the real files of other programs (shared/realdata) are not beside the repository");
     const QJsonObject files = manifest(dir);
@@ -139,7 +139,7 @@ void tst_realworld::thousandMealMasterRecipesArrive()
 // amount that an ingredient starts with may change.
 void tst_realworld::webRecipesArriveWhole()
 {
-    const QString dir = test::realworldDir(QStringLiteral("webdata"));
+    const QString dir = test::sharedData(QStringLiteral("webdata"));
     if (dir.isEmpty())
         QSKIP("the web recipes (shared/webdata) are not beside the repository");
     const QString file = dir + QStringLiteral("/web_all.json");
