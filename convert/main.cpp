@@ -105,8 +105,17 @@ QString placeText(const SourcePlace& place, const QString& recipe, const QString
     if (place.line > 0)
         out += QLatin1Char(':') + QString::number(place.line);
     out += QStringLiteral(": ");
-    if (!recipe.isEmpty())
+    // A name is shown as far as it tells the recipe: one of megabytes would
+    // make every line of its cuts as long.
+    constexpr qsizetype kShownName = 80;
+    if (recipe.size() > kShownName) {
+        qsizetype n = kShownName - 3;
+        if (recipe[n - 1].isHighSurrogate())
+            --n;
+        out += recipe.left(n) + QStringLiteral("...: ");
+    } else if (!recipe.isEmpty()) {
         out += recipe + QStringLiteral(": ");
+    }
     return out + text;
 }
 

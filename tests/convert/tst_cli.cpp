@@ -339,6 +339,8 @@ private slots:
     void progressOnlyOnATerminal();
     void messagesAndMemoryAreBounded_data();
     void messagesAndMemoryAreBounded();
+    void longNameKeepsMessagesShort_data();
+    void longNameKeepsMessagesShort();
 
 private:
     QTemporaryDir dir_;
@@ -1334,6 +1336,33 @@ void tst_cli::messagesAndMemoryAreBounded()
     QVERIFY2(err.contains(QStringLiteral("cookorum-convert: %1 cut: category without a place").arg(kCategories - placed)),
              qPrintable(err.left(2000)));
 #endif
+}
+
+void tst_cli::longNameKeepsMessagesShort_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("JSON-LD name") << "long.json" << QByteArray("{\"@type\":\"Recipe\",\"recipeYield\":\"123456 pies\",\"name\":\"")
+                                  << QByteArray("\"}");
+    QTest::newRow("Meal-Master title") << "long.mmf" << QByteArray("MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: ")
+                                       << QByteArray("\n      Yield: 123456\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+}
+
+// Each line of what was cut names its recipe, but a name of a megabyte is
+// shown by its beginning, not copied into every line.
+void tst_cli::longNameKeepsMessagesShort()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    test::writeBytes(path(name), head + QByteArray("Pie") + QByteArray(1 << 20, 'x') + tail);
+    const Run r = convert({path(name), "-o", path("long.ckz")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.size() < 4000, qPrintable(r.err.left(2000)));
+    QVERIFY2(r.err.contains(QStringLiteral(": Pie") + QString(74, u'x') + QStringLiteral("...: name cut to 20 characters")),
+             qPrintable(r.err.left(2000)));
+    QVERIFY2(r.err.contains(QStringLiteral("...: serves cut to 5 characters")), qPrintable(r.err.left(2000)));
 }
 
 QTEST_GUILESS_MAIN(tst_cli)
