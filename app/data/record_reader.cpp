@@ -106,12 +106,17 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
         progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
-    const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
-    // With a progress to report and other threads to read, the calling
-    // thread reads nothing itself: it waits and reports, so that the windows
-    // are painted at a steady pace however slow the disk. Alone, it reads
-    // every run and reports after each.
+    // Only as many readers as there are runs, and never more threads than
+    // the workers and the calling thread.
+    const int helpers = runs.size() > 1 ? workerThreads() : 0;
+    int threads = std::min<int>({readerThreads(size), static_cast<int>(runs.size()), helpers + 1});
+    // With a progress to report and workers to read, the calling thread
+    // reads nothing itself: it waits and reports, so that the windows are
+    // painted at a steady pace however slow the disk. Alone, it reads every
+    // run and reports after each.
     const bool callerReports = threads > 1 && static_cast<bool>(progress);
+    if (callerReports)
+        threads = std::min(threads, helpers);
     auto task = [&] {
         if (callerReports && std::this_thread::get_id() == caller)
             return;
