@@ -9,6 +9,7 @@
 #include "writers.h"
 
 #include "data/parallel.h"
+#include "data/safe_save.h"
 #include "settings/settings_file.h"
 
 #include <QCommandLineParser>
@@ -375,6 +376,8 @@ int usageError(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // Writing past the file-size limit fails with "File too large".
+    cko::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cookorum-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(COOKORUM_VERSION));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -280,6 +281,13 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size)
 {
     return safeSave(path, [&](SaveSink& sink) { return size == 0 || sink.write(data, size); });
+}
+
+void ignoreFileSizeSignal()
+{
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 ReadableFile::ReadableFile(const QString& path)

@@ -41,6 +41,11 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
 // Convenience for a ready buffer.
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size);
 
+// A write past the process's file-size limit (ulimit -f) then fails with
+// "File too large", which the save reports as any failed write, instead of
+// ending the process with SIGXFSZ. Called once at the start of a program.
+void ignoreFileSizeSignal();
+
 // A file opened to be read: without blocking, so that a FIFO or a device
 // of that name cannot stop the program, and kept open only when it is a
 // regular file (a pipe or a device would never end, or fill memory). The
