@@ -1,6 +1,7 @@
 #include "data/recipe_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -55,6 +56,7 @@ static_assert(sizeof(BlockHead) <= kHeadBytes);
 
 std::mutex g_blocks;
 BlockHead* g_roomy = nullptr; // blocks that have a free place
+std::atomic<std::size_t> g_blocksInUse{0};
 
 bool plainRecords()
 {
@@ -108,11 +110,13 @@ BlockHead* newBlock()
 #else
     void* block = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
 #endif
+    g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
     return new (block) BlockHead{};
 }
 
 void dropBlock(BlockHead* b)
 {
+    g_blocksInUse.fetch_sub(1, std::memory_order_relaxed);
 #if defined(__unix__)
     ::munmap(b, kBlockBytes);
 #else
@@ -210,6 +214,11 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
     if (hasRoom(b))
         link(b);
     return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
+}
+
+std::size_t recordBlocksInUse()
+{
+    return g_blocksInUse.load(std::memory_order_relaxed);
 }
 
 bool recordsShareBlocks()

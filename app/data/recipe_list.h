@@ -26,6 +26,10 @@ RecordPtr newRecord();
 // place is reused by the next new record.
 RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 
+// The record blocks the process holds now, for tests that check that none
+// is left behind.
+std::size_t recordBlocksInUse();
+
 // False under AddressSanitizer or Valgrind, where every record is an
 // allocation of its own so that the tool watches each one: no place is
 // shared or reused then.

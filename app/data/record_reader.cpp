@@ -57,14 +57,47 @@ bool runInOrder(const Run& r)
     return true;
 }
 
-// Releases the records of runs that were not handed to the list.
-void releaseRuns(std::vector<Run>& runs, std::size_t from)
-{
-    for (std::size_t k = from; k < runs.size(); ++k)
-        for (std::size_t i = 0; i < runs[k].count; ++i)
-            delete (runs[k].first + i);
-    runs.resize(from);
-}
+// The runs of one load. Each run's records are owned from the moment they
+// exist: those not handed to the list are released when it goes, whatever
+// ends the load.
+class Runs {
+public:
+    Runs() = default;
+    Runs(const Runs&) = delete;
+    Runs& operator=(const Runs&) = delete;
+    ~Runs()
+    {
+        for (Run& r : runs_)
+            for (std::size_t i = 0; i < r.count; ++i)
+                delete (r.first + i);
+    }
+
+    // A new run, with room for up to `wanted` records from byte `offset`.
+    void add(std::size_t wanted, std::uint64_t offset)
+    {
+        runs_.emplace_back();
+        std::size_t got = 0;
+        RecipeRecord* first = allocateRecords(wanted, got);
+        runs_.back().first = first;
+        runs_.back().count = got;
+        runs_.back().offset = offset;
+    }
+
+    std::size_t size() const { return runs_.size(); }
+    Run& operator[](std::size_t k) { return runs_[k]; }
+
+    // Hands the records of run k over to `list`.
+    void handOver(std::size_t k, RecipeList& list)
+    {
+        Run& r = runs_[k];
+        list.appendRun(r.first, r.count, r.inOrder);
+        r.first = nullptr;
+        r.count = 0;
+    }
+
+private:
+    std::vector<Run> runs_;
+};
 
 } // namespace
 
@@ -72,21 +105,10 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
 {
     const std::uint64_t whole = size / kRecordSize;
     // The room for every record first; if memory runs out, nothing is kept.
-    std::vector<Run> runs;
-    try {
-        std::uint64_t placed = 0;
-        while (placed < whole) {
-            Run r;
-            r.first = allocateRecords(static_cast<std::size_t>(whole - placed), r.count);
-            r.offset = placed * kRecordSize;
-            runs.push_back(r);
-            placed += r.count;
-        }
-        list.reserve(list.records().size() + static_cast<std::size_t>(whole));
-    } catch (...) {
-        releaseRuns(runs, 0);
-        throw;
-    }
+    Runs runs;
+    for (std::uint64_t placed = 0; placed < whole; placed += runs[runs.size() - 1].count)
+        runs.add(static_cast<std::size_t>(whole - placed), placed * kRecordSize);
+    list.reserve(list.records().size() + static_cast<std::size_t>(whole));
 
     // Each thread takes the next run until none is left; a failed read stops
     // the others from starting new ones.
@@ -148,10 +170,8 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     while (kept < runs.size() && runs[kept].read)
         ++kept;
     for (std::size_t k = 0; k < kept; ++k)
-        list.appendRun(runs[k].first, runs[k].count, runs[k].inOrder);
-    const bool allRead = kept == runs.size();
-    releaseRuns(runs, kept);
-    if (!allRead)
+        runs.handOver(k, list);
+    if (kept != runs.size())
         return readFailure(error);
     report();
 
