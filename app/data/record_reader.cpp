@@ -3,6 +3,7 @@
 #if defined(__unix__)
 
 #include "data/parallel.h"
+#include "data/safe_save.h"
 
 #include <atomic>
 #include <cerrno>
@@ -31,9 +32,7 @@ int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<
 {
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(at + got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = fileio::readAt(fd, to + got, size - got, at + got);
         if (n < 0)
             return errno;
         if (n == 0)
@@ -183,10 +182,7 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     if (static_cast<std::uint64_t>(st.st_size) != size)
         return readFailure(-1);
     char probe = 0;
-    ssize_t more;
-    do
-        more = ::pread(fd, &probe, 1, static_cast<off_t>(size));
-    while (more < 0 && errno == EINTR);
+    const long more = fileio::readAt(fd, &probe, 1, size);
     if (more != 0)
         return readFailure(more < 0 ? errno : -1);
     if (size % kRecordSize != 0)

@@ -31,6 +31,21 @@ static int injected(Call call)
     const FaultHook& h = hook();
     return h ? h(call) : 0;
 }
+long readAt(int fd, char* to, std::size_t size, std::uint64_t offset)
+{
+    const int e = injected(Call::ReadRecords);
+    if (e == kShortRead && size > 1)
+        size /= 2;
+    else if (e != 0 && e != kShortRead) {
+        errno = e;
+        return -1;
+    }
+    ssize_t n;
+    do
+        n = ::pread(fd, to, size, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
 } // namespace fileio
 
 namespace {

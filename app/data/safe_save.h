@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace cko {
@@ -97,12 +98,21 @@ enum class Call {
     OpenRead,        // ReadableFile
     StatRead,
     Read,            // readBoundedFile
+    ReadRecords,     // the recipe file's records (readAt), on any thread
 };
 // Called before each of those calls with the call about to be made; a
-// result other than 0 makes that call fail with that errno instead.
-// Empty (the default) for the real program.
+// result other than 0 makes that call fail with that errno instead, and
+// kShortRead makes a ReadRecords read fewer bytes than it was asked for.
+// Empty (the default) for the real program. Set it only while no file is
+// being read: ReadRecords calls it from several threads at once.
 using FaultHook = std::function<int(Call)>;
 void setFaultHook(FaultHook hook);
+constexpr int kShortRead = -1;
+
+// pread(2) of up to `size` bytes at `offset`, through the hook as
+// ReadRecords, again after EINTR: the bytes read, 0 at the end of the file,
+// -1 with errno set on failure.
+long readAt(int fd, char* to, std::size_t size, std::uint64_t offset);
 } // namespace fileio
 
 } // namespace cko

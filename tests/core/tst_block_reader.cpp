@@ -1,7 +1,9 @@
 // Loads in large blocks: what a file of any size gives, a file that changes
-// size while it is read, and records that stay each on their own after a
-// load (a released one's place is taken again).
+// size while it is read, reads that fail, come up short or find the file
+// shrunk on whichever thread makes them, and records that stay each on their
+// own after a load (a released one's place is taken again).
 #include "data/recipe_file.h"
+#include "data/safe_save.h"
 
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
@@ -10,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -47,6 +52,8 @@ private slots:
     void fileSizes();
     void sizeChangesDuringTheRead_data();
     void sizeChangesDuringTheRead();
+    void readsThatFailOrComeShort_data();
+    void readsThatFailOrComeShort();
     void releasedPlacesAreTakenAgain();
 
 private:
@@ -121,6 +128,70 @@ void TestBlockReader::sizeChangesDuringTheRead()
     });
     QVERIFY(changed);
     QCOMPARE(read.status, FileResult::Status::ReadFailed);
+}
+
+void TestBlockReader::readsThatFailOrComeShort_data()
+{
+    QTest::addColumn<QString>("what"); // "error", "short" or "shrink"
+    QTest::addColumn<int>("at");       // the read it happens at (from 1), 0: every read
+    QTest::addColumn<bool>("progress");
+    // Four runs, read by as many threads as there are: the first read of
+    // all, the middle ones, the last, and the probe behind the last record.
+    for (const bool progress : {false, true}) {
+        const char* how = progress ? ", progress shown" : "";
+        for (int at = 1; at <= 5; ++at)
+            QTest::addRow("error at read %d%s", at, how) << "error" << at << progress;
+        QTest::addRow("every read short%s", how) << "short" << 0 << progress;
+        QTest::addRow("read 3 short%s", how) << "short" << 3 << progress;
+        for (int at = 1; at <= 4; ++at)
+            QTest::addRow("file shrinks before read %d%s", at, how) << "shrink" << at << progress;
+    }
+}
+
+// A read that fails or finds the file shrunk fails the load with the
+// system's reason, keeps no partial run, and leaves no record block
+// behind; a read that comes short is read on.
+void TestBlockReader::readsThatFailOrComeShort()
+{
+    QFETCH(QString, what);
+    QFETCH(int, at);
+    QFETCH(bool, progress);
+    const QString path = dir_.filePath(QStringLiteral("faults.ckz"));
+    const QByteArray whole = recordBytes(kBlock * 4);
+    test::writeBytes(path, whole);
+    const std::size_t blocks = recordBlocksInUse();
+    std::atomic<int> reads{0};
+    fileio::setFaultHook([&](fileio::Call c) {
+        if (c != fileio::Call::ReadRecords)
+            return 0;
+        const int n = ++reads;
+        if (at != 0 && n != at)
+            return 0;
+        if (what == QLatin1String("short"))
+            return fileio::kShortRead;
+        if (what == QLatin1String("shrink")) {
+            QFile::resize(path, qint64(kRecordSize) * kBlock);
+            return 0;
+        }
+        return EIO;
+    });
+    RecipeList list;
+    const FileResult read = progress ? ReadRecipeFile(path, list, [](qint64, qint64) {}) : ReadRecipeFile(path, list);
+    fileio::setFaultHook({});
+    QVERIFY(reads.load() >= (at == 0 ? 5 : at));
+    if (what == QLatin1String("short")) {
+        QVERIFY(read.ok());
+        QVERIFY(test::listBytes(list) == whole);
+    } else {
+        QCOMPARE(read.status, FileResult::Status::ReadFailed);
+        if (what == QLatin1String("error"))
+            QCOMPARE(read.detail, QString::fromLocal8Bit(std::strerror(EIO)));
+        // What the list was given is whole runs from the start, for the
+        // caller to drop.
+        QVERIFY(whole.startsWith(test::listBytes(list)));
+    }
+    list.releaseAll();
+    QCOMPARE(recordBlocksInUse(), blocks);
 }
 
 // A record released from a loaded list gives its place to the next new

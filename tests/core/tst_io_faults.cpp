@@ -54,6 +54,7 @@ const char* callName(Call c)
     case Call::OpenRead: return "open";
     case Call::StatRead: return "stat";
     case Call::Read: return "read";
+    case Call::ReadRecords: return "read records";
     }
     return "?";
 }
