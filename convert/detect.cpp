@@ -1,6 +1,8 @@
 // Which reader an input needs: by what it holds, then by its name.
 #include "readers.h"
 
+#include "data/recipe_fields.h"
+
 #include <QFileInfo>
 
 namespace cko::convert {
@@ -69,6 +71,12 @@ bool isCsvHeader(QByteArrayView line)
     return false;
 }
 
+// The copy text's k-th label without its padding ("Recipe name:").
+QByteArrayView copyLabelWord(std::size_t k)
+{
+    return QByteArrayView(fieldInfo(kCopyOrder[k]).copyLabel).trimmed();
+}
+
 } // namespace
 
 std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
@@ -87,7 +95,7 @@ std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
     if ((startsWithNoCase(start, "<html") || startsWithNoCase(start, "<!DOCTYPE"))
         && containsNoCase(head, "application/ld+json"))
         return Format::HtmlJsonLd;
-    if (lines.size() >= 2 && lines[0].startsWith("Recipe name:") && lines[1].startsWith("Course type:"))
+    if (lines.size() >= 2 && lines[0].startsWith(copyLabelWord(0)) && lines[1].startsWith(copyLabelWord(1)))
         return Format::Clipboard;
     if (!lines.isEmpty() && isCsvHeader(lines[0]))
         return Format::Csv;

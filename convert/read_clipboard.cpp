@@ -5,25 +5,35 @@
 #include "readers.h"
 #include "text_lines.h"
 
+#include "data/recipe_fields.h"
+
+#include <array>
+
 #include <deque>
 
 namespace cko::convert {
 namespace {
 
-constexpr int kLabelWidth = 15;
-const char16_t* const kLabels[9] = {
-    u"Recipe name:   ", u"Course type:   ", u"Group type:    ", u"Cuisine type:  ", u"Effort amount: ",
-    u"Serving temp:  ", u"Cooking temp:  ", u"Number served: ", u"Comments:      ",
-};
+// The labels in the order the text has them.
+const QString& label(int field)
+{
+    static const auto labels = [] {
+        std::array<QString, 9> out;
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k] = QString::fromLatin1(fieldInfo(kCopyOrder[k]).copyLabel);
+        return out;
+    }();
+    return labels[static_cast<std::size_t>(field)];
+}
 
 // The value of a labelled line, or nothing when the line has another label.
 // An editor may have taken the blanks off a line that holds no value.
 std::optional<QString> value(QStringView line, int field)
 {
-    const QStringView label(kLabels[field]);
-    if (line.startsWith(label))
-        return line.sliced(kLabelWidth).toString();
-    const QStringView bare = label.trimmed();
+    const QString& labelled = label(field);
+    if (line.startsWith(labelled))
+        return line.sliced(kCopyLabelWidth).toString();
+    const QStringView bare = QStringView(labelled).trimmed();
     if (line.startsWith(bare))
         return line.sliced(bare.size()).trimmed().toString();
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "output/copy_layout.h"
 
+#include "data/recipe_fields.h"
+
 namespace cko {
 namespace {
 
@@ -18,17 +20,9 @@ QByteArray bytes(std::string_view value)
 QList<QByteArray> copyLines(const RecipeRecord& r)
 {
     QList<QByteArray> out;
-    out << labelled("Recipe name:   ", r.Name.view())
-        << labelled("Course type:   ", r.Course.view())
-        << labelled("Group type:    ", r.Group.view())
-        << labelled("Cuisine type:  ", r.Cuisine.view())
-        << labelled("Effort amount: ", r.Effort.view())
-        << labelled("Serving temp:  ", r.Temp.view())
-        << labelled("Cooking temp:  ", r.Total.view())
-        << labelled("Number served: ", r.Serves.view())
-        << labelled("Comments:      ", r.Comment.view())
-        << QByteArray()
-        << QByteArray("Ingredients:");
+    for (const RecordField f : kCopyOrder)
+        out << labelled(fieldInfo(f).copyLabel, fieldView(r, f));
+    out << QByteArray() << QByteArray("Ingredients:");
     for (int i = 0; i < r.ingredientLines(); ++i)
         out << bytes(r.Ingredients[i].view());
     out << QByteArray() << QByteArray("Directions:");

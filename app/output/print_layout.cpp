@@ -1,6 +1,7 @@
 #include "output/print_layout.h"
 
 #include "data/ansi_text.h"
+#include "data/recipe_fields.h"
 #include "output/page_engine.h"
 
 namespace cko {
@@ -9,19 +10,10 @@ QStringList printedLines(const RecipeRecord& r)
 {
     auto text = [](std::string_view bytes) { return ansi::toUnicode(bytes); };
     QStringList out;
-    out << QStringLiteral("            Cookorum")
-        << QString()
-        << QStringLiteral("Recipe Name:   ") + text(r.Name.view())
-        << QStringLiteral("Recipe Group:  ") + text(r.Group.view())
-        << QStringLiteral("Course Type:   ") + text(r.Course.view())
-        << QStringLiteral("Cuisine Type:  ") + text(r.Cuisine.view())
-        << QStringLiteral("Effort Amount: ") + text(r.Effort.view())
-        << QStringLiteral("Serving Temp:  ") + text(r.Temp.view())
-        << QStringLiteral("Cooking Time:  ") + text(r.Total.view())
-        << QStringLiteral("People Served: ") + text(r.Serves.view())
-        << QStringLiteral("Comments: ") + text(r.Comment.view())
-        << QString()
-        << QStringLiteral("Ingredients:");
+    out << QStringLiteral("            Cookorum") << QString();
+    for (const FieldInfo& f : kRecordFields)
+        out << QString::fromLatin1(f.printLabel) + text(fieldView(r, f.field));
+    out << QString() << QStringLiteral("Ingredients:");
     for (int i = 0; i < r.ingredientLines(); ++i)
         out << text(r.Ingredients[i].view());
     out << QString() << QStringLiteral("Directions:");

@@ -50,15 +50,15 @@ const QStringList& temps()
 const ChoiceList& entryChoices(Choice list)
 {
     static const ChoiceList lists[] = {
-        {QStringLiteral("Course"), courses(), QStringLiteral("main")},
-        {QStringLiteral("Effort"), efforts(), QStringLiteral("average")},
-        {QStringLiteral("Group"),
+        {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
+        {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
+        {choiceSection(Choice::Group),
          {"condiment", "fruit",
           "hors d'ovours", // sic: kept as the program shows it
           "vegitable", "vegitarian"}, // sic: kept as the program shows it
          QStringLiteral("hors d'horvors")}, // sic: kept as the program shows it
-        {QStringLiteral("Cuisine"), cuisines(), QStringLiteral("American")},
-        {QStringLiteral("Temp"), temps(), QStringLiteral("warm")},
+        {choiceSection(Choice::Cuisine), cuisines(), QStringLiteral("American")},
+        {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
     };
     return lists[static_cast<int>(list)];
 }
@@ -73,21 +73,21 @@ QString afterAddText(Choice list)
 const ChoiceList& searchChoices(Choice list)
 {
     static const ChoiceList lists[] = {
-        {QStringLiteral("Course"), courses(), QStringLiteral("main")},
-        {QStringLiteral("Effort"), efforts(), QStringLiteral("average")},
-        {QStringLiteral("Group"),
+        {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
+        {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
+        {choiceSection(Choice::Group),
          {"condiment", "fruit",
           "hors d'horvors", // sic: kept as the program shows it
           "vegitable", "vegitarian"}, // sic: kept as the program shows it
          QStringLiteral("diner")}, // sic: kept as the program shows it
-        {QStringLiteral("Cuisine"),
+        {choiceSection(Choice::Cuisine),
          [] {
              QStringList items = cuisines();
              items.insert(3, QStringLiteral("Brazilian")); // sic: kept as the program shows it
              return items;
          }(),
          QStringLiteral("American")},
-        {QStringLiteral("Temp"), temps(), QStringLiteral("warm")},
+        {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
     };
     return lists[static_cast<int>(list)];
 }

@@ -23,6 +23,16 @@ inline const std::array<QString, 5>& choiceSections()
 // The five lists, in the order the start-up loads the user's words.
 enum class Choice { Course, Effort, Group, Cuisine, Temp };
 
+// The five lists in that order, for walking them all.
+inline constexpr std::array<Choice, 5> kAllChoices = {Choice::Course, Choice::Effort, Choice::Group,
+                                                      Choice::Cuisine, Choice::Temp};
+
+// A list's name, which is also its settings section.
+inline const QString& choiceSection(Choice list)
+{
+    return choiceSections()[static_cast<std::size_t>(list)];
+}
+
 // One list as a dialog holds it. The words are spelled exactly as the
 // dialogs have always shown them, misspellings included.
 struct ChoiceList {

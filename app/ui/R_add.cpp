@@ -28,66 +28,58 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     setHint(NameEdit, QStringLiteral("Enter the name of the recipe here"));
     setHelpContext(NameEdit, help::NameField);
 
-    placeLabel(NameLabel, 16, 8);
-    NameEdit->setGeometry(160, 8, 145, 24);
-    placeLabel(CourseLabel, 16, 32);
-    CourseComboBox->setGeometry(160, 32, 145, 24);
-    placeLabel(EffortLabel, 16, 56);
-    EffortComboBox->setGeometry(160, 56, 145, 24);
-    placeLabel(ServesLabel, 16, 80);
-    ServesEdit->setGeometry(160, 80, 49, 24);
-    placeLabel(TotalLabel, 16, 104);
-    TotalEdit->setGeometry(160, 104, 49, 24);
-    placeLabel(GroupLabel, 336, 8);
-    GroupComboBox->setGeometry(440, 8, 145, 24);
-    placeLabel(CuisineLabel, 336, 32);
-    CuisineComboBox->setGeometry(440, 32, 145, 24);
-    placeLabel(tempLabel, 336, 56);
-    TempComboBox->setGeometry(440, 56, 145, 24);
-    placeLabel(CommentLabel, 336, 80);
-    CommentEdit->setGeometry(416, 80, 209, 24);
-    placeLabel(IngredientLabel, 16, 128);
-    IngredientMemo->setGeometry(8, 144, 297, 201);
-    placeLabel(DirectionLabel, 336, 128);
-    DirectionMemo->setGeometry(328, 144, 297, 201);
-    AddOKBtn->setGeometry(144, 360, 89, 33);
-    AddCancelBitBtn->setGeometry(272, 360, 89, 33);
-    AddHelpBitBtn->setGeometry(400, 360, 89, 33);
+    placeField(NameLabel, NameEdit, {{16, 8}, {160, 8, 145, 24}});
+    placeControls(
+        {
+            .course = {{16, 32}, {160, 32, 145, 24}},
+            .effort = {{16, 56}, {160, 56, 145, 24}},
+            .serves = {{16, 80}, {160, 80, 49, 24}},
+            .total = {{16, 104}, {160, 104, 49, 24}},
+            .group = {{336, 8}, {440, 8, 145, 24}},
+            .cuisine = {{336, 32}, {440, 32, 145, 24}},
+            .temp = {{336, 56}, {440, 56, 145, 24}},
+            .comment = {{336, 80}, {416, 80, 209, 24}},
+            .ingredients = {{16, 128}, {8, 144, 297, 201}},
+            .directions = {{336, 128}, {328, 144, 297, 201}},
+            .ok = {144, 360, 89, 33},
+            .cancel = {272, 360, 89, 33},
+            .help = {400, 360, 89, 33},
+        },
+        {NameEdit});
     setHelpContext(AddHelpBitBtn, help::AddDialog);
 
-    QWidget* order[] = {NameEdit, CourseComboBox, EffortComboBox, ServesEdit, TotalEdit, GroupComboBox,
-                        CuisineComboBox, TempComboBox, CommentEdit, IngredientMemo, DirectionMemo,
-                        AddOKBtn, AddCancelBitBtn, AddHelpBitBtn};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     connect(AddOKBtn, &QPushButton::clicked, this, &TAddRecipeDlg::AddOKBtnClick);
+}
+
+QWidget* TAddRecipeDlg::fieldControl(RecordField f) const
+{
+    return f == RecordField::Name ? NameEdit : TRecipeEntryDlg::fieldControl(f);
 }
 
 void TAddRecipeDlg::fill(const PastedRecipe& p)
 {
     if (p.name)
-        setProgramText(NameEdit, *p.name);
-    setProgramText(CourseComboBox, p.course);
-    setProgramText(EffortComboBox, p.effort);
-    setProgramText(GroupComboBox, p.group);
-    setProgramText(CuisineComboBox, p.cuisine);
-    setProgramText(TempComboBox, p.temp);
-    setProgramText(ServesEdit, p.serves);
-    setProgramText(TotalEdit, p.total);
-    setProgramText(CommentEdit, p.comment);
+        setFieldText(RecordField::Name, *p.name);
+    const std::pair<RecordField, const QString PastedRecipe::*> pasted[] = {
+        {RecordField::Course, &PastedRecipe::course}, {RecordField::Effort, &PastedRecipe::effort},
+        {RecordField::Group, &PastedRecipe::group},   {RecordField::Cuisine, &PastedRecipe::cuisine},
+        {RecordField::Temp, &PastedRecipe::temp},     {RecordField::Serves, &PastedRecipe::serves},
+        {RecordField::Total, &PastedRecipe::total},   {RecordField::Comment, &PastedRecipe::comment},
+    };
+    for (const auto& [field, member] : pasted)
+        setFieldText(field, p.*member);
     fillMemos(p.ingredients, p.directions);
 }
 
 void TAddRecipeDlg::storeInto(RecipeRecord& r, StoreFields which) const
 {
-    storeText(r.Name, NameEdit->text());
+    cko::setFieldText(r, RecordField::Name, NameEdit->text());
     TRecipeEntryDlg::storeInto(r, which);
 }
 
 void TAddRecipeDlg::resetForNextAdd()
 {
-    for (const Choice list : {Choice::Course, Choice::Cuisine, Choice::Group, Choice::Effort, Choice::Temp})
+    for (const Choice list : kAllChoices)
         choiceBox(list)->setEditText(afterAddText(list));
     NameEdit->clear();
     TotalEdit->setText(QStringLiteral("0:00")); // sic: kept as the program shows it

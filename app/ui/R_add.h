@@ -22,6 +22,7 @@ public:
     void fill(const PastedRecipe& p);
     // Includes the name.
     void storeInto(RecipeRecord& r, StoreFields which) const override;
+    QWidget* fieldControl(RecordField f) const override;
     // After a confirmed Add: the texts the next Add starts from.
     void resetForNextAdd();
 

@@ -310,46 +310,40 @@ void TSpecialSearchDlg::TotalCheckBoxClick()
     GreaterButtonClick();
 }
 
-void TSpecialSearchDlg::ExactButtonClick()
+void TSpecialSearchDlg::selectTimeMode(QRadioButton* button)
 {
-    if (!ExactButton->isChecked())
+    if (!button->isChecked())
         return;
-    ExactEdit->setEnabled(true);
-    ExactEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, GreaterEdit})
-        e->setEnabled(false);
+    // Each mode's edits, the first of them taking the focus; every other
+    // mode's edits are disabled.
+    const struct {
+        QRadioButton* button;
+        std::initializer_list<QLineEdit*> edits;
+    } modes[] = {
+        {ExactButton, {ExactEdit}},
+        {BetweenButton, {BetweenEdit1, BetweenEdit2}},
+        {LessButton, {LessEdit}},
+        {GreaterButton, {GreaterEdit}},
+    };
+    for (const auto& mode : modes) {
+        if (mode.button != button)
+            continue;
+        for (QLineEdit* e : mode.edits)
+            e->setEnabled(true);
+        (*mode.edits.begin())->setFocus();
+    }
+    for (const auto& mode : modes) {
+        if (mode.button == button)
+            continue;
+        for (QLineEdit* e : mode.edits)
+            e->setEnabled(false);
+    }
 }
 
-void TSpecialSearchDlg::BetweenButtonClick()
-{
-    if (!BetweenButton->isChecked())
-        return;
-    BetweenEdit1->setEnabled(true);
-    BetweenEdit2->setEnabled(true);
-    BetweenEdit1->setFocus();
-    for (QLineEdit* e : {ExactEdit, LessEdit, GreaterEdit})
-        e->setEnabled(false);
-}
-
-void TSpecialSearchDlg::LessButtonClick()
-{
-    if (!LessButton->isChecked())
-        return;
-    LessEdit->setEnabled(true);
-    LessEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, ExactEdit, GreaterEdit})
-        e->setEnabled(false);
-}
-
-void TSpecialSearchDlg::GreaterButtonClick()
-{
-    if (!GreaterButton->isChecked())
-        return;
-    GreaterEdit->setEnabled(true);
-    GreaterEdit->setFocus();
-    for (QLineEdit* e : {BetweenEdit1, BetweenEdit2, LessEdit, ExactEdit})
-        e->setEnabled(false);
-}
+void TSpecialSearchDlg::ExactButtonClick() { selectTimeMode(ExactButton); }
+void TSpecialSearchDlg::BetweenButtonClick() { selectTimeMode(BetweenButton); }
+void TSpecialSearchDlg::LessButtonClick() { selectTimeMode(LessButton); }
+void TSpecialSearchDlg::GreaterButtonClick() { selectTimeMode(GreaterButton); }
 
 void TSpecialSearchDlg::BitBtn1Click()
 {

@@ -83,6 +83,9 @@ protected:
 private:
     void buildDialog();
     bool isTimeEdit(const QObject* o) const;
+    // The time mode of `button` when it is the selected one: its edits
+    // usable, the first focused, the other modes' edits disabled.
+    void selectTimeMode(QRadioButton* button);
 };
 
 extern TSpecialSearchDlg* SpecialSearchDlg;

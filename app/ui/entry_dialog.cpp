@@ -3,6 +3,7 @@
 #include "data/ansi_text.h"
 #include "data/entry_checks.h"
 #include "data/field_text.h"
+#include "data/recipe_fields.h"
 #include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <optional>
+
+#include <vector>
 
 namespace cko {
 namespace {
@@ -246,33 +249,51 @@ void TRecipeEntryDlg::fillMemos(const QStringList& ingredients, const QStringLis
         DirectionMemo->appendLine(line);
 }
 
+QWidget* TRecipeEntryDlg::fieldControl(RecordField f) const
+{
+    switch (f) {
+    case RecordField::Name: return nullptr;
+    case RecordField::Group: return GroupComboBox;
+    case RecordField::Course: return CourseComboBox;
+    case RecordField::Cuisine: return CuisineComboBox;
+    case RecordField::Effort: return EffortComboBox;
+    case RecordField::Temp: return TempComboBox;
+    case RecordField::Total: return TotalEdit;
+    case RecordField::Serves: return ServesEdit;
+    case RecordField::Comment: break;
+    }
+    return CommentEdit;
+}
+
+void TRecipeEntryDlg::setFieldText(RecordField f, const QString& text)
+{
+    QWidget* control = fieldControl(f);
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        setProgramText(box, text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        setProgramText(edit, text);
+}
+
 void TRecipeEntryDlg::fill(const RecipeRecord& r)
 {
-    setProgramText(GroupComboBox, textOf(r.Group));
-    setProgramText(CourseComboBox, textOf(r.Course));
-    setProgramText(CuisineComboBox, textOf(r.Cuisine));
-    setProgramText(EffortComboBox, textOf(r.Effort));
-    setProgramText(TempComboBox, textOf(r.Temp));
-    setProgramText(TotalEdit, textOf(r.Total));
-    setProgramText(ServesEdit, textOf(r.Serves));
-    setProgramText(CommentEdit, textOf(r.Comment));
+    for (const FieldInfo& f : kRecordFields) {
+        if (f.field != RecordField::Name)
+            setFieldText(f.field, cko::fieldText(r, f.field));
+    }
     fillMemos(linesOf(r.ingredientLines(), r.Ingredients), linesOf(r.directionLines(), r.Directions));
 }
 
 void TRecipeEntryDlg::storeInto(RecipeRecord& r, StoreFields which) const
 {
     const bool all = which == StoreFields::All;
-    storeText(r.Group, GroupComboBox->currentText());
-    storeText(r.Course, CourseComboBox->currentText());
-    storeText(r.Cuisine, CuisineComboBox->currentText());
-    storeText(r.Effort, EffortComboBox->currentText());
-    storeText(r.Temp, TempComboBox->currentText());
-    if (all || TotalEdit->isModified())
-        storeText(r.Total, TotalEdit->text());
-    if (all || ServesEdit->isModified())
-        storeText(r.Serves, ServesEdit->text());
-    if (all || CommentEdit->isModified())
-        storeText(r.Comment, CommentEdit->text());
+    for (const FieldInfo& f : kRecordFields) {
+        QWidget* control = f.field == RecordField::Name ? nullptr : fieldControl(f.field);
+        // A combo box has no changed flag: its text is always stored.
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            cko::setFieldText(r, f.field, box->currentText());
+        else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && (all || edit->isModified()))
+            cko::setFieldText(r, f.field, edit->text());
+    }
     if (all || IngredientMemo->userModified())
         storeLines(IngredientMemo->lines(), r.IngredientCount, r.Ingredients);
     if (all || DirectionMemo->userModified())
@@ -295,6 +316,41 @@ void TRecipeEntryDlg::placeLabel(QLabel* label, int left, int top)
 {
     label->adjustSize();
     label->move(left, top);
+}
+
+void TRecipeEntryDlg::placeField(QLabel* label, QWidget* field, const FieldPlace& place)
+{
+    placeLabel(label, place.label.x(), place.label.y());
+    field->setGeometry(place.field);
+}
+
+void TRecipeEntryDlg::placeControls(const EntryPlaces& places, std::initializer_list<QWidget*> before)
+{
+    placeField(CourseLabel, CourseComboBox, places.course);
+    placeField(EffortLabel, EffortComboBox, places.effort);
+    placeField(ServesLabel, ServesEdit, places.serves);
+    placeField(TotalLabel, TotalEdit, places.total);
+    placeField(GroupLabel, GroupComboBox, places.group);
+    placeField(CuisineLabel, CuisineComboBox, places.cuisine);
+    placeField(tempLabel, TempComboBox, places.temp);
+    placeField(CommentLabel, CommentEdit, places.comment);
+    placeField(IngredientLabel, IngredientMemo, places.ingredients);
+    placeField(DirectionLabel, DirectionMemo, places.directions);
+    AddOKBtn->setGeometry(places.ok);
+    AddCancelBitBtn->setGeometry(places.cancel);
+    AddHelpBitBtn->setGeometry(places.help);
+
+    std::vector<QWidget*> order(before);
+    for (QWidget* w : {static_cast<QWidget*>(CourseComboBox), static_cast<QWidget*>(EffortComboBox),
+                       static_cast<QWidget*>(ServesEdit), static_cast<QWidget*>(TotalEdit),
+                       static_cast<QWidget*>(GroupComboBox), static_cast<QWidget*>(CuisineComboBox),
+                       static_cast<QWidget*>(TempComboBox), static_cast<QWidget*>(CommentEdit),
+                       static_cast<QWidget*>(IngredientMemo), static_cast<QWidget*>(DirectionMemo),
+                       static_cast<QWidget*>(AddOKBtn), static_cast<QWidget*>(AddCancelBitBtn),
+                       static_cast<QWidget*>(AddHelpBitBtn)})
+        order.push_back(w);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TRecipeEntryDlg::setClientSize(int width, int height)

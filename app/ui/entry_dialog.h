@@ -7,9 +7,14 @@
 // TotalEdit, userModified() of the memos. Typing limits apply to typing and
 // pasting only: text the program sets is never cut by the field.
 
+#include "data/recipe_fields.h"
 #include "settings/choice_lists.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
@@ -66,6 +71,11 @@ public:
     // The fields into a recipe, Windows-1252 and cut to each field's size.
     virtual void storeInto(RecipeRecord& r, StoreFields which) const;
 
+    // The control that holds a field (the name is the Add dialog's own).
+    virtual QWidget* fieldControl(RecordField f) const;
+    // Program text into a field's control (see setProgramText).
+    void setFieldText(RecordField f, const QString& text);
+
     // The combo box of one of the five lists.
     QComboBox* choiceBox(Choice list) const;
 
@@ -87,8 +97,24 @@ public:
     void ServesEditExit();
 
 protected:
+    // Where a dialog puts a field: its label's top-left corner and the
+    // field's rectangle.
+    struct FieldPlace {
+        QPoint label;
+        QRect field;
+    };
+    // The places of the shared controls in one dialog.
+    struct EntryPlaces {
+        FieldPlace course, effort, serves, total, group, cuisine, temp, comment, ingredients, directions;
+        QRect ok, cancel, help;
+    };
+    // Puts the shared controls at their places. The tab order runs through
+    // `before` (the dialog's own controls ahead of them), then the fields
+    // from Course to the directions, then the buttons.
+    void placeControls(const EntryPlaces& places, std::initializer_list<QWidget*> before = {});
     // A label at its place, sized to its caption.
     static void placeLabel(QLabel* label, int left, int top);
+    static void placeField(QLabel* label, QWidget* field, const FieldPlace& place);
     // The fixed client size of the dialog.
     void setClientSize(int width, int height);
 

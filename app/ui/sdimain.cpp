@@ -4,6 +4,7 @@
 
 #include "ui/hints.h"
 #include "ui/memo.h"
+#include "ui/sdimain_layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -80,9 +81,8 @@ void TRecipeForm::showRecipeCount(qsizetype count)
 
 void TRecipeForm::ClearDisplay()
 {
-    for (QLabel* l : {NameEdit, GroupEdit, CourseEdit, CuisineEdit, EffortEdit, TempEdit, TotalEdit, ServesEdit,
-                      CommentEdit})
-        l->clear();
+    for (const layout::ValueLabel& v : layout::kValueLabels)
+        (this->*v.member)->clear();
     IngredientMemo->clearLines();
     DirectionMemo->clearLines();
 }

@@ -2,6 +2,9 @@
 // Display All.
 #include "ui/sdimain.h"
 
+#include "data/recipe_fields.h"
+#include "ui/sdimain_layout.h"
+
 #include "data/field_text.h"
 #include "ui/memo.h"
 #include "ui/seam.h"
@@ -17,18 +20,11 @@ void TRecipeForm::DisplayInfo(const RecipeRecord* recipe)
         showMessage(MsgKind::Error, QStringLiteral("DisplayInfo: Bad pointer passed"));
         return;
     }
-    NameEdit->setText(textOf(recipe->Name));
-    GroupEdit->setText(textOf(recipe->Group));
-    CourseEdit->setText(textOf(recipe->Course));
-    CuisineEdit->setText(textOf(recipe->Cuisine));
-    EffortEdit->setText(textOf(recipe->Effort));
-    TempEdit->setText(textOf(recipe->Temp));
-    TotalEdit->setText(textOf(recipe->Total));
-    ServesEdit->setText(textOf(recipe->Serves));
-    CommentEdit->setText(textOf(recipe->Comment));
-    for (QLabel* l : {NameEdit, GroupEdit, CourseEdit, CuisineEdit, EffortEdit, TempEdit, TotalEdit, ServesEdit,
-                      CommentEdit})
+    for (const layout::ValueLabel& v : layout::kValueLabels) {
+        QLabel* l = this->*v.member;
+        l->setText(fieldText(*recipe, v.field));
         l->adjustSize();
+    }
 
     IngredientMemo->clearLines();
     DirectionMemo->clearLines();

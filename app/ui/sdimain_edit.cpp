@@ -130,14 +130,33 @@ void TRecipeForm::DeleteRecipeItemClick()
 
 namespace {
 
-// Asks for a word and adds it to a section of the settings file. The entry
-// dialogs show it from the next start.
-void AddChoiceItem(const SettingsFile& file, const QString& section, const QString& title, const QString& prompt)
+// The box each list's Add command shows.
+struct ChoiceAddBox {
+    const char* title;
+    const char* prompt;
+};
+
+ChoiceAddBox addBoxOf(Choice list)
 {
-    const std::optional<QString> text = seam().inputBox(title, prompt);
+    switch (list) {
+    case Choice::Course: return {"Add Course", "Enter the course to add"};
+    case Choice::Effort: return {"Add Effort Level", "Enter the effort level to add"};
+    case Choice::Group: return {"Add Group", "Enter the Group to add"};
+    case Choice::Cuisine: return {"Add Cuisine", "Enter the cuisine to add"};
+    case Choice::Temp: break;
+    }
+    return {"Add Serving Temp", "Enter the serving temp to add"};
+}
+
+// Asks for a word and adds it to the list's section of the settings file.
+// The entry dialogs show it from the next start.
+void AddChoiceItem(const SettingsFile& file, Choice list)
+{
+    const ChoiceAddBox box = addBoxOf(list);
+    const std::optional<QString> text = seam().inputBox(QString::fromLatin1(box.title), QString::fromLatin1(box.prompt));
     if (!text || text->isEmpty())
         return;
-    if (!addChoiceWord(file, section, text->left(kChoiceWordLength)))
+    if (!addChoiceWord(file, choiceSection(list), text->left(kChoiceWordLength)))
         throw CommandError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(file.fileName())));
 }
 
@@ -149,40 +168,16 @@ void TRecipeForm::LoadChoiceLists()
     // One reading of the file for the five lists (in the order of
     // choiceSections(), which is the order of Choice).
     const std::array<QStringList, 5> words = loadAllChoiceWords(*settingsFile);
-    for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp}) {
+    for (const Choice list : kAllChoices) {
         TRecipeEntryDlg::addChoices({AddRecipeDlg->choiceBox(list), EditRecipeDlg->choiceBox(list)},
                                     words[static_cast<std::size_t>(list)]);
     }
 }
 
-void TRecipeForm::AddCuisineClick()
-{
-    AddChoiceItem(*settingsFile, QStringLiteral("Cuisine"), QStringLiteral("Add Cuisine"),
-                  QStringLiteral("Enter the cuisine to add"));
-}
-
-void TRecipeForm::AddCourseClick()
-{
-    AddChoiceItem(*settingsFile, QStringLiteral("Course"), QStringLiteral("Add Course"),
-                  QStringLiteral("Enter the course to add"));
-}
-
-void TRecipeForm::AddEffortClick()
-{
-    AddChoiceItem(*settingsFile, QStringLiteral("Effort"), QStringLiteral("Add Effort Level"),
-                  QStringLiteral("Enter the effort level to add"));
-}
-
-void TRecipeForm::AddGroupClick()
-{
-    AddChoiceItem(*settingsFile, QStringLiteral("Group"), QStringLiteral("Add Group"),
-                  QStringLiteral("Enter the Group to add"));
-}
-
-void TRecipeForm::AddTempClick()
-{
-    AddChoiceItem(*settingsFile, QStringLiteral("Temp"), QStringLiteral("Add Serving Temp"),
-                  QStringLiteral("Enter the serving temp to add"));
-}
+void TRecipeForm::AddCuisineClick() { AddChoiceItem(*settingsFile, Choice::Cuisine); }
+void TRecipeForm::AddCourseClick() { AddChoiceItem(*settingsFile, Choice::Course); }
+void TRecipeForm::AddEffortClick() { AddChoiceItem(*settingsFile, Choice::Effort); }
+void TRecipeForm::AddGroupClick() { AddChoiceItem(*settingsFile, Choice::Group); }
+void TRecipeForm::AddTempClick() { AddChoiceItem(*settingsFile, Choice::Temp); }
 
 } // namespace cko

@@ -4,6 +4,7 @@
 // (sdimain_build.cpp): places, captions, hints, short-cuts, help numbers, the
 // command each one runs and the object name each one is found by.
 
+#include "data/recipe_fields.h"
 #include "ui/help_numbers.h"
 #include "ui/sdimain.h"
 
@@ -35,16 +36,16 @@ struct CaptionLabel {
 };
 
 inline constexpr CaptionLabel kCaptionLabels[] = {
-    {CKO_PART(NameLabel), "Recipe Name", 16, 40},
-    {CKO_PART(CuisineLabel), "Cuisine Type", 16, 56},
-    {CKO_PART(EffortLabel), "Amount of Effort", 16, 72},
-    {CKO_PART(TotalLabel), "Cooking Time", 16, 88},
-    {CKO_PART(ServesLabel), "Number Served", 16, 104},
+    {CKO_PART(NameLabel), fieldInfo(RecordField::Name).caption, 16, 40},
+    {CKO_PART(CuisineLabel), fieldInfo(RecordField::Cuisine).caption, 16, 56},
+    {CKO_PART(EffortLabel), fieldInfo(RecordField::Effort).caption, 16, 72},
+    {CKO_PART(TotalLabel), fieldInfo(RecordField::Total).caption, 16, 88},
+    {CKO_PART(ServesLabel), fieldInfo(RecordField::Serves).caption, 16, 104},
     {CKO_PART(Ingredients), "Ingredients", 16, 120},
-    {CKO_PART(CourseLabel), "Course Type", 336, 40},
-    {CKO_PART(GroupLabel), "Recipe Group", 336, 56},
-    {CKO_PART(TempLabel), "Serving Temp", 336, 72},
-    {CKO_PART(CommentLabel), "Comment", 336, 88},
+    {CKO_PART(CourseLabel), fieldInfo(RecordField::Course).caption, 336, 40},
+    {CKO_PART(GroupLabel), fieldInfo(RecordField::Group).caption, 336, 56},
+    {CKO_PART(TempLabel), fieldInfo(RecordField::Temp).caption, 336, 72},
+    {CKO_PART(CommentLabel), fieldInfo(RecordField::Comment).caption, 336, 88},
     {CKO_PART(Directions), "Directions", 336, 120},
 };
 
@@ -52,13 +53,16 @@ inline constexpr CaptionLabel kCaptionLabels[] = {
 struct ValueLabel {
     QLabel* TRecipeForm::*member;
     const char* name;
+    RecordField field;
     int left, top;
 };
 
 inline constexpr ValueLabel kValueLabels[] = {
-    {CKO_PART(NameEdit), 136, 40},    {CKO_PART(CuisineEdit), 136, 56}, {CKO_PART(EffortEdit), 136, 72},
-    {CKO_PART(TotalEdit), 136, 88},   {CKO_PART(ServesEdit), 136, 104}, {CKO_PART(CourseEdit), 456, 40},
-    {CKO_PART(GroupEdit), 456, 56},   {CKO_PART(TempEdit), 456, 72},    {CKO_PART(CommentEdit), 424, 88},
+    {CKO_PART(NameEdit), RecordField::Name, 136, 40},       {CKO_PART(CuisineEdit), RecordField::Cuisine, 136, 56},
+    {CKO_PART(EffortEdit), RecordField::Effort, 136, 72},   {CKO_PART(TotalEdit), RecordField::Total, 136, 88},
+    {CKO_PART(ServesEdit), RecordField::Serves, 136, 104},  {CKO_PART(CourseEdit), RecordField::Course, 456, 40},
+    {CKO_PART(GroupEdit), RecordField::Group, 456, 56},     {CKO_PART(TempEdit), RecordField::Temp, 456, 72},
+    {CKO_PART(CommentEdit), RecordField::Comment, 424, 88},
 };
 
 // The tool-bar buttons, 25 x 25 at the top of the tool bar: a picture
