@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -174,6 +175,12 @@ public:
 
         RecipeList list;
         const bool recipeFile = *o_.to == Format::RecipeFile;
+        // A merge holds the file's write lock from its read to its rename,
+        // so that another merge, the program's save or a settings write
+        // waits instead of losing what this one adds.
+        std::optional<WriteLock> lock;
+        if (o_.merge && o_.output != QLatin1String("-"))
+            lock.emplace(o_.output);
         if (o_.merge && o_.output != QLatin1String("-") && QFileInfo::exists(o_.output)) {
             progress_.show(QStringLiteral("reading %1").arg(o_.output), true);
             const FileOutcome read = readRecords(o_.output, list, shownBytes(QStringLiteral("reading %1").arg(o_.output)));

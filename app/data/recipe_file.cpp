@@ -33,7 +33,7 @@ private:
 
 FileResult FileResult::failed(Status status, int error)
 {
-    return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+    return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString(), {}};
 }
 
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
@@ -69,7 +69,10 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
     const auto size = static_cast<std::uint64_t>(file.size());
     if (size % kRecordSize != 0)
         return FileResult::failed(FileResult::Status::PartialRecord);
-    return readRecordBlocks(file.fd(), size, list, progress);
+    FileResult read = readRecordBlocks(file.fd(), size, list, progress);
+    if (read.ok())
+        read.stamp = file.stamp();
+    return read;
 }
 
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
@@ -85,8 +88,10 @@ FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, cons
         return true;
     });
     if (!result.ok)
-        return {FileResult::Status::WriteFailed, result.error};
-    return {};
+        return {FileResult::Status::WriteFailed, result.error, {}};
+    FileResult written;
+    written.stamp = result.stamp;
+    return written;
 }
 
 } // namespace cko

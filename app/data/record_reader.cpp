@@ -186,7 +186,7 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     if (more != 0)
         return readFailure(more < 0 ? errno : -1);
     if (size % kRecordSize != 0)
-        return {FileResult::Status::PartialRecord, QString()};
+        return FileResult::failed(FileResult::Status::PartialRecord);
     return {};
 }
 

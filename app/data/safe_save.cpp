@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +128,36 @@ bool resolveTarget(QByteArray path, QByteArray& resolved, int& error)
     return false;
 }
 
+FileStamp stampFrom(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// The file a save onto `path` replaces and its folder.
+bool targetOf(const QString& path, QByteArray& target, QByteArray& folder, QByteArray& name, int& error)
+{
+    if (!resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target, error))
+        return false;
+    const qsizetype slash = target.lastIndexOf('/');
+    folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    name = target.mid(slash + 1);
+    return true;
+}
+
+// The folders this process holds a write lock on, each with its count.
+std::mutex g_lockedMutex;
+std::map<std::pair<quint64, quint64>, int>& lockedFolders()
+{
+    static std::map<std::pair<quint64, quint64>, int> folders;
+    return folders;
+}
+
 // Hands every write to the file at once, so each is checked when it
 // happens; small writes are gathered into large blocks first.
 class FileSink final : public SaveSink {
@@ -192,13 +225,10 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
         result.error = QStringLiteral("No file name");
         return result;
     }
-    QByteArray target;
+    QByteArray target, folder, name;
     int error = 0;
-    if (!resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target, error))
+    if (!targetOf(path, target, folder, name, error))
         return fail(error);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
     if (name.isEmpty())
         return fail(EISDIR);
 
@@ -261,6 +291,9 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
         return discard(ECANCELED);
     if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
         return discard(errno);
+    struct stat written {};
+    if (::fstat(file.get(), &written) == 0)
+        result.stamp = stampFrom(written);
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
         int linked = -1;
@@ -305,6 +338,65 @@ void ignoreFileSizeSignal()
 #endif
 }
 
+FileStamp stampOf(const QString& path)
+{
+    QByteArray target, folder, name;
+    int error = 0;
+    struct stat st {};
+    if (!targetOf(path, target, folder, name, error) || ::stat(target.constData(), &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+WriteLock::WriteLock(const QString& path)
+{
+    QByteArray target, folder, name;
+    int error = 0;
+    if (!targetOf(path, target, folder, name, error))
+        return;
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+        return;
+    device_ = static_cast<quint64>(st.st_dev);
+    inode_ = static_cast<quint64>(st.st_ino);
+    {
+        const std::lock_guard guard(g_lockedMutex);
+        auto held = lockedFolders().find({device_, inode_});
+        if (held != lockedFolders().end()) {
+            ++held->second;
+            held_ = true;
+            return;
+        }
+    }
+    int r;
+    do
+        r = ::flock(dir.get(), LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    if (r != 0)
+        return;
+    const std::lock_guard guard(g_lockedMutex);
+    try {
+        lockedFolders()[{device_, inode_}] = 1;
+    } catch (...) {
+        return; // the descriptor closes, and the lock with it
+    }
+    fd_ = dir.release();
+    held_ = true;
+}
+
+WriteLock::~WriteLock()
+{
+    if (!held_)
+        return;
+    const std::lock_guard guard(g_lockedMutex);
+    const auto held = lockedFolders().find({device_, inode_});
+    if (held != lockedFolders().end() && --held->second == 0)
+        lockedFolders().erase(held);
+    if (fd_ >= 0)
+        ::close(fd_); // and the lock goes with it
+}
+
 ReadableFile::ReadableFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -327,6 +419,7 @@ ReadableFile::ReadableFile(const QString& path)
     }
     status_ = Status::Ok;
     size_ = static_cast<qint64>(st.st_size);
+    stamp_ = stampFrom(st);
     fd_ = fd.release();
 }
 

@@ -30,9 +30,50 @@ public:
     virtual bool write(const char* data, std::size_t size) = 0;
 };
 
+// What tells a file from another that has taken its name: its device,
+// inode, size and time of last change. A file that is replaced, or
+// written in place, gets a stamp of its own.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a save onto `path` would replace (through its
+// symbolic links); exists is false when there is none.
+FileStamp stampOf(const QString& path);
+
 struct SaveResult {
     bool ok = false;
     QString error; // the system's reason, for diagnostics; callers show their own text
+    FileStamp stamp; // of the new file, when ok
+};
+
+// Held by a writer from the moment it reads a file until the file's new
+// content has replaced it: an advisory lock (flock) on the file's folder,
+// taken by the converter's merge, every settings write and the program's
+// save, which wait for one another. The constructor waits for the lock.
+// A folder this process already holds is held once more without waiting;
+// a folder that cannot be locked (no permission to open it, a file system
+// without locks) leaves the writer to go on without. The lock goes with
+// the object.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+    int fd_ = -1;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };
 
 // Runs `writer` into a new file that replaces `path` on success. The writer
@@ -65,12 +106,14 @@ public:
     int error() const { return error_; }
     int fd() const { return fd_; }       // -1 unless Ok
     qint64 size() const { return size_; } // its size when it was opened
+    FileStamp stamp() const { return stamp_; } // when it was opened
 
 private:
     Status status_ = Status::Failed;
     int error_ = 0;
     int fd_ = -1;
     qint64 size_ = 0;
+    FileStamp stamp_;
 };
 
 // Reads a whole file of at most `maxSize` bytes.

@@ -8,6 +8,7 @@
 #include "ui/seam.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 #include <new>
 #include <optional>
@@ -56,12 +57,36 @@ std::optional<QString> chooseFile(const FileDialogOptions& options)
 
 } // namespace
 
+void TRecipeForm::rememberFile(const QString& name, const FileStamp& stamp)
+{
+    rememberedName_ = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    rememberedStamp_ = stamp;
+}
+
+bool TRecipeForm::mayReplace(const QString& name)
+{
+    if (rememberedName_.isEmpty() || !rememberedStamp_.exists || QFileInfo(name).absoluteFilePath() != rememberedName_)
+        return true;
+    const FileStamp now = stampOf(name);
+    if (!now.exists || now == rememberedStamp_)
+        return true;
+    return showMessage(MsgKind::Warning,
+                       QStringLiteral("The recipe file %1 was changed by another program since it was opened. "
+                                      "Replace it with this list?").arg(name),
+                       MsgButtons::YesNo)
+        == MsgResult::Yes;
+}
+
 bool TRecipeForm::readCurrentFile(const std::function<void()>& drop)
 {
     RecipeState& s = *state_;
+    rememberFile(QString(), {});
     try {
         return ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-            return ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); });
+            const FileResult read = ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+            if (read.ok())
+                rememberFile(s.CurrentFileName, read.stamp);
+            return read.ok(); });
     } catch (const std::bad_alloc&) {
         ReleaseAllRecipes(s.RecipeList);
         drop();
@@ -73,6 +98,7 @@ void TRecipeForm::NewitemClick()
 {
     RecipeState& s = *state_;
     s.CurrentFileName.clear();
+    rememberFile(QString(), {});
     s.Modified = false;
     setSaveControls(false);
     setOutputCommands(false);
@@ -119,10 +145,23 @@ void TRecipeForm::SaveItemClick()
     }
     if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
+        // Another writer of the file (the converter's merge) waits until
+        // this list has replaced it; and a file another program changed
+        // since it was read or written here is replaced only when the user
+        // says so.
+        const WriteLock lock(s.CurrentFileName);
+        if (!mayReplace(s.CurrentFileName)) {
+            updateNumberEdit();
+            return;
+        }
+        FileStamp written;
         if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-                return WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress).ok(); })) {
+                const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+                written = result.stamp;
+                return result.ok(); })) {
             s.Modified = false;
             setSaveControls(false);
+            rememberFile(s.CurrentFileName, written);
         } else {
             // The old file is left as it was; the changes stay in memory.
             lastSaveFailed_ = true;

@@ -1,8 +1,10 @@
 // cookorum-convert under the limits a user or a container may set: a
 // file-size limit, few descriptors, no new threads. Each run either works
 // or says why it wrote nothing, and the output file is whole: old or new.
+// Two merges into one file at once both arrive.
 #include "file_bytes.h"
 
+#include "data/recipe_file.h"
 #include "data/recipe_record.h"
 
 #include <QDir>
@@ -47,11 +49,11 @@ Run convertUnder(int resource, rlim_t limit, const QStringList& args)
 
 // A CSV file of `count` one-line recipes: enough for the converter to fit
 // them on several threads.
-QByteArray csvOf(int count)
+QByteArray csvOf(int count, const QByteArray& prefix = "Recipe ")
 {
     QByteArray csv = "Name,Ingredients\r\n";
     for (int i = 0; i < count; ++i)
-        csv += "Recipe " + QByteArray::number(i) + ",salt\r\n";
+        csv += prefix + QByteArray::number(i) + ",salt\r\n";
     return csv;
 }
 
@@ -62,6 +64,7 @@ class tst_limits : public QObject {
 private slots:
     void convertsOrSaysWhy_data();
     void convertsOrSaysWhy();
+    void twoMergesBothArrive();
 
 private:
     QTemporaryDir dir_;
@@ -103,6 +106,28 @@ void tst_limits::convertsOrSaysWhy()
     else
         QCOMPARE(test::readBytes(path("book.ckz")), old);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.ckz", "in.csv"}));
+}
+
+// Two merges into one recipe file started together: each waits for the
+// other's write, so the file ends with both sets of new recipes.
+void tst_limits::twoMergesBothArrive()
+{
+    QVERIFY(dir_.isValid());
+    test::writeBytes(path("a.csv"), csvOf(50, "Apple "));
+    test::writeBytes(path("b.csv"), csvOf(50, "Berry "));
+    for (int round = 0; round < 3; ++round) {
+        // 5,000 recipes there already: each merge reads and writes 17 MB.
+        test::writeBytes(path("book.ckz"), QByteArray(kRecordSize * 5000, '\0'));
+        QProcess a, b;
+        a.start(QStringLiteral(COOKORUM_CONVERT), {"--merge", path("a.csv"), "-o", path("book.ckz")});
+        b.start(QStringLiteral(COOKORUM_CONVERT), {"--merge", path("b.csv"), "-o", path("book.ckz")});
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        RecipeList list;
+        QVERIFY(ReadRecipeFile(path("book.ckz"), list));
+        QCOMPARE(list.count(), 5100);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_limits)
