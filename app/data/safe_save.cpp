@@ -236,6 +236,12 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(EISDIR);
+    // A FIFO, a device or a socket of that name is no file to replace with
+    // a regular one.
+    if (exists && !S_ISREG(old.st_mode)) {
+        result.error = QStringLiteral("Not a regular file");
+        return result;
+    }
 
     Fd dir(checked(Call::OpenFolder,
                    [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
@@ -246,7 +252,8 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
     // and synced, so that a crash midway leaves nothing behind; it then gets
     // a new name of its own beside the target (never opened through a link
     // placed there) and is renamed over the target. A file system without
-    // unnamed files gets a named one, created exclusively.
+    // unnamed files, or a system without /proc/self/fd to name one through,
+    // gets a named one, created exclusively.
     auto freshName = [&name] {
         static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         QByteArray n = name + '.';
@@ -254,47 +261,45 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
             n += digits[QRandomGenerator::global()->bounded(62)];
         return n;
     };
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
     Fd file;
     QByteArray temporary; // its name once it has one
-    file.adopt(checked(Call::CreateTemporary,
-                       [&] { return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); }));
-    const bool unnamed = file.valid();
-    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return fail(errno);
-    for (int attempt = 0; !unnamed && attempt < 100 && !file.valid(); ++attempt) {
-        temporary = freshName();
-        file.adopt(checked(Call::CreateTemporary, [&] {
-            return ::openat(dir.get(), temporary.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        }));
-        if (!file.valid() && errno != EEXIST)
-            return fail(errno);
-    }
-    if (!file.valid())
-        return fail(EEXIST);
     auto discard = [&](int why) {
         file.reset();
         if (!temporary.isEmpty())
             ::unlinkat(dir.get(), temporary.constData(), 0);
         return fail(why);
     };
+    // The content into the open file: 0, or the error that stopped it.
+    auto fill = [&]() -> int {
+        // The replaced file keeps its permissions.
+        if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
+            return errno;
+        FileSink sink(file.get());
+        const bool wrote = writer(sink);
+        if (!sink.drain() || sink.error())
+            return sink.error() ? sink.error() : EIO;
+        if (!wrote)
+            return ECANCELED;
+        if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
+            return errno;
+        struct stat written {};
+        if (::fstat(file.get(), &written) == 0)
+            result.stamp = stampFrom(written);
+        return 0;
+    };
 
-    // The replaced file keeps its permissions.
-    if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
-        return discard(errno);
-
-    FileSink sink(file.get());
-    const bool wrote = writer(sink);
-    if (!sink.drain() || sink.error())
-        return discard(sink.error() ? sink.error() : EIO);
-    if (!wrote)
-        return discard(ECANCELED);
-    if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
-        return discard(errno);
-    struct stat written {};
-    if (::fstat(file.get(), &written) == 0)
-        result.stamp = stampFrom(written);
-    if (unnamed) {
+    bool named = !canName;
+    if (!named) {
+        file.adopt(checked(Call::CreateTemporary,
+                           [&] { return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); }));
+        if (!file.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+        named = !file.valid();
+    }
+    if (!named) {
+        if (const int e = fill())
+            return discard(e);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
         int linked = -1;
         for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
@@ -304,13 +309,36 @@ SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& w
             });
             if (linked != 0 && errno != EEXIST) {
                 temporary.clear();
-                return discard(errno);
+                // No /proc to name the file through: the content goes
+                // again into a named file.
+                if (errno != ENOENT)
+                    return discard(errno);
+                file.reset();
+                named = true;
+                break;
             }
         }
-        if (linked != 0) {
+        if (linked != 0 && !named) {
             temporary.clear();
             return discard(EEXIST);
         }
+    }
+    if (named) {
+        for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+            temporary = freshName();
+            file.adopt(checked(Call::CreateTemporary, [&] {
+                return ::openat(dir.get(), temporary.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            }));
+            if (!file.valid() && errno != EEXIST)
+                return fail(errno);
+        }
+        if (!file.valid()) {
+            temporary.clear();
+            return fail(EEXIST);
+        }
+        if (const int e = fill())
+            return discard(e);
     }
     if (const int e = fileio::injected(Call::Close))
         return discard(e); // discard closes it

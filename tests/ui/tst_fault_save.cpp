@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 
 using namespace cko;
@@ -39,6 +41,8 @@ private slots:
     void saveThroughLink_data();
     void saveThroughLink();
     void saveOverFileSizeLimit();
+    void saveOntoWhatIsNotAFile_data();
+    void saveOntoWhatIsNotAFile();
 
 private:
     // Starts the program with `count` recipes in memory, not yet saved.
@@ -195,6 +199,48 @@ void TestFaultSave::saveThroughLink()
     }
     QCOMPARE(filesIn(dir_->filePath("here")), QStringList{"book.ckz"});
     QCOMPARE(filesIn(dir_->filePath("there")), QStringList{"real.ckz"});
+}
+
+void TestFaultSave::saveOntoWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("node"); // "fifo" or "device"
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a symbolic link to a FIFO") << "fifo" << true;
+    QTest::newRow("a character device") << "device" << false;
+}
+
+// Save As onto a FIFO or a device shows the error of a file that cannot be
+// written; the node stays what it was and the list stays unsaved.
+void TestFaultSave::saveOntoWhatIsNotAFile()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, throughLink);
+    const QString target = dir_->filePath("node");
+    const QByteArray name = QFile::encodeName(target);
+    if (node == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("making a device node needs root");
+        // The null device's numbers, in a node of this test's own.
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device nodes here (a container without the right to make them)");
+    }
+    QString path = target;
+    if (throughLink) {
+        path = dir_->filePath("book.ckz");
+        QVERIFY(QFile::link(target, path));
+    }
+    startWithRecipes(3);
+    RecipeState& s = RecipeForm->state();
+    save(path);
+    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QVERIFY(s.Modified);
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(node == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+    QCOMPARE(filesIn(dir_->path()), throughLink ? (QStringList{"book.ckz", "node"}) : QStringList{"node"});
 }
 
 namespace {
