@@ -30,10 +30,6 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 // is left behind.
 std::size_t recordBlocksInUse();
 
-// False under AddressSanitizer or Valgrind, where every record is an
-// allocation of its own so that the tool watches each one: no place is
-// shared or reused then.
-bool recordsShareBlocks();
 
 class RecipeList {
 public:

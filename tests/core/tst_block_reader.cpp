@@ -8,7 +8,9 @@
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,7 @@ private slots:
     void readsThatFailOrComeShort_data();
     void readsThatFailOrComeShort();
     void releasedPlacesAreTakenAgain();
+    void checkerSeesAReleasedRecord();
 
 private:
     QTemporaryDir dir_;
@@ -198,8 +201,6 @@ void TestBlockReader::readsThatFailOrComeShort()
 // record, so a long run of Add, Replace and Delete needs no more room.
 void TestBlockReader::releasedPlacesAreTakenAgain()
 {
-    if (!recordsShareBlocks())
-        QSKIP("every record is an allocation of its own under AddressSanitizer or Valgrind");
     const QString path = dir_.filePath(QStringLiteral("reuse.ckz"));
     test::writeBytes(path, recordBytes(2 * kBlock));
     RecipeList list;
@@ -226,5 +227,52 @@ void TestBlockReader::releasedPlacesAreTakenAgain()
     QCOMPARE(list.count(), 2 * kBlock);
 }
 
-QTEST_APPLESS_MAIN(TestBlockReader)
+namespace {
+
+constexpr char kReleasedChild[] = "COOKORUM_READ_RELEASED";
+
+// In the child: a record of a loaded block released, then read.
+int readReleased(const QString& path)
+{
+    RecipeList list;
+    if (!ReadRecipeFile(path, list))
+        return 2;
+    const volatile char* first = reinterpret_cast<const char*>(list.at(10));
+    list.removeAt(10);
+    const char byte = first[100];
+    (void)byte;
+    return 0; // the read went unnoticed
+}
+
+} // namespace
+
+// Under AddressSanitizer a record's place in a block is poisoned when the
+// record is released: reading it is reported.
+void TestBlockReader::checkerSeesAReleasedRecord()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    QSKIP("only AddressSanitizer reports the read (Valgrind: make test-valgrind)");
+#endif
+    const QString path = dir_.filePath(QStringLiteral("released.ckz"));
+    test::writeBytes(path, recordBytes(2 * kBlock));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kReleasedChild), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0, qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("use-after-poison")), qPrintable(err));
+}
+
+int main(int argc, char* argv[])
+{
+    const QString released = qEnvironmentVariable(kReleasedChild);
+    if (!released.isEmpty())
+        return readReleased(released);
+    QCoreApplication app(argc, argv);
+    TestBlockReader test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_block_reader.moc"
