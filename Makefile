@@ -4,6 +4,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 60
@@ -50,7 +51,7 @@ define need_packages
 endef
 
 .PHONY: all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
-        test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
+        test-asan test-tsan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
 
@@ -97,6 +98,14 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The core's and the converter's tests under ThreadSanitizer: the walks,
+# the threaded load and the converter's fitting on the program's own pool.
+test-tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest -L 'core|convert' --output-on-failure -j $(JOBS)
 
 # The whole suite on a build with coverage counters, then the line and
 # branch coverage of app/ and installer/ (gcovr); the report by file is in

@@ -41,7 +41,7 @@ int readerThreads(std::uint64_t bytes)
 {
     constexpr std::uint64_t kPerThread = 8u << 20;
     const std::uint64_t byBytes = std::max<std::uint64_t>(1, bytes / kPerThread);
-    return static_cast<int>(std::min<std::uint64_t>({byBytes, static_cast<std::uint64_t>(usableProcessors()), 8}));
+    return static_cast<int>(std::min<std::uint64_t>(byBytes, static_cast<std::uint64_t>(usableProcessors())));
 }
 
 namespace {

@@ -18,7 +18,8 @@ int usableProcessors();
 int walkParts(std::size_t items, std::size_t minPerPart);
 
 // Threads for reading a file of `bytes` bytes: one per 8 MB, at most the
-// processors (and at most 8: more only contend for the same memory).
+// processors (each also makes and first touches the memory it reads into,
+// which scales with the processors).
 int readerThreads(std::uint64_t bytes);
 
 // Worker threads the program has for its walks: made at the first call, as

@@ -276,6 +276,11 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
     return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
 }
 
+std::size_t recordsPerBlock()
+{
+    return kPlaces;
+}
+
 std::size_t recordBlocksInUse()
 {
     return g_blocksInUse.load(std::memory_order_relaxed);

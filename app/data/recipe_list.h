@@ -26,6 +26,9 @@ RecordPtr newRecord();
 // place is reused by the next new record.
 RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 
+// The most records allocateRecords gives at once: one block's worth.
+std::size_t recordsPerBlock();
+
 // The record blocks the process holds now, for tests that check that none
 // is left behind.
 std::size_t recordBlocksInUse();

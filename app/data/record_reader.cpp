@@ -5,6 +5,7 @@
 #include "data/parallel.h"
 #include "data/safe_save.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -56,34 +57,42 @@ bool runInOrder(const Run& r)
     return true;
 }
 
-// The runs of one load. Each run's records are owned from the moment they
-// exist: those not handed to the list are released when it goes, whatever
-// ends the load.
+// The runs of one load, one block's worth each. A run's records are made
+// by the reader that fills it, so that the block's pages are first touched
+// on that thread, and are owned from the moment they exist: those not
+// handed to the list are released when the runs go, whatever ends the load.
 class Runs {
 public:
-    Runs() = default;
+    explicit Runs(std::uint64_t records)
+    {
+        const std::uint64_t perRun = recordsPerBlock();
+        runs_.resize(static_cast<std::size_t>((records + perRun - 1) / perRun));
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            const std::uint64_t from = k * perRun;
+            runs_[k].count = static_cast<std::size_t>(std::min(perRun, records - from));
+            runs_[k].offset = from * kRecordSize;
+        }
+    }
     Runs(const Runs&) = delete;
     Runs& operator=(const Runs&) = delete;
     ~Runs()
     {
         for (Run& r : runs_)
-            for (std::size_t i = 0; i < r.count; ++i)
-                delete (r.first + i);
-    }
-
-    // A new run, with room for up to `wanted` records from byte `offset`.
-    void add(std::size_t wanted, std::uint64_t offset)
-    {
-        runs_.emplace_back();
-        std::size_t got = 0;
-        RecipeRecord* first = allocateRecords(wanted, got);
-        runs_.back().first = first;
-        runs_.back().count = got;
-        runs_.back().offset = offset;
+            if (r.first)
+                for (std::size_t i = 0; i < r.count; ++i)
+                    delete (r.first + i);
     }
 
     std::size_t size() const { return runs_.size(); }
     Run& operator[](std::size_t k) { return runs_[k]; }
+
+    // The records of run k, made by the calling thread (std::bad_alloc when
+    // there is no memory for them).
+    void make(std::size_t k)
+    {
+        std::size_t got = 0;
+        runs_[k].first = allocateRecords(runs_[k].count, got);
+    }
 
     // Hands the records of run k over to `list`.
     void handOver(std::size_t k, RecipeList& list)
@@ -103,10 +112,8 @@ private:
 FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const FileProgress& progress)
 {
     const std::uint64_t whole = size / kRecordSize;
-    // The room for every record first; if memory runs out, nothing is kept.
-    Runs runs;
-    for (std::uint64_t placed = 0; placed < whole; placed += runs[runs.size() - 1].count)
-        runs.add(static_cast<std::size_t>(whole - placed), placed * kRecordSize);
+    // The list's room first; if memory runs out, nothing is kept.
+    Runs runs(whole);
     list.reserve(list.records().size() + static_cast<std::size_t>(whole));
 
     // Each thread takes the next run until none is left; a failed read stops
@@ -145,6 +152,12 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
             const std::size_t k = next.fetch_add(1);
             if (k >= runs.size() || failed.load(std::memory_order_relaxed))
                 return;
+            try {
+                runs.make(k);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
             Run& r = runs[k];
             if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset, done)) {
                 int none = 0;

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <sched.h>
 #include <cstring>
 #include <set>
 #include <string>
@@ -58,6 +60,7 @@ private slots:
     void readsThatFailOrComeShort();
     void releasedPlacesAreTakenAgain();
     void checkerSeesAReleasedRecord();
+    void eachBlockIsMadeByItsReader();
 
 private:
     QTemporaryDir dir_;
@@ -230,6 +233,34 @@ void TestBlockReader::releasedPlacesAreTakenAgain()
 namespace {
 
 constexpr char kReleasedChild[] = "COOKORUM_READ_RELEASED";
+constexpr char kOneReaderChild[] = "COOKORUM_ONE_READER";
+
+// In the child, on one processor: the blocks there are at each read of a
+// four-block load, one line a read.
+int countBlocksAtEachRead(const QString& path)
+{
+    cpu_set_t all;
+    if (::sched_getaffinity(0, sizeof all, &all) != 0)
+        return 2;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+        return 2;
+    const std::size_t before = recordBlocksInUse();
+    fileio::setFaultHook([&](fileio::Call c) {
+        if (c == fileio::Call::ReadRecords)
+            std::printf("%zu\n", recordBlocksInUse() - before);
+        return 0;
+    });
+    RecipeList list;
+    const bool ok = ReadRecipeFile(path, list).ok();
+    fileio::setFaultHook({});
+    return ok ? 0 : 3;
+}
 
 // In the child: a record of a loaded block released, then read.
 int readReleased(const QString& path)
@@ -266,8 +297,31 @@ void TestBlockReader::checkerSeesAReleasedRecord()
     QVERIFY2(err.contains(QLatin1String("use-after-poison")), qPrintable(err));
 }
 
+// A load's blocks are made one at a time by the reader that fills each
+// (so that their pages are first touched there), not all before the first
+// read: with one reader, the first read has one block to fill.
+void TestBlockReader::eachBlockIsMadeByItsReader()
+{
+    const QString path = dir_.filePath(QStringLiteral("one reader.ckz"));
+    test::writeBytes(path, recordBytes(4 * kBlock));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kOneReaderChild), path);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    // Four runs and the probe behind the last record.
+    QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{"1", "2", "3", "4", "4"}));
+}
+
 int main(int argc, char* argv[])
 {
+    const QString oneReader = qEnvironmentVariable(kOneReaderChild);
+    if (!oneReader.isEmpty())
+        return countBlocksAtEachRead(oneReader);
     const QString released = qEnvironmentVariable(kReleasedChild);
     if (!released.isEmpty())
         return readReleased(released);
