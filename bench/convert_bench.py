@@ -6,11 +6,12 @@
 Generates DIR/recipes-N.mmf once (gen_recipes.py --format mmf; kept between
 runs), then runs, K times each with the input in the page cache, the whole
 `cookorum-convert recipes-N.mmf -o out.ckz` and its floor, a plain read of
-the same input and a write, fsync, rename and folder fsync of a file of the
-output's size, as the safe save does (bench_convert_floor), and prints the
-medians and their ratio.
+the same input and a write, fsync, rename and folder fsync of the bytes the
+converter wrote, as the safe save does (bench_convert_floor, checked to
+write the same file), and prints the medians and their ratio.
 """
 import argparse
+import filecmp
 import os
 import statistics
 import subprocess
@@ -69,10 +70,12 @@ def main():
             sys.exit("cookorum-convert failed:\n" + done.stderr.decode(errors="replace")[-2000:])
         ours.append(seconds)
         size = os.path.getsize(out)
-        seconds, done = timed([floor, source, str(size), floor_out])
+        done = subprocess.run([floor, source, out, floor_out], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if done.returncode != 0:
             sys.exit("bench_convert_floor failed")
-        floors.append(seconds)
+        floors.append(float(done.stdout.split()[0]))
+        if not filecmp.cmp(out, floor_out, shallow=False):
+            sys.exit("RESULTS DIFFER: the floor did not write the converter's bytes")
     last = subprocess.run([convert, source, "-o", out], stderr=subprocess.PIPE).stderr
     last = last.decode(errors="replace").strip().splitlines()[-1]
     os.remove(floor_out)
@@ -86,7 +89,7 @@ def main():
     print()
     rows = [("Figure", "Ours", "Floor", "Ratio", "Goal", "Met"),
             ("Convert %s Meal-Master recipes to .ckz" % "{:,}".format(args.count), "%.3f s" % a,
-             "read(2) of the input + write, fsync, rename, folder fsync of the output: %.3f s" % b,
+             "read(2) of the input + write, fsync, rename, folder fsync of the same output: %.3f s" % b,
              "%.2f" % ratio, "<= %.2f" % GOAL, "yes" if ratio <= GOAL else "NO")]
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"

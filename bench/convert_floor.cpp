@@ -1,9 +1,11 @@
-// The floor of the converter's figure: the same input read whole with
-// read(2), and a file of the output's size written with write(2), synced
-// with fsync(2), moved into place with rename(2) and its folder synced, as
-// the safe save does. Prints the seconds it took.
+// The floor of the converter's figure: the same bytes read and the same
+// bytes written, with the same syncs. The input is read with read(2) in
+// 1 MB pieces into one buffer; the bytes of the converter's output (read
+// from its file before the clock starts) are written into a new file with
+// write(2), synced with fsync(2), moved into place with rename(2) and the
+// folder synced, as the safe save does. Prints the seconds it took.
 //
-//     bench_convert_floor INPUT OUTPUT_BYTES OUTPUT
+//     bench_convert_floor INPUT OURS_OUTPUT OUTPUT
 
 #include <algorithm>
 #include <chrono>
@@ -15,37 +17,60 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+bool readWhole(const char* path, std::vector<char>& into)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    into.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s INPUT OUTPUT_BYTES OUTPUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s INPUT OURS_OUTPUT OUTPUT\n", argv[0]);
         return 2;
     }
+    std::vector<char> output;
+    if (!readWhole(argv[2], output))
+        return 1;
+
     const auto start = std::chrono::steady_clock::now();
     const int in = ::open(argv[1], O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0)
+    if (in < 0)
         return 1;
-    std::vector<char> input(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < input.size()) {
-        const ssize_t n = ::read(in, input.data() + got, input.size() - got);
-        if (n <= 0)
+    std::vector<char> piece(std::size_t(1) << 20);
+    unsigned char seen = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0)
             return 1;
-        got += static_cast<std::size_t>(n);
+        if (n == 0)
+            break;
+        seen ^= static_cast<unsigned char>(piece[static_cast<std::size_t>(n) - 1]); // the bytes are used
     }
     ::close(in);
 
-    const std::size_t size = std::strtoull(argv[2], nullptr, 10);
-    std::vector<char> output(size, 'r');
-    output[size / 2] = input.empty() ? 0 : input[input.size() / 2]; // the input is used
     const std::string temp = std::string(argv[3]) + ".floor-tmp";
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0)
         return 1;
     std::size_t put = 0;
-    while (put < size) {
-        const ssize_t n = ::write(out, output.data() + put, std::min<std::size_t>(size - put, 1 << 20));
+    while (put < output.size()) {
+        const ssize_t n = ::write(out, output.data() + put, std::min<std::size_t>(output.size() - put, 1 << 20));
         if (n <= 0)
             return 1;
         put += static_cast<std::size_t>(n);
@@ -59,6 +84,6 @@ int main(int argc, char* argv[])
     if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0)
         return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.6f\n", seconds);
+    std::printf("%.6f %u\n", seconds, static_cast<unsigned>(seen));
     return 0;
 }

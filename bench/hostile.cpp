@@ -257,7 +257,7 @@ int main(int argc, char** argv)
         endProgram();
         startProgram();
         measure("Customize: Add Cuisine, through the command", n, runs, [&] { writeFile(ini, text); },
-                [] { RecipeForm->AddCuisine->trigger(); });
+                [] { RecipeForm->findChild<QAction*>(QStringLiteral("AddCuisine"))->trigger(); });
         endProgram();
     }
     {

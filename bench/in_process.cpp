@@ -4,18 +4,25 @@
 // count; where ours splits a walk over the processors, the floor splits it
 // the same way (cko::runParts, the same parts).
 //
-//   open/*          ReadRecipeFile       | read(2) into one fresh buffer;
-//                                          several threads' pread(2) into one
-//                                          fresh mapping; warm and cold cache
-//   search_*        CollectByIngredient  | memmem over the lines in use in
-//                                          the records; memmem over the packed
-//                                          ingredient text; SQLite two ways
+//   open/*          ReadRecipeFile       | pread(2) on every processor, 16 MB
+//                                          chunks taken as they come, into one
+//                                          fresh mapping; the same with as many
+//                                          threads and fixed ranges as our
+//                                          reader; read(2) into one fresh
+//                                          buffer; warm and cold cache
+//   search_*        CollectByIngredient  | 16-byte loads over the lines in use
+//                                          in the records; memmem over those
+//                                          lines and over the packed ingredient
+//                                          text; SQLite, one database per part
+//                                          and one for all, two ways
 //   name*, find*    FindRecipe, CollectByName | binary search over a plain
 //                                          array of the names (sorted list);
-//                                          one memcmp pass (unsorted list)
+//                                          one memcmp pass, or one from the
+//                                          end to the first hit (unsorted)
 //   special/*       CollectSpecial       | memcmp pass over the fields
 //   insert/*        InsertRecipe         | memmove of the pointer array tail
-//   display_all/*   Display All          | copying the pointer array
+//   display_all/*   Display All, painted | the same window given the first
+//                                          recipe's texts directly, painted
 //   save/*          WriteRecipeFile      | write(2), fsync(2), rename(2), folder fsync(2)
 //
 // usage: cookorum_bench [benchmark flags] --file BIG.ckz --lines TEXT
@@ -25,11 +32,15 @@
 // Counters carry the results (recipes found), which run_bench.py compares.
 
 #include "data/parallel.h"
+#include "data/field_text.h"
 #include "data/recipe_file.h"
 #include "data/recipe_search.h"
+#include "ui/memo.h"
 #include "ui/sdimain.h"
+#include "open_floor.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,6 +60,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -215,6 +230,32 @@ void BM_OpenFloorThreads(benchmark::State& state, bool cold)
     state.counters["threads"] = threads;
 }
 
+// The goal's floor: every processor, 16 MB chunks taken as they come.
+void BM_OpenFloorAll(benchmark::State& state, bool cold)
+{
+    int threads = 1;
+    double recipes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(state, cold);
+        state.ResumeTiming();
+        bench::Mapping map;
+        try {
+            bench::readOnAllProcessors(g_file, map);
+        } catch (const std::exception& e) {
+            die(e.what());
+        }
+        benchmark::DoNotOptimize(map.data);
+        state.PauseTiming();
+        threads = map.threads;
+        recipes = static_cast<double>(map.size / cko::kRecordSize);
+        map.release();
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = threads;
+    state.counters["recipes"] = recipes;
+}
+
 void BM_Open(benchmark::State& state, bool cold)
 {
     cko::RecipeList list;
@@ -247,8 +288,8 @@ void BM_SearchIngredient(benchmark::State& state, const char* query, bool split)
     state.counters["found"] = static_cast<double>(out.size());
 }
 
-// The touch-the-lines floor: memmem over each line in use, where the record
-// holds it, a recipe counted at its first hit; the walk split as ours is.
+// A reference: memmem over each line in use, where the record holds it, a
+// recipe counted at its first hit; the walk split as ours is.
 void BM_TouchLines(benchmark::State& state, const char* query, bool split)
 {
     const cko::RecipeList& list = bigList();
@@ -274,6 +315,67 @@ void BM_TouchLines(benchmark::State& state, const char* query, bool split)
     }
     state.counters["found"] = static_cast<double>(found);
     state.counters["threads"] = parts;
+}
+
+// The headline floor: the lines in use of each record read with 16-byte
+// loads, the query's first and last bytes compared at 16 positions at once,
+// a candidate checked to lie inside one line's text; a recipe counted at
+// its first hit. The record a few places ahead is asked for early, the walk
+// split as ours is.
+void BM_WideLines(benchmark::State& state, const char* query, bool split)
+{
+#if defined(__SSE2__)
+    const cko::RecipeList& list = bigList();
+    const std::vector<cko::RecipeRecord*>& records = list.records();
+    const std::size_t m = std::strlen(query);
+    const int parts = split ? searchParts() : 1;
+    constexpr std::size_t slot = sizeof(cko::Line40);
+    const __m128i first = _mm_set1_epi8(query[0]);
+    const __m128i last = _mm_set1_epi8(query[m - 1]);
+    auto hit = [&](const cko::RecipeRecord& r) {
+        const int lines = r.ingredientLines();
+        const char* block = reinterpret_cast<const char*>(r.Ingredients);
+        const std::size_t span = static_cast<std::size_t>(lines) * slot;
+        for (std::size_t i = 0; i + m <= span; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i + m - 1));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            for (; mask; mask &= mask - 1) {
+                const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(mask));
+                const std::size_t line = p / slot, at = p % slot;
+                if (at == 0 || line >= static_cast<std::size_t>(lines)
+                    || at - 1 + m > static_cast<std::size_t>(r.Ingredients[line].size()))
+                    continue;
+                if (std::memcmp(block + p, query, m) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    long long found = 0;
+    for (auto _ : state) {
+        found = countInParts(records.size(), parts, [&](std::size_t begin, std::size_t end) {
+            long long c = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 8 < end) {
+                    const char* next = reinterpret_cast<const char*>(&records[i + 8]->IngredientCount);
+                    for (int k = 0; k < 5; ++k)
+                        __builtin_prefetch(next + 64 * k);
+                }
+                c += hit(*records[i]);
+            }
+            return c;
+        });
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = parts;
+#else
+    (void)query;
+    (void)split;
+    state.SkipWithError("built without SSE2");
+#endif
 }
 
 // The ingredient text as grep reads it: one text line per recipe, its
@@ -402,6 +504,78 @@ sqlite3* recipeTable()
     return db;
 }
 
+// The strong formulation split as our walk is: one in-memory database per
+// part, each holding the records of its part's range.
+const std::vector<sqlite3*>& recipeTablesInParts()
+{
+    static std::vector<sqlite3*> dbs;
+    if (!dbs.empty())
+        return dbs;
+    const cko::RecipeList& list = bigList();
+    const int parts = searchParts();
+    dbs.assign(static_cast<std::size_t>(parts), nullptr);
+    cko::runParts(static_cast<std::size_t>(list.count()), parts, [&](int k, std::size_t begin, std::size_t end) {
+        sqlite3*& db = dbs[static_cast<std::size_t>(k)];
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+            die("sqlite open");
+        sqliteExec(db, "CREATE TABLE recipe(lines BLOB)");
+        sqliteExec(db, "BEGIN");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO recipe VALUES (?1)", -1, &insert, nullptr);
+        std::string joined;
+        for (std::size_t i = begin; i < end; ++i) {
+            const cko::RecipeRecord& r = *list.at(static_cast<int>(i));
+            joined.clear();
+            for (int l = 0; l < r.ingredientLines(); ++l) {
+                if (l)
+                    joined += '\x1f';
+                joined += r.Ingredients[l].view();
+            }
+            sqlite3_bind_blob(insert, 1, joined.data(), static_cast<int>(joined.size()), SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                die("sqlite insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqliteExec(db, "COMMIT");
+    });
+    return dbs;
+}
+
+// The same statement in every part's database, each on the thread our walk
+// gives that part; the counts summed.
+void BM_SqliteParts(benchmark::State& state, const char* query)
+{
+    const std::vector<sqlite3*>& dbs = recipeTablesInParts();
+    const int parts = static_cast<int>(dbs.size());
+    std::vector<sqlite3_stmt*> stmts(dbs.size(), nullptr);
+    for (std::size_t k = 0; k < dbs.size(); ++k) {
+        if (sqlite3_prepare_v2(dbs[k], "SELECT count(*) FROM recipe WHERE instr(lines, ?1) > 0", -1, &stmts[k], nullptr)
+            != SQLITE_OK)
+            die("sqlite prepare");
+        sqlite3_bind_blob(stmts[k], 1, query, static_cast<int>(std::strlen(query)), SQLITE_STATIC);
+    }
+    std::vector<long long> counts(dbs.size());
+    long long found = 0;
+    for (auto _ : state) {
+        cko::runParts(static_cast<std::size_t>(parts), parts, [&](int k, std::size_t, std::size_t) {
+            sqlite3_stmt* stmt = stmts[static_cast<std::size_t>(k)];
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                die("sqlite step");
+            counts[static_cast<std::size_t>(k)] = sqlite3_column_int64(stmt, 0);
+            sqlite3_reset(stmt);
+        });
+        found = 0;
+        for (long long c : counts)
+            found += c;
+        benchmark::DoNotOptimize(found);
+    }
+    for (sqlite3_stmt* stmt : stmts)
+        sqlite3_finalize(stmt);
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = parts;
+}
+
 // instr() on blobs is an exact, case-sensitive byte search. The statement
 // is prepared once.
 void BM_Sqlite(benchmark::State& state, const char* query, bool strong)
@@ -485,7 +659,8 @@ void BM_FindRecipe(benchmark::State& state)
         overAllKeys(state, [&](const std::string& key) { return cko::FindRecipe(list, key) >= 0; }, checkedKeys(list));
 }
 
-// The Search By Name command's work: the lookup, then the collection.
+// The Search By Name command's work: the lookup, then the collection from
+// the place the lookup found.
 void BM_SearchByName(benchmark::State& state)
 {
     const cko::RecipeList& list = bigList();
@@ -494,8 +669,9 @@ void BM_SearchByName(benchmark::State& state)
     cko::SearchList out;
     auto search = [&](const std::string& name) {
         out.clear();
-        if (cko::FindRecipe(list, name) >= 0)
-            cko::CollectByName(list, name, out);
+        const int last = cko::FindRecipe(list, name);
+        if (last >= 0)
+            cko::CollectByName(list, name, last, out);
         return out.size();
     };
     for (auto _ : state) {
@@ -585,6 +761,35 @@ void BM_NamePass(benchmark::State& state)
     const std::size_t n = std::min(kWalkedKeys, countedKeys.size());
     for (std::size_t i = 0; i < n; ++i)
         found += static_cast<double>(pass(countedKeys[i]));
+    state.counters["found"] = found;
+    state.counters["keys"] = static_cast<double>(n);
+}
+
+// Unsorted list, FindRecipe's floor: what FindRecipe does, one memcmp per
+// record over the name where it stands, from the last record back to the
+// first hit.
+void BM_FindFromEndFloor(benchmark::State& state)
+{
+    const std::vector<cko::RecipeRecord*>& records = bigList().records();
+    const std::vector<std::string>& k = keys();
+    std::vector<std::string> countedKeys;
+    for (const std::string& key : k)
+        countedKeys.push_back(counted(key));
+    std::size_t next = 0;
+    auto find = [&](const std::string& key) {
+        for (std::size_t i = records.size(); i-- > 0;)
+            if (std::memcmp(&records[i]->Name, key.data(), key.size()) == 0)
+                return static_cast<long long>(i);
+        return -1LL;
+    };
+    for (auto _ : state) {
+        const long long at = find(countedKeys[next++ % countedKeys.size()]);
+        benchmark::DoNotOptimize(at);
+    }
+    double found = 0;
+    const std::size_t n = std::min(kWalkedKeys, countedKeys.size());
+    for (std::size_t i = 0; i < n; ++i)
+        found += find(countedKeys[i]) >= 0;
     state.counters["found"] = found;
     state.counters["keys"] = static_cast<double>(n);
 }
@@ -715,29 +920,83 @@ void BM_InsertFloor(benchmark::State& state)
 
 // ------------------------------------------------------------ display all
 
+// What a user gets from Display All: the command, then the window painted
+// with the first recipe. Before each run the display is blanked (untimed),
+// so that every run shows the recipe anew.
+void paintNow()
+{
+    QCoreApplication::sendPostedEvents();
+    cko::RecipeForm->repaint();
+}
+
+// A digest of what the window shows, which the runner compares.
+double shownDigest()
+{
+    const cko::TRecipeForm* f = cko::RecipeForm;
+    QString all;
+    for (const QLabel* l : {f->NameEdit, f->GroupEdit, f->CourseEdit, f->CuisineEdit, f->EffortEdit, f->TempEdit,
+                            f->TotalEdit, f->ServesEdit, f->CommentEdit})
+        all += l->text() + QLatin1Char('|') + QString::number(l->width()) + QLatin1Char('|');
+    all += f->IngredientMemo->toPlainText() + QLatin1Char('|') + f->DirectionMemo->toPlainText();
+    return static_cast<double>(qHash(all) % 1000000007u);
+}
+
 void BM_DisplayAll(benchmark::State& state)
 {
     cko::RecipeState& s = cko::RecipeForm->state();
     std::swap(s.RecipeList, bigList());
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        cko::RecipeForm->ClearDisplay();
+        paintNow();
+        state.ResumeTiming();
         cko::RecipeForm->DisplayAllRecipesClick();
+        paintNow();
+    }
     state.counters["found"] = static_cast<double>(s.SearchList.size());
+    state.counters["shown"] = shownDigest();
     s.SearchList.clear();
     std::swap(s.RecipeList, bigList());
 }
 
+// The floor: the same window, blanked the same way, given the first recipe's
+// texts directly (each label its text and size, each memo its whole text at
+// once), then painted; the list's records are already at hand, as the view
+// Display All makes of them.
 void BM_DisplayAllFloor(benchmark::State& state)
 {
     const cko::RecipeList& list = bigList();
-    std::vector<cko::RecipeRecord*> from(static_cast<std::size_t>(list.count()));
-    for (std::size_t i = 0; i < from.size(); ++i)
-        from[i] = list.at(static_cast<int>(i));
-    std::vector<cko::RecipeRecord*> to;
-    to.reserve(from.size());
+    cko::TRecipeForm* f = cko::RecipeForm;
     for (auto _ : state) {
-        to.assign(from.begin(), from.end());
-        benchmark::DoNotOptimize(to.data());
+        state.PauseTiming();
+        f->ClearDisplay();
+        paintNow();
+        state.ResumeTiming();
+        const cko::RecipeRecord* r = list.at(0);
+        f->NameEdit->setText(cko::textOf(r->Name));
+        f->GroupEdit->setText(cko::textOf(r->Group));
+        f->CourseEdit->setText(cko::textOf(r->Course));
+        f->CuisineEdit->setText(cko::textOf(r->Cuisine));
+        f->EffortEdit->setText(cko::textOf(r->Effort));
+        f->TempEdit->setText(cko::textOf(r->Temp));
+        f->TotalEdit->setText(cko::textOf(r->Total));
+        f->ServesEdit->setText(cko::textOf(r->Serves));
+        f->CommentEdit->setText(cko::textOf(r->Comment));
+        for (QLabel* l : {f->NameEdit, f->GroupEdit, f->CourseEdit, f->CuisineEdit, f->EffortEdit, f->TempEdit,
+                          f->TotalEdit, f->ServesEdit, f->CommentEdit})
+            l->adjustSize();
+        QString ingredients, directions;
+        for (const QString& line : cko::linesOf(r->ingredientLines(), r->Ingredients))
+            ingredients += line + QLatin1Char('\n');
+        for (const QString& line : cko::linesOf(r->directionLines(), r->Directions))
+            directions += line + QLatin1Char('\n');
+        f->IngredientMemo->setPlainText(ingredients);
+        f->DirectionMemo->setPlainText(directions);
+        paintNow();
     }
+    state.counters["found"] = static_cast<double>(list.count());
+    state.counters["shown"] = shownDigest();
+    f->ClearDisplay();
 }
 
 // ------------------------------------------------------------ save
@@ -839,11 +1098,15 @@ void registerSorted()
 {
     heavy("open/floor", [](benchmark::State& s) { BM_OpenFloor(s, false); });
     heavy("open/floor_threads", [](benchmark::State& s) { BM_OpenFloorThreads(s, false); });
+    heavy("open/floor_all", [](benchmark::State& s) { BM_OpenFloorAll(s, false); });
     heavy("open/ours", [](benchmark::State& s) { BM_Open(s, false); });
     for (const char* word : {"egg", "saffron"}) {
         const std::string w = word;
         light(("search_" + w + "/ours").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, true); });
         light(("search_" + w + "/ours_1").c_str(), [word](benchmark::State& s) { BM_SearchIngredient(s, word, false); });
+        light(("search_" + w + "/wide").c_str(), [word](benchmark::State& s) { BM_WideLines(s, word, true); });
+        light(("search_" + w + "/wide_1").c_str(), [word](benchmark::State& s) { BM_WideLines(s, word, false); });
+        light(("search_" + w + "/sqlite_parts").c_str(), [word](benchmark::State& s) { BM_SqliteParts(s, word); });
         light(("search_" + w + "/touch").c_str(), [word](benchmark::State& s) { BM_TouchLines(s, word, true); });
         light(("search_" + w + "/touch_1").c_str(), [word](benchmark::State& s) { BM_TouchLines(s, word, false); });
         light(("search_" + w + "/memmem").c_str(), [word](benchmark::State& s) { BM_PackedMemmem(s, word, true); });
@@ -871,6 +1134,7 @@ void registerUnsorted()
     light("find_recipe_unsorted/ours", BM_FindRecipe);
     light("search_name_unsorted/ours", BM_SearchByName);
     light("name_unsorted/floor", BM_NamePass);
+    light("find_unsorted/floor", BM_FindFromEndFloor);
 }
 
 void registerCold()
@@ -878,6 +1142,7 @@ void registerCold()
     // Three runs each: every one reads the whole file from the disk.
     heavy("open_cold/floor", [](benchmark::State& s) { BM_OpenFloor(s, true); }, std::min(g_reps, 3));
     heavy("open_cold/floor_threads", [](benchmark::State& s) { BM_OpenFloorThreads(s, true); }, std::min(g_reps, 3));
+    heavy("open_cold/floor_all", [](benchmark::State& s) { BM_OpenFloorAll(s, true); }, std::min(g_reps, 3));
     heavy("open_cold/ours", [](benchmark::State& s) { BM_Open(s, true); }, std::min(g_reps, 3));
 }
 

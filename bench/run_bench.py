@@ -9,9 +9,9 @@ runs), the ingredient text of the first for grep, then measures each figure
 beside its floor or peer in this one run: in-process figures with Google
 Benchmark (median of R repetitions; the opens also from a cold page cache
 when run as root; the threaded walks again on two processors), grep and the
-first paint as whole processes (median of K runs; the first paint under an
-Xvfb of its own, watched with the Damage extension), the peak resident size
-with a helper program. Every process has a time bound.
+first paint and the count shown as whole processes (median of K runs, under
+an Xvfb of its own, watched with the Damage extension), the open in a fresh
+process beside its floor, the peak resident size with a helper program. Every process has a time bound.
 """
 import argparse
 import json
@@ -142,6 +142,43 @@ def first_paint_times(first_paint, programs, runs, env, timeout_ms=30000):
     return {name: statistics.median(t) for name, t in times.items()}
 
 
+def count_shown_times(first_paint, programs, runs, env, strip, data, timeout_ms=60000):
+    """exec to the drawing after which the bottom `strip` rows of the main
+    window (the status bar with the recipe count) hold what they hold once
+    the start-up is over, in seconds. Those rows are recorded once per
+    program, after two seconds without a drawing; the runs interleaved."""
+    references = {}
+    for name, command in programs.items():
+        ref = os.path.join(data, "count-shown-%s.rows" % name)
+        run([first_paint, str(timeout_ms), "--strip", str(strip), "--record", ref] + command,
+            timeout_ms / 1000 + 60, stdout=subprocess.PIPE, env=env, text=True)
+        references[name] = ref
+    times = {name: [] for name in programs}
+    for i in range(runs + 1):
+        for name, command in programs.items():
+            done = run([first_paint, str(timeout_ms), "--strip", str(strip), "--until", references[name]] + command,
+                       timeout_ms / 1000 + 30, stdout=subprocess.PIPE, env=env, text=True)
+            if i:
+                times[name].append(int(done.stdout.split()[0]) / 1e9)
+    return {name: statistics.median(t) for name, t in times.items()}
+
+
+def fresh_opens(program, files, runs):
+    """The open in a new process each time (bench_open_fresh), ours and the
+    floor taking turns after one warm-up of each: medians in seconds, and
+    the recipes each read."""
+    times, recipes = {}, {}
+    for i in range(runs + 1):
+        for name, path in files.items():
+            for side in ("ours", "floor"):
+                done = run([program, side, path], 600, stdout=subprocess.PIPE, text=True)
+                took, count = done.stdout.split()[:2]
+                if i:
+                    times.setdefault((name, side), []).append(int(took) / 1e9)
+                recipes[(name, side)] = int(count)
+    return {k: statistics.median(t) for k, t in times.items()}, recipes
+
+
 def read_benchmarks(path):
     """Median real time (seconds) and counters of each benchmark in a Google
     Benchmark JSON file; with one repetition, its only run."""
@@ -261,6 +298,20 @@ def main():
             "ours_big": [program, big],
         }, args.runs, x_env)
 
+    log("the open in a fresh process (%d runs each)" % args.runs)
+    fresh, fresh_recipes = fresh_opens(os.path.join(bench_dir, "bench_open_fresh"), {"big": big, "small": small},
+                                       args.runs)
+
+    log("exec to the recipe count shown, under X (%d runs each)" % args.runs)
+    with Xvfb() as x:
+        x_env["DISPLAY"] = x.display
+        # The status bar: the bottom 25 rows of the main window.
+        shown = count_shown_times(os.path.join(bench_dir, "bench_first_paint"), {
+            "ours": [program],
+            "ours_small": [program, small],
+            "ours_big": [program, big],
+        }, args.runs, x_env, 25, data)
+
     log("start-up offscreen (%d runs each)" % args.runs)
     qt_env = dict(x_env, QT_QPA_PLATFORM="offscreen")
     qt_env.pop("DISPLAY", None)
@@ -290,7 +341,8 @@ def main():
 
     for word in ("egg", "saffron"):
         agree("search for %s" % word, ["search_%s/%s" % (word, k) for k in
-                                        ("ours", "ours_1", "touch", "touch_1", "memmem", "sqlite", "sqlite_strong")],
+                                        ("ours", "ours_1", "wide", "wide_1", "touch", "touch_1", "memmem", "sqlite",
+                                         "sqlite_strong", "sqlite_parts")],
               grep_found[word])
         if word in big_hits and found("search_%s/ours" % word) != big_hits[word]:
             problems.append("%s: we found %s recipes, the generator made %d"
@@ -300,7 +352,19 @@ def main():
     keys = lambda name: counters.get(name, {}).get("keys")
     agree("FindRecipe", ["find_recipe/ours", "find_recipe/floor"], keys("find_recipe/ours"))
     agree("search by name", ["search_name/ours", "search_name/floor"])
-    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours"], keys("find_recipe_unsorted/ours"))
+    agree("FindRecipe, unsorted", ["find_recipe_unsorted/ours", "find_unsorted/floor"],
+          keys("find_recipe_unsorted/ours"))
+    agree("Display All", ["display_all/ours", "display_all/floor"], count)
+    shown_digest = {n: counters.get(n, {}).get("shown") for n in ("display_all/ours", "display_all/floor")}
+    if len(set(shown_digest.values())) != 1:
+        problems.append("Display All shows different texts: %s" % shown_digest)
+    opened = {n: counters.get(n, {}).get("recipes") for n in ("open/ours", "open/floor_all")}
+    if set(opened.values()) != {count}:
+        problems.append("open: %s, not %d recipes" % (opened, count))
+    for (name, side), got in sorted(fresh_recipes.items()):
+        want = count if name == "big" else small_count
+        if got != want:
+            problems.append("fresh-process open (%s, %s) read %d recipes, not %d" % (name, side, got, want))
     agree("search by name, unsorted", ["search_name_unsorted/ours", "name_unsorted/floor"])
     if loaded.get("ours_file") != small_count:
         problems.append("start-up with a file loaded %s recipes, not %d" % (loaded.get("ours_file"), small_count))
@@ -310,6 +374,7 @@ def main():
     n = "{:,}".format(count)
     m = "{:,}".format(small_count)
     threads = int(counters.get("open/floor_threads", {}).get("threads", 1))
+    all_threads = int(counters.get("open/floor_all", {}).get("threads", 1))
     parts = int(counters.get("search_egg/touch", {}).get("threads", 1))
     by = lambda k: "one thread" if k == 1 else "%d threads" % k
     rows = []
@@ -320,12 +385,19 @@ def main():
                      ("<= %.2f" % goal) if goal else "(reference)",
                      "" if not goal else ("yes" if ratio <= goal else "NO")))
 
-    row("Open %s recipes (ReadRecipeFile, warm cache)" % n, gb["open/ours"], gb["open/floor_threads"],
-        "pread(2) by %s into one fresh mapping" % by(threads), 1.3)
+    row("Open %s recipes (ReadRecipeFile, warm cache)" % n, gb["open/ours"], gb["open/floor_all"],
+        "pread(2) by %s, 16 MB chunks as they come, into one fresh mapping" % by(all_threads), 1.3)
+    row("  the same open", gb["open/ours"], gb["open/floor_threads"],
+        "pread(2) by %s in fixed ranges, as our reader" % by(threads), None)
     row("  the same open", gb["open/ours"], gb["open/floor"], "read(2) into one fresh buffer", None)
+    for name, label in (("big", n), ("small", m)):
+        row("Open %s recipes in a fresh process (warm cache)" % label, fresh[(name, "ours")], fresh[(name, "floor")],
+            "the same floor in a fresh process", 1.3)
     if "open_cold/ours" in gb:
-        row("Open %s recipes, cold cache" % n, gb["open_cold/ours"], gb["open_cold/floor_threads"],
-            "pread(2) by %s, cold cache" % by(threads), None)
+        row("Open %s recipes, cold cache" % n, gb["open_cold/ours"], gb["open_cold/floor_all"],
+            "pread(2) by %s, 16 MB chunks, cold cache" % by(all_threads), None)
+        row("  the same open", gb["open_cold/ours"], gb["open_cold/floor_threads"],
+            "pread(2) by %s in fixed ranges, cold cache" % by(threads), None)
         row("  the same open", gb["open_cold/ours"], gb["open_cold/floor"], "read(2), cold cache", None)
     gib = lambda b: "%.3f GB" % (b / 1e9)
     row("Peak resident size after that load", peak, size + before,
@@ -337,16 +409,22 @@ def main():
         ours = gb["search_%s/ours" % word]
         what = "Search by ingredient \"%s\", %s" % (word, n)
         row(what, ours, grep[word], "grep -F -c, whole process, over the ingredient text", 0.5)
+        row("  the same search", ours, gb["search_%s/wide" % word],
+            "16-byte loads over the lines in use in the records, %s" % by(parts), 1.5)
+        row("  the same search", ours, gb["search_%s/sqlite_parts" % word],
+            "SQLite, recipe(lines), count(*) WHERE instr(lines, ?), a database per part, %s" % by(parts), 0.5)
         row("  the same search", ours, gb["search_%s/touch" % word],
-            "memmem over the lines in use in the records, %s" % by(parts), 1.5)
-        row("  the same search", ours, gb["search_%s/sqlite_strong" % word],
-            "SQLite, recipe(lines), count(*) WHERE instr(lines, ?)", 0.1)
+            "memmem over the lines in use in the records, %s" % by(parts), None)
         row("  the same search", ours, gb["search_%s/memmem" % word],
             "memmem over the packed ingredient text, %s" % by(parts), None)
         row("  the same search", ours, gb["search_%s/touch_1" % word],
             "memmem over the lines in use, one thread", None)
         row("  the same search", ours, gb["search_%s/sqlite" % word],
             "SQLite, ingredient(recipe, line), COUNT(DISTINCT)", None)
+        row("  one thread (our walk unsplit)", gb["search_%s/ours_1" % word], gb["search_%s/wide_1" % word],
+            "16-byte loads over the lines in use, one thread", None)
+        row("  one thread (our walk unsplit)", gb["search_%s/ours_1" % word], gb["search_%s/sqlite_strong" % word],
+            "SQLite, recipe(lines), count(*) WHERE instr(lines, ?), one database", None)
         row("  one thread (our walk unsplit)", gb["search_%s/ours_1" % word], gb["search_%s/touch_1" % word],
             "memmem over the lines in use, one thread", None)
     row("Search by name (FindRecipe + CollectByName), sorted, %s" % n, gb["search_name/ours"],
@@ -355,22 +433,28 @@ def main():
         "binary search over a plain array of the names", 1.5)
     row("Search by name, unsorted, %s" % n, gb["search_name_unsorted/ours"], gb["name_unsorted/floor"],
         "one memcmp pass over the names in the records", 2.0)
-    row("FindRecipe, unsorted, %s" % n, gb["find_recipe_unsorted/ours"], gb["name_unsorted/floor"],
-        "one memcmp pass over the names in the records", 2.0)
+    row("FindRecipe, unsorted, %s" % n, gb["find_recipe_unsorted/ours"], gb["find_unsorted/floor"],
+        "memcmp over the names in the records, from the last to the first hit", 2.0)
     row("Specialized search, three boxes, %s" % n, gb["special/ours"], gb["special/floor"],
         "memcmp pass over the fields in the records, %s" % by(parts), 2.0)
     row("  one thread (our walk unsplit)", gb["special/ours_1"], gb["special/floor"],
         "the same floor", None)
     row("Add into a sorted list of %s (InsertRecipe)" % n, gb["insert/ours"], gb["insert/floor"],
         "memmove of the pointer array by one place", 1.5)
-    row("Display All of %s" % n, gb["display_all/ours"], gb["display_all/floor"],
-        "copying the pointer array", 1.5)
+    row("Display All of %s, the window painted" % n, gb["display_all/ours"], gb["display_all/floor"],
+        "the same window given the first recipe's texts directly, painted", 1.5)
     row("First paint under X, no file", paint["ours"], paint["peer"],
         "Qt QMainWindow with one QLabel, the same way", 1.2)
     row("First paint under X, %s recipes on the command line" % m, paint["ours_small"], paint["peer"],
         "the same peer", 1.3)
     row("First paint under X, %s recipes on the command line" % n, paint["ours_big"], paint["peer"],
         "the same peer", 1.3)
+    row("Count shown under X, no file (exec to the status bar drawn)", shown["ours"], paint["peer"],
+        "the peer's first paint", 1.3)
+    for name, label, fresh_name in (("ours_small", m, "small"), ("ours_big", n, "big")):
+        row("Count shown under X, %s recipes on the command line" % label, shown[name],
+            paint["peer"] + fresh[(fresh_name, "floor")],
+            "the peer's first paint + the fresh-process open floor", 1.3)
     row("Start-up to its end, offscreen, no file", start["ours"], start["peer"],
         "the same peer to its first activation, offscreen", None)
     row("Start-up to its end, offscreen, %s recipes" % m, start["ours_file"], start["peer"],

@@ -2,6 +2,7 @@
 #include "readers.h"
 
 #include "data/recipe_fields.h"
+#include "data/recipe_record.h"
 
 #include <QFileInfo>
 
@@ -71,6 +72,40 @@ bool isCsvHeader(QByteArrayView line)
     return false;
 }
 
+bool looksLikeRecords(QByteArrayView bytes, bool namedAsRecords)
+{
+    if (bytes.isEmpty() || bytes.size() % qsizetype(kRecordSize) != 0)
+        return false;
+    // Its name says so and its size agrees.
+    if (namedAsRecords)
+        return true;
+    // Else every record must be one the program writes: each text no longer
+    // than its field, each count of lines from 0 to 40.
+    for (qsizetype at = 0; at < bytes.size(); at += qsizetype(kRecordSize)) {
+        const auto* r = reinterpret_cast<const RecipeRecord*>(bytes.data() + at);
+        const auto fits = [](const auto& field) { return int(field.length) <= field.capacity; };
+        if (!fits(r->Name) || !fits(r->Group) || !fits(r->Course) || !fits(r->Cuisine) || !fits(r->Effort)
+            || !fits(r->Temp) || !fits(r->Total) || !fits(r->Serves) || !fits(r->Comment))
+            return false;
+        const int ingredients = r->IngredientCount.get(), directions = r->DirectionCount.get();
+        if (ingredients < 0 || ingredients > kMaxLines || directions < 0 || directions > kMaxLines)
+            return false;
+        for (int i = 0; i < kMaxLines; ++i)
+            if (!fits(r->Ingredients[i]) || !fits(r->Directions[i]))
+                return false;
+    }
+    return true;
+}
+
+bool isHtml(QByteArrayView start)
+{
+    if (!start.startsWith('<'))
+        return false;
+    const QByteArrayView head = start.first(std::min<qsizetype>(start.size(), 64 * 1024));
+    return startsWithNoCase(head, "<!doctype html") || containsNoCase(head, "<html")
+        || containsNoCase(head, "application/ld+json");
+}
+
 // The copy text's k-th label without its padding ("Recipe name:").
 QByteArrayView copyLabelWord(std::size_t k)
 {
@@ -79,28 +114,34 @@ QByteArrayView copyLabelWord(std::size_t k)
 
 } // namespace
 
-std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
+std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName)
 {
-    const QByteArrayView start = trimmedStart(head);
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    // Records first: a record's text may hold anything, a header line of
+    // another format among it.
+    if (looksLikeRecords(bytes, ext == u"ckz"))
+        return Format::RecipeFile;
+
+    const QByteArrayView start = trimmedStart(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)));
     const QList<QByteArrayView> lines = headLines(start, 400);
 
+    if (start.startsWith("{") || start.startsWith("["))
+        return Format::JsonLd;
+    if (lines.size() >= 2 && lines[0].startsWith(copyLabelWord(0)) && lines[1].startsWith(copyLabelWord(1)))
+        return Format::Clipboard;
+    // A header row first: its fields may mention anything further down.
+    if (!lines.isEmpty() && isCsvHeader(lines[0]))
+        return Format::Csv;
     for (QByteArrayView line : lines) {
         if (isMealMasterHeader(line))
             return Format::MealMaster;
         if (QByteArray(line.data(), line.size()).simplified().contains("Exported from MasterCook"))
             return Format::MasterCook;
     }
-    if (start.startsWith("{") || start.startsWith("["))
-        return Format::JsonLd;
-    if ((startsWithNoCase(start, "<html") || startsWithNoCase(start, "<!DOCTYPE"))
-        && containsNoCase(head, "application/ld+json"))
+    // Any HTML page: its recipes are the JSON-LD it holds, maybe none.
+    if (isHtml(start))
         return Format::HtmlJsonLd;
-    if (lines.size() >= 2 && lines[0].startsWith(copyLabelWord(0)) && lines[1].startsWith(copyLabelWord(1)))
-        return Format::Clipboard;
-    if (!lines.isEmpty() && isCsvHeader(lines[0]))
-        return Format::Csv;
 
-    const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == u"ckz")
         return Format::RecipeFile;
     if (ext == u"mmf" || ext == u"mm")
@@ -109,8 +150,6 @@ std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName)
         return Format::MasterCook;
     if (ext == u"json" || ext == u"jsonld")
         return Format::JsonLd;
-    if (ext == u"html" || ext == u"htm")
-        return Format::HtmlJsonLd;
     if (ext == u"csv")
         return Format::Csv;
     return std::nullopt;

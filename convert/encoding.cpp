@@ -61,12 +61,27 @@ QByteArrayView withoutBom(QByteArrayView b)
 
 } // namespace
 
+std::optional<QStringDecoder::Encoding> utf16ByMark(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 QString decodeInput(QByteArrayView bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Auto:
-        // Well formed: no overlong forms, no surrogates, nothing above U+10FFFF.
-        if (bytes.isValidUtf8())
+        if (const std::optional<QStringDecoder::Encoding> utf16 = utf16ByMark(bytes)) {
+            QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
+            return decoder.decode(bytes.sliced(2));
+        }
+        // Well formed: no overlong forms, no surrogates, nothing above
+        // U+10FFFF. A byte-order mark says UTF-8 even when a sequence after
+        // it is not: that one becomes U+FFFD, which the fitting reports.
+        if (bytes.startsWith("\xEF\xBB\xBF") || bytes.isValidUtf8())
             return QString::fromUtf8(withoutBom(bytes));
         return ansi::toUnicode(std::string_view(bytes.data(), std::size_t(bytes.size())));
     case Encoding::Utf8:

@@ -36,51 +36,234 @@ struct Label {
     }
 };
 
+// Characters without a byte in Windows-1252 that have a spelling there of
+// the same meaning, in code point order. Fractions are marked: after a digit
+// they are set off by a blank ("1⅓" is "1 1/3").
+struct Fallback {
+    char16_t ch;
+    const char16_t* text;
+    bool fraction = false;
+};
+constexpr Fallback kFallbacks[] = {
+    {0x02BC, u"'"},                                      // modifier letter apostrophe
+    {0x02DA, u"\u00B0"},                                 // ring above, written for degrees
+    {0x03BC, u"\u00B5"},                                 // Greek mu, as in "μg"
+    {0x2000, u" "}, {0x2001, u" "}, {0x2002, u" "}, {0x2003, u" "}, {0x2004, u" "}, {0x2005, u" "},
+    {0x2006, u" "}, {0x2007, u" "}, {0x2008, u" "}, {0x2009, u" "}, {0x200A, u" "}, // spaces
+    {0x200B, u""}, {0x200C, u""}, {0x200D, u""},          // zero-width space and joiners
+    {0x2010, u"-"}, {0x2011, u"-"}, {0x2012, u"-"},       // hyphen, non-breaking hyphen, figure dash
+    {0x2015, u"\u2014"},                                 // horizontal bar
+    {0x201B, u"'"}, {0x201F, u"\""},                     // reversed quotation marks
+    {0x2023, u"\u2022"},                                 // triangular bullet
+    {0x2028, u" "}, {0x2029, u" "},                      // line and paragraph separators
+    {0x202F, u" "},                                      // narrow no-break space
+    {0x2032, u"'"}, {0x2033, u"\""}, {0x2034, u"'''"},   // primes: feet and minutes, inches and seconds
+    {0x2043, u"-"},                                      // hyphen bullet
+    {0x2044, u"/"},                                      // fraction slash
+    {0x205F, u" "}, {0x2060, u""},                       // medium space, word joiner
+    {0x2103, u"\u00B0C"},                                // degree Celsius
+    {0x2109, u"\u00B0F"},                                // degree Fahrenheit
+    {0x2113, u"l"},                                      // script l, for litres
+    {0x2116, u"No."},                                    // numero sign
+    {0x212A, u"K"},                                      // Kelvin sign
+    {0x2150, u"1/7", true}, {0x2151, u"1/9", true}, {0x2152, u"1/10", true}, {0x2153, u"1/3", true},
+    {0x2154, u"2/3", true}, {0x2155, u"1/5", true}, {0x2156, u"2/5", true}, {0x2157, u"3/5", true},
+    {0x2158, u"4/5", true}, {0x2159, u"1/6", true}, {0x215A, u"5/6", true}, {0x215B, u"1/8", true},
+    {0x215C, u"3/8", true}, {0x215D, u"5/8", true}, {0x215E, u"7/8", true}, {0x215F, u"1/", true},
+    {0x2189, u"0/3", true},
+    {0x2212, u"-"},                                      // minus sign
+    {0x2215, u"/"},                                      // division slash
+    {0x2217, u"*"},                                      // asterisk operator
+    {0x2219, u"\u00B7"},                                 // bullet operator
+    {0x2248, u"~"},                                      // almost equal: about
+    {0x2264, u"<="}, {0x2265, u">="},
+    {0x22C5, u"\u00B7"},                                 // dot operator
+    {0x2715, u"\u00D7"}, {0x2716, u"\u00D7"},            // multiplication x
+    {0x3000, u" "},                                      // ideographic space
+    {0xFEFF, u""},                                       // zero-width no-break space
+};
+
+constexpr bool inOrder()
+{
+    for (std::size_t i = 1; i < std::size(kFallbacks); ++i)
+        if (kFallbacks[i - 1].ch >= kFallbacks[i].ch)
+            return false;
+    return true;
+}
+static_assert(inOrder(), "the table is looked up by halves");
+
+const Fallback* fallbackFor(char16_t ch)
+{
+    const auto it = std::lower_bound(std::begin(kFallbacks), std::end(kFallbacks), ch,
+                                     [](const Fallback& f, char16_t c) { return f.ch < c; });
+    return it != std::end(kFallbacks) && it->ch == ch ? it : nullptr;
+}
+
+// The control characters, but for the five that stand for the bytes
+// Windows-1252 leaves unassigned, which are the record's own.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0 && ansi::fromChar(char16_t(c)) < 0);
+}
+
+// A superscript or subscript digit's value, or -1.
+int smallDigit(char32_t c)
+{
+    switch (c) {
+    case 0x2070: case 0x2080: return 0;
+    case 0x00B9: case 0x2081: return 1;
+    case 0x00B2: case 0x2082: return 2;
+    case 0x00B3: case 0x2083: return 3;
+    default: break;
+    }
+    if (c >= 0x2074 && c <= 0x2079)
+        return int(c - 0x2070);
+    if (c >= 0x2084 && c <= 0x2089)
+        return int(c - 0x2080);
+    return -1;
+}
+
+bool isFractionSlash(char16_t c) { return c == u'/' || c == 0x2044 || c == 0x2215; }
+
+// A fraction written with small digits, "¹⁄₂" or "³/₄", at `i`: its length
+// and its plain spelling; 0 when there is none.
+qsizetype smallFraction(QStringView t, qsizetype i, QString* plain)
+{
+    qsizetype j = i;
+    QString top, bottom;
+    while (j < t.size() && smallDigit(t[j].unicode()) >= 0)
+        top += QChar(u'0' + smallDigit(t[j++].unicode()));
+    if (top.isEmpty() || j >= t.size() || !isFractionSlash(t[j].unicode()))
+        return 0;
+    ++j;
+    while (j < t.size() && smallDigit(t[j].unicode()) >= 0)
+        bottom += QChar(u'0' + smallDigit(t[j++].unicode()));
+    if (bottom.isEmpty())
+        return 0;
+    *plain = top + QLatin1Char('/') + bottom;
+    return j - i;
+}
+
+// The compatibility forms that mean their letters: ligatures, wide and
+// narrow forms, letters of a font, squared abbreviations. Superscripts,
+// subscripts, circled numbers and fractions do not.
+bool keepsMeaning(QChar::Decomposition tag)
+{
+    switch (tag) {
+    case QChar::Compat: case QChar::Font: case QChar::NoBreak: case QChar::Initial: case QChar::Medial:
+    case QChar::Final: case QChar::Isolated: case QChar::Wide: case QChar::Narrow: case QChar::Small:
+    case QChar::Square: case QChar::Vertical:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QByteArray recordText(QStringView text, QString* lost)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    if (lost)
+        lost->clear();
+    const auto appendText = [&bytes](QStringView t) {
+        for (QChar c : t)
+            bytes.append(static_cast<char>(ansi::fromChar(c.unicode())));
+    };
+    const auto afterDigit = [&bytes] { return !bytes.isEmpty() && bytes.back() >= '0' && bytes.back() <= '9'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= 0x20 && ch < 0x7F) {
+            bytes.append(static_cast<char>(ch));
+            continue;
+        }
+        if (isControl(ch)) {
+            bytes.append(' ');
+            continue;
+        }
+        QString plain;
+        if (const qsizetype n = smallFraction(text, i, &plain)) {
+            if (afterDigit())
+                bytes.append(' ');
+            appendText(plain);
+            i += n - 1;
+            continue;
+        }
+        if (const int b = ansi::fromChar(ch); b >= 0) {
+            bytes.append(static_cast<char>(b));
+            continue;
+        }
+        if (const Fallback* f = fallbackFor(ch)) {
+            if (f->fraction && afterDigit())
+                bytes.append(' ');
+            appendText(QStringView(f->text));
+            continue;
+        }
+        char32_t code = ch;
+        QString whole(text[i]);
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(ch, text[i + 1].unicode());
+            whole += text[++i];
+        }
+        // A compatibility form whose letters Windows-1252 all has is those
+        // letters ("ﬁ" is "fi", "１" is "1"); anything else is reported.
+        const QChar::Decomposition tag = QChar::decompositionTag(code);
+        const QString decomposed = whole.normalized(QString::NormalizationForm_KD);
+        QByteArray written;
+        bool complete = !decomposed.isEmpty();
+        for (QChar p : decomposed) {
+            const int pb = isControl(p.unicode()) ? -1 : ansi::fromChar(p.unicode());
+            if (pb >= 0 && p.category() != QChar::Mark_NonSpacing)
+                written.append(static_cast<char>(pb));
+            else
+                complete = false;
+        }
+        if (complete && keepsMeaning(tag)) {
+            bytes.append(written);
+            continue;
+        }
+        // A power stays a power: "10⁴" is "10^4".
+        if (tag == QChar::Super && !written.isEmpty())
+            written.prepend('^');
+        if (written.isEmpty() || written.size() > 3)
+            written = "?";
+        bytes.append(written);
+        if (lost && lost->size() < 200)
+            *lost += QStringLiteral(" \"%1\" (U+%2) as \"%3\",")
+                         .arg(whole)
+                         .arg(uint(code), 4, 16, QLatin1Char('0'))
+                         .arg(ansi::toUnicode(written));
+    }
+    if (lost && !lost->isEmpty())
+        lost->chop(1);
+    return bytes;
+}
+
+namespace {
+
 class Fitter {
 public:
-    Fitter(const SourceRecipe& source, std::vector<Cut>& cuts) : source_(source), cuts_(cuts) {}
+    Fitter(const SourceRecipe& source, Fitted& out) : source_(source), out_(out) {}
 
-    void cut(const QString& text) { cuts_.push_back({source_.place, source_.title, text}); }
+    // The first cuts of a recipe are shown, the rest counted.
+    void cut(const QString& text, CutKind kind = CutKind::Other)
+    {
+        if (out_.cuts.size() < kShownCutsPerRecipe)
+            out_.cuts.push_back({source_.place, source_.title, text, kind});
+        else
+            ++out_.unshown[std::size_t(kind)];
+    }
+    bool showsMore() const { return out_.cuts.size() < kShownCutsPerRecipe; }
 
-    // The text in Windows-1252; a character without a byte becomes the
-    // letter it is built on when that has one, else '?', with a message.
+    // The text in Windows-1252, as recordText() makes it, with a message for
+    // what lost its meaning.
     QByteArray ansi(const QString& text, const QString& what)
     {
-        bool all = true;
-        QByteArray bytes = ansi::fromUnicode(text, '?', &all);
-        if (all)
-            return bytes;
-        bytes.clear();
-        bytes.reserve(text.size());
-        QString missing;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text.at(i);
-            int b = ansi::fromChar(ch.unicode());
-            if (b >= 0) {
-                bytes.append(static_cast<char>(b));
-                continue;
-            }
-            QString whole(ch);
-            if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                whole += text.at(++i);
-            QByteArray written;
-            const QString plain = whole.normalized(QString::NormalizationForm_KD);
-            for (QChar p : plain) {
-                const int pb = ansi::fromChar(p.unicode());
-                if (pb >= 0 && p.category() != QChar::Mark_NonSpacing)
-                    written.append(static_cast<char>(pb));
-            }
-            if (written.isEmpty() || written.size() > 3)
-                written = "?";
-            bytes.append(written);
-            if (missing.size() < 200)
-                missing += QStringLiteral(" \"%1\" (U+%2) as \"%3\",")
-                               .arg(whole)
-                               .arg(whole.toUcs4().value(0), 4, 16, QLatin1Char('0'))
-                               .arg(ansi::toUnicode(written));
-        }
-        missing.chop(1);
-        cut(QStringLiteral("%1: no Windows-1252 character for%2").arg(what, missing));
+        QString lost;
+        QByteArray bytes = recordText(text, &lost);
+        if (!lost.isEmpty())
+            cut(QStringLiteral("%1: no Windows-1252 character for%2").arg(what, lost), CutKind::Character);
         return bytes;
     }
 
@@ -94,7 +277,7 @@ public:
             qsizetype i = 0;
             for (; i < text.size(); ++i) {
                 const char16_t c = text[i].unicode();
-                const int b = c < 0x80 ? c : ansi::fromChar(c);
+                const int b = (c >= 0x20 && c < 0x7F) ? c : (c >= 0xA0 ? ansi::fromChar(c) : -1);
                 if (b < 0)
                     break;
                 bytes[i] = static_cast<char>(b);
@@ -109,13 +292,14 @@ public:
             cut(QStringLiteral("%1 cut to %2 characters, %3 left out")
                     .arg(what.text())
                     .arg(N)
-                    .arg(shown(ansi::toUnicode(bytes.mid(N)))));
+                    .arg(shown(ansi::toUnicode(bytes.mid(N)))),
+                CutKind::Text);
         field.assign(std::string_view(bytes.constData(), static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), N))));
     }
 
 private:
     const SourceRecipe& source_;
-    std::vector<Cut>& cuts_;
+    Fitted& out_;
 };
 
 
@@ -140,16 +324,16 @@ QString servesFrom(const QString& yield, Fitter& fitter)
             isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
         const QString number = y.first(digits).toString();
         if (!isPlain)
-            fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number));
+            fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number), CutKind::Yield);
         return number;
     }
     static thread_local const QRegularExpression number(QStringLiteral("\\d+"));
     const auto n = number.match(y);
     if (!n.hasMatch()) {
-        fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y));
+        fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y), CutKind::Yield);
         return {};
     }
-    fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, n.captured(0)));
+    fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, n.captured(0)), CutKind::Yield);
     return n.captured(0);
 }
 
@@ -330,7 +514,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     Fitted out;
     out.record = newRecord();
     RecipeRecord& r = *out.record;
-    Fitter f(s, out.cuts);
+    Fitter f(s, out);
 
     f.put(r.Name, s.title, Label{"name"});
 
@@ -396,10 +580,17 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     QByteArray commentBytes = f.ansi(comment, QStringLiteral("comment"));
     if (commentBytes.size() > Line40::capacity)
         f.cut(QStringLiteral("comment cut to 40 characters, %1 left out")
-                  .arg(shown(ansi::toUnicode(commentBytes.mid(Line40::capacity)))));
+                  .arg(shown(ansi::toUnicode(commentBytes.mid(Line40::capacity)))),
+              CutKind::Text);
     commentBytes.truncate(Line40::capacity);
     bool anyCategory = false;
     for (const QString& category : leftOver) {
+        // Once the comment is full, the rest are only counted.
+        if (commentBytes.size() >= Line40::capacity - 1) {
+            f.cut(f.showsMore() ? QStringLiteral("category \"%1\" has no place").arg(category) : QString(),
+                  CutKind::Category);
+            continue;
+        }
         const QByteArray c = f.ansi(category, QStringLiteral("category"));
         const char* separator = commentBytes.isEmpty() ? "" : (anyCategory ? ", " : "; ");
         const QByteArray joined = commentBytes + separator + c;
@@ -408,7 +599,7 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             anyCategory = true;
             continue;
         }
-        f.cut(QStringLiteral("category \"%1\" has no place").arg(category));
+        f.cut(QStringLiteral("category \"%1\" has no place").arg(category), CutKind::Category);
     }
     r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
 
@@ -428,7 +619,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             if (t.isEmpty() && *minutes >= 0)
                 f.cut(QStringLiteral("total time %1:%2 is 100 hours or more, left out")
                           .arg(*minutes / 60)
-                          .arg(*minutes % 60, 2, 10, QLatin1Char('0')));
+                          .arg(*minutes % 60, 2, 10, QLatin1Char('0')),
+                      CutKind::Time);
             f.put(r.Total, t, Label{"total time"});
         }
     }
@@ -440,7 +632,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     if (s.ingredients.size() > kMaxLines)
         f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
                   .arg(s.ingredients.size() + s.ingredientsNotKept - kMaxLines)
-                  .arg(shown(s.ingredients[kMaxLines])));
+                  .arg(shown(s.ingredients[kMaxLines])),
+              CutKind::Lines);
 
     QStringList lines;
     if (s.directionsAreLines) {
@@ -448,7 +641,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         if (directions.size() > kMaxLines)
             f.cut(QStringLiteral("%1 direction lines beyond 40 left out, from %2")
                       .arg(directions.size() + s.directionsNotKept - kMaxLines)
-                      .arg(shown(directions[kMaxLines])));
+                      .arg(shown(directions[kMaxLines])),
+                  CutKind::Lines);
     } else {
         Overflow overflow;
         lines = wrapDirections(directions, Line40::capacity, kMaxLines, &overflow);
@@ -457,7 +651,8 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         if (overflow.size > 0)
             f.cut(QStringLiteral("directions beyond 40 lines left out: %1 characters from %2")
                       .arg(overflow.size)
-                      .arg(shown(overflow.head)));
+                      .arg(shown(overflow.head)),
+                  CutKind::Lines);
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         f.put(r.Directions[i], lines[i], Label{"direction line", int(i + 1)});

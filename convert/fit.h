@@ -22,12 +22,28 @@ class SettingsFile;
 
 namespace cko::convert {
 
+// What a cut took, for the summary by kind.
+enum class CutKind {
+    Text,      // a text longer than its field
+    Lines,     // lines beyond 40
+    Character, // a character Windows-1252 cannot hold, with its meaning
+    Category,  // a category with no attribute and no room in the comment
+    Yield,     // a yield with more than a number
+    Time,      // a time of 100 hours or more
+    Other,
+};
+constexpr std::size_t kCutKinds = 7;
+
 // One thing that did not fit, for "FILE:LINE: RECIPE: text".
 struct Cut {
     SourcePlace place;
     QString recipe;
     QString text;
+    CutKind kind = CutKind::Other;
 };
+
+// The cuts of one recipe shown one by one; the rest are counted by kind.
+constexpr std::size_t kShownCutsPerRecipe = 10;
 
 // The words of the five attribute lists, in the order a category is offered
 // to them: Group, Course, Cuisine, Effort, Temp.
@@ -48,8 +64,20 @@ private:
 
 struct Fitted {
     RecordPtr record;
-    std::vector<Cut> cuts;
+    std::vector<Cut> cuts;                  // at most kShownCutsPerRecipe
+    std::array<int, kCutKinds> unshown{};   // the cuts beyond, by kind
 };
+
+// Text from outside as record text in Windows-1252. A control character
+// (line feed, CR, tab, NUL, BEL, the C1 controls) becomes a blank, and so
+// do the line and paragraph separators. A character Windows-1252 lacks
+// becomes what means the same there when there is such ("⅓" is "1/3", after
+// a digit " 1/3"; "1⁄2" and "¹⁄₂" are "1/2"; "−" and "‐" are "-"; "″" is a
+// double quote; "℉" is "°F"; a ligature or a wide form is its letters);
+// any other is written as the letter it is built on, or "?", and reported
+// in *lost as ' "ő" (U+0151) as "o"' (empty when every character kept its
+// meaning).
+QByteArray recordText(QStringView text, QString* lost);
 
 Fitted fitRecipe(const SourceRecipe& source, const WordLists& lists);
 

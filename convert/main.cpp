@@ -15,12 +15,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -30,14 +31,58 @@ namespace cko::convert {
 namespace {
 
 // A text input is decoded and read whole; beyond the readers' limit it is
-// refused instead of filling memory.
+// refused instead of filling memory. A recipe file is records already and
+// may be as large as the machine holds.
 constexpr qint64 kMaxTextInput = kInputLimit;
+constexpr qint64 kMaxRecipeFile = qint64(1) << 40;
 
 enum Status { kWhole = 0, kSomethingCut = 1, kNothingWritten = 2 };
 
+// A command-line argument as text. One that is not UTF-8 keeps its bytes:
+// each byte from 0x80 up stands as the lone surrogate U+DC80..U+DCFF, which
+// nativeBytes() turns back into that byte, so that a file name reaches the
+// system, and a message the terminal, exactly as it was given.
+QString argumentText(const char* argument)
+{
+    const QByteArrayView bytes(argument);
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += QChar(b < 0x80 ? char16_t(b) : char16_t(0xDC00 + b));
+    }
+    return out;
+}
+
+QByteArray nativeBytes(const QString& text)
+{
+    const auto escaped = [&](qsizetype i) {
+        const char16_t c = text[i].unicode();
+        return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+    };
+    qsizetype i = 0;
+    while (i < text.size() && !escaped(i))
+        ++i;
+    if (i == text.size())
+        return text.toUtf8();
+    QByteArray out;
+    qsizetype from = 0;
+    for (; i <= text.size(); ++i) {
+        if (i < text.size() && !escaped(i))
+            continue;
+        out += QStringView(text).sliced(from, i - from).toUtf8();
+        if (i < text.size())
+            out += char(text[i].unicode() - 0xDC00);
+        from = i + 1;
+    }
+    return out;
+}
+
 void say(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    const QByteArray bytes = nativeBytes(text) + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
@@ -55,14 +100,14 @@ QString placeText(const SourcePlace& place, const QString& recipe, const QString
 // Shows how far a long conversion is, on one line of a terminal.
 class Progress {
 public:
-    Progress() : enabled_(::isatty(STDERR_FILENO) == 1) { timer_.start(); }
+    explicit Progress(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO) == 1) { timer_.start(); }
 
     void show(const QString& text, bool force = false)
     {
         if (!enabled_ || (!force && timer_.elapsed() < 200))
             return;
         timer_.restart();
-        const QByteArray bytes = "\r\033[K" + text.toLocal8Bit();
+        const QByteArray bytes = "\r\033[K" + nativeBytes(text);
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
         shown_ = true;
     }
@@ -89,10 +134,12 @@ struct Options {
     QStringList inputs;
     QString output;
     std::optional<Format> from, to;
-    bool merge = false, strict = false;
+    bool merge = false, strict = false, quiet = false;
     SameName sameName = SameName::Keep;
     Encoding encoding = Encoding::Auto;
     QString settings;
+    QString report;
+    int fifoWaitMs = 10000;
 };
 
 // The format of an output: an HTML one is the cookbook.
@@ -102,67 +149,66 @@ std::optional<Format> outputFormat(const QString& nameOrExtension)
     return f == Format::HtmlJsonLd ? std::optional(Format::HtmlCookbook) : f;
 }
 
-// The whole of a file or of standard input, refused beyond `limit` bytes.
-bool readBytes(const QString& name, qint64 limit, QByteArray* bytes, QString* error)
+// A sink that counts what goes through it, for the progress of a write.
+class CountingSink final : public SaveSink {
+public:
+    CountingSink(SaveSink& inner, std::function<void(qint64)> shown) : inner_(inner), shown_(std::move(shown)) {}
+    bool write(const char* data, std::size_t size) override
+    {
+        done_ += qint64(size);
+        if (done_ >= next_) {
+            shown_(done_);
+            next_ = done_ + kFileProgressStep;
+        }
+        return inner_.write(data, size);
+    }
+
+private:
+    SaveSink& inner_;
+    std::function<void(qint64)> shown_;
+    qint64 done_ = 0, next_ = kFileProgressStep;
+};
+
+// What the summary calls each kind of cut.
+QString kindText(CutKind kind)
 {
-    QFile file;
-    if (name == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
-            *error = QStringLiteral("standard input cannot be read");
-            return false;
-        }
-    } else {
-        const QFileInfo info(name);
-        if (!info.exists()) {
-            *error = QStringLiteral("no such file");
-            return false;
-        }
-        if (info.isDir()) {
-            *error = QStringLiteral("is a folder");
-            return false;
-        }
-        if (info.isFile() && info.size() > limit) {
-            *error = QStringLiteral("%1 bytes, more than the %2 MiB a text input may have; not read")
-                         .arg(info.size())
-                         .arg(limit >> 20);
-            return false;
-        }
-        file.setFileName(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot be opened (%1)").arg(file.errorString());
-            return false;
-        }
+    switch (kind) {
+    case CutKind::Text: return QStringLiteral("text longer than its field");
+    case CutKind::Lines: return QStringLiteral("lines beyond 40");
+    case CutKind::Character: return QStringLiteral("character Windows-1252 cannot hold");
+    case CutKind::Category: return QStringLiteral("category without a place");
+    case CutKind::Yield: return QStringLiteral("yield with more than a number");
+    case CutKind::Time: return QStringLiteral("time of 100 hours or more");
+    case CutKind::Other: break;
     }
-    bytes->clear();
-    char block[1 << 16];
-    for (;;) {
-        const qint64 n = file.read(block, sizeof block);
-        if (n < 0) {
-            *error = QStringLiteral("cannot be read (%1)").arg(file.errorString());
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (bytes->size() + n > limit) {
-            *error = QStringLiteral("more than the %1 MiB a text input may have; not read").arg(limit >> 20);
-            bytes->clear();
-            return false;
-        }
-        bytes->append(block, n);
-    }
-    return true;
+    return QStringLiteral("other");
 }
+
+bool namedAsRecipeFile(const QString& name) { return name.endsWith(QLatin1String(".ckz"), Qt::CaseInsensitive); }
 
 class Converter {
 public:
-    explicit Converter(const Options& o) : o_(o)
+    explicit Converter(const Options& o) : o_(o), progress_(!o.quiet)
     {
         const SettingsFile settings(o.settings.isEmpty() ? defaultSettingsPath() : o.settings);
         lists_ = WordLists::standard(&settings);
     }
+    ~Converter()
+    {
+        if (reportFd_ >= 0)
+            ::close(reportFd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
     int run()
     {
+        if (!o_.report.isEmpty()) {
+            QString error;
+            reportFd_ = openStream(nativeBytes(o_.report), o_.fifoWaitMs, &error);
+            if (reportFd_ < 0)
+                return stop(QStringLiteral("--report %1: %2").arg(o_.report, error));
+        }
         int inputsRead = 0;
         for (const QString& input : o_.inputs)
             inputsRead += readInput(input) ? 1 : 0;
@@ -170,9 +216,12 @@ public:
 
         if (inputsRead == 0)
             return stop(QStringLiteral("no input could be read; nothing written"));
+        if (read_ == 0)
+            return stop(QStringLiteral("no recipe was read; nothing written, %1 is left as it was").arg(o_.output));
         if (o_.strict && (cuts_ || skipped_))
             return stop(QStringLiteral("--strict: %1 cut and %2 skipped; nothing written").arg(cuts_).arg(skipped_));
 
+        const QByteArray output = nativeBytes(o_.output);
         RecipeList list;
         const bool recipeFile = *o_.to == Format::RecipeFile;
         // A merge holds the file's write lock from its read to its rename,
@@ -180,26 +229,41 @@ public:
         // waits instead of losing what this one adds.
         std::optional<WriteLock> lock;
         if (o_.merge && o_.output != QLatin1String("-"))
-            lock.emplace(o_.output);
-        if (o_.merge && o_.output != QLatin1String("-") && QFileInfo::exists(o_.output)) {
-            progress_.show(QStringLiteral("reading %1").arg(o_.output), true);
-            const FileOutcome read = readRecords(o_.output, list, shownBytes(QStringLiteral("reading %1").arg(o_.output)));
-            if (!read.ok)
-                return stop(QStringLiteral("%1: %2; cannot merge, nothing written").arg(o_.output, read.error));
+            lock.emplace(output);
+        if (o_.merge) {
+            const InputBytes old = readInputBytes(output, kMaxRecipeFile, o_.fifoWaitMs, shownBytes(o_.output));
+            if (!old.ok && old.error != QLatin1String("no such file"))
+                return stop(QStringLiteral("%1: %2; cannot merge, nothing written").arg(o_.output, old.error));
+            if (old.ok) {
+                const FileOutcome read = recordsFromBytes(old.bytes, list);
+                if (!read.ok)
+                    return stop(QStringLiteral("%1: %2; cannot merge, nothing written").arg(o_.output, read.error));
+            }
             existing_ = list.count();
         }
         std::vector<RecordPtr> incoming = std::move(records_);
         const MergeCount merged = mergeRecipes(list, std::move(incoming), o_.sameName);
 
-        progress_.show(QStringLiteral("writing %1 recipes to %2").arg(list.count()).arg(o_.output), true);
+        const QString writing = QStringLiteral("writing %1 recipes to %2").arg(list.count()).arg(o_.output);
+        progress_.show(writing, true);
+        const auto shownWrite = [&](qint64 done) {
+            progress_.show(QStringLiteral("%1: %2 MiB").arg(writing).arg(done >> 20));
+        };
         QString error;
         bool ok;
         if (recipeFile) {
-            const FileOutcome written = writeRecords(o_.output, list, shownBytes(QStringLiteral("writing %1").arg(o_.output)));
+            const FileOutcome written = writeRecords(output, list, o_.fifoWaitMs,
+                                                     [&](qint64 done, qint64) { shownWrite(done); });
             ok = written.ok;
             error = written.error;
         } else {
-            ok = writeOutput(o_.output, [&](SaveSink& sink) { return writeRecipes(*o_.to, list.records(), sink); }, &error);
+            ok = writeOutput(
+                output,
+                [&](SaveSink& sink) {
+                    CountingSink counted(sink, shownWrite);
+                    return writeRecipes(*o_.to, list.records(), counted);
+                },
+                o_.fifoWaitMs, &error);
         }
         progress_.clear();
         if (!ok)
@@ -217,6 +281,8 @@ public:
         if (merged.skipped)
             summary += QStringLiteral(", %1 left out for a name already there").arg(merged.skipped);
         summary += QStringLiteral("; %1 cut, %2 skipped").arg(cuts_).arg(skipped_);
+        finishReport();
+        sayKinds();
         say(summary);
         return (cuts_ || skipped_) ? kSomethingCut : kWhole;
     }
@@ -234,75 +300,133 @@ private:
         return std::max<std::size_t>(10000, std::size_t(pages) / 2 * std::size_t(pageSize) / 4096);
     }
 
-    // The progress of a long read or write of a recipe file, in MiB.
-    FileProgress shownBytes(const QString& what)
+    // The progress of a long read, in MiB.
+    std::function<void(qint64, qint64)> shownBytes(const QString& name)
     {
-        return [this, what](qint64 done, qint64 total) {
-            progress_.show(QStringLiteral("%1: %2 of %3 MiB").arg(what).arg(done >> 20).arg(total >> 20));
+        return [this, name](qint64 done, qint64 total) {
+            if (total > 0)
+                progress_.show(QStringLiteral("reading %1: %2 of %3 MiB").arg(name).arg(done >> 20).arg(total >> 20));
+            else
+                progress_.show(QStringLiteral("reading %1: %2 MiB").arg(name).arg(done >> 20));
         };
     }
 
     int stop(const QString& text)
     {
         progress_.clear();
+        finishReport();
         say(QStringLiteral("cookorum-convert: ") + text);
+        sayKinds();
         say(QStringLiteral("cookorum-convert: %1 read; nothing written; %2 cut, %3 skipped").arg(read_).arg(cuts_).arg(skipped_));
         return kNothingWritten;
     }
 
+    // One line of what was cut or skipped: into the report when there is
+    // one, else onto standard error unless --quiet.
+    void tell(const QString& text)
+    {
+        if (reportFd_ >= 0) {
+            report_ += nativeBytes(text) + '\n';
+            if (report_.size() >= (1 << 20))
+                flushReport();
+            return;
+        }
+        if (!o_.quiet)
+            progress_.message(text);
+    }
+    void flushReport()
+    {
+        if (reportFd_ < 0 || report_.isEmpty())
+            return;
+        StreamSink sink(reportFd_);
+        const bool written = sink.write(report_.constData(), std::size_t(report_.size())) && sink.finish();
+        if (!written && !reportFailed_) {
+            reportFailed_ = true;
+            say(QStringLiteral("cookorum-convert: --report %1 cannot be written").arg(o_.report));
+        }
+        report_.clear();
+    }
+    void finishReport()
+    {
+        flushReport();
+        if (reportFd_ >= 0)
+            ::close(reportFd_);
+        reportFd_ = -1;
+    }
+
+    // The cuts by kind and the skipped inputs and recipes, a line each.
+    void sayKinds()
+    {
+        for (std::size_t k = 0; k < byKind_.size(); ++k)
+            if (byKind_[k])
+                say(QStringLiteral("cookorum-convert: %1 cut: %2").arg(byKind_[k]).arg(kindText(CutKind(k))));
+        if (skipped_)
+            say(QStringLiteral("cookorum-convert: %1 skipped: a recipe or an input that could not be read").arg(skipped_));
+    }
+
     void problem(const QString& text)
     {
-        progress_.message(text);
+        tell(text);
         ++skipped_;
     }
 
     bool readInput(const QString& input)
     {
-        const QString shownName = input;
-        progress_.show(QStringLiteral("reading %1").arg(shownName), true);
+        progress_.show(QStringLiteral("reading %1").arg(input), true);
         std::optional<Format> format = o_.from;
-        if (!format && input != QLatin1String("-")) {
-            QFile file(input);
-            QByteArray head;
-            if (file.open(QIODevice::ReadOnly))
-                head = file.read(64 * 1024);
-            format = detectFormat(head, input);
-        }
-        if (format == Format::RecipeFile && input != QLatin1String("-")) {
-            RecipeList list;
-            return take(readRecords(input, list, shownBytes(QStringLiteral("reading %1").arg(shownName))), list, shownName);
-        }
-        QByteArray bytes;
-        QString error;
-        const qint64 limit = format == Format::RecipeFile ? (qint64(1) << 40) : kMaxTextInput;
-        if (!readBytes(input, limit, &bytes, &error)) {
-            problem(QStringLiteral("%1: %2").arg(shownName, error));
+        const bool recordsOnly = format == Format::RecipeFile || (!format && namedAsRecipeFile(input));
+        InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput,
+                                       o_.fifoWaitMs, shownBytes(input));
+        if (!in.ok) {
+            problem(QStringLiteral("%1: %2").arg(input, in.error));
             return false;
         }
+        QByteArray bytes = std::move(in.bytes);
         if (!format)
-            format = detectFormat(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64 * 1024)), input);
+            format = detectFormat(bytes, input);
+        if (format != Format::RecipeFile && bytes.size() > kMaxTextInput) {
+            problem(QStringLiteral("%1: %2 bytes, more than the %3 MiB a text input may have; not read")
+                        .arg(input)
+                        .arg(bytes.size())
+                        .arg(kMaxTextInput >> 20));
+            return false;
+        }
+        Encoding encoding = o_.encoding;
+        // UTF-16 is told by its mark and read as the same text in UTF-8.
+        if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16ByMark(bytes)) {
+            bytes = decodeInput(bytes, Encoding::Auto).toUtf8();
+            encoding = Encoding::Utf8;
+            if (!o_.from)
+                format = detectFormat(bytes, input);
+        }
         if (!format) {
-            problem(QStringLiteral("%1: the format is not known by its content or its name; say it with --from").arg(shownName));
+            problem(QStringLiteral("%1: the format is not known by its content or its name; say it with --from").arg(input));
             return false;
         }
         if (*format == Format::HtmlCookbook) {
-            problem(QStringLiteral("%1: an HTML cookbook is not read back; not read").arg(shownName));
+            problem(QStringLiteral("%1: an HTML cookbook is not read back; not read").arg(input));
             return false;
         }
         if (*format == Format::RecipeFile) {
             RecipeList list;
-            return take(recordsFromBytes(bytes, list), list, shownName);
+            const FileOutcome read = recordsFromBytes(bytes, list);
+            bytes = QByteArray();
+            return take(read, list, input);
         }
         ReadResult result;
         {
-            const QString text = decodeInput(bytes, o_.encoding);
+            const QString text = decodeInput(bytes, encoding);
             bytes = QByteArray();
             const std::size_t room = records_.size() < recipeLimit_ ? recipeLimit_ - records_.size() : 0;
             result = readText(*format, text, input, room);
         }
         for (const ReadProblem& p : result.problems)
             problem(placeText(p.place, p.recipe, p.text));
-        fitAll(result.recipes, shownName);
+        if (result.recipes.empty()) {
+            problem(QStringLiteral("%1: no recipe found").arg(input));
+            return true;
+        }
+        fitAll(result.recipes, input);
         return true;
     }
 
@@ -335,8 +459,19 @@ private:
         records_.reserve(records_.size() + n);
         for (Fitted& f : fitted) {
             for (const Cut& c : f.cuts) {
-                progress_.message(placeText(c.place, c.recipe, c.text));
+                tell(placeText(c.place, c.recipe, c.text));
+                ++byKind_[std::size_t(c.kind)];
                 ++cuts_;
+            }
+            int more = 0;
+            for (std::size_t k = 0; k < f.unshown.size(); ++k) {
+                byKind_[k] += f.unshown[k];
+                more += f.unshown[k];
+            }
+            if (more > 0) {
+                const Cut& last = f.cuts.back();
+                tell(placeText(last.place, last.recipe, QStringLiteral("%1 more cuts, not shown one by one").arg(more)));
+                cuts_ += more;
             }
             records_.push_back(std::move(f.record));
             ++read_;
@@ -351,6 +486,8 @@ private:
             problem(QStringLiteral("%1: %2; not read").arg(shownName, read.error));
             return false;
         }
+        if (list.count() == 0)
+            problem(QStringLiteral("%1: no recipe found").arg(shownName));
         read_ += list.count();
         for (RecordPtr& r : list.takeAll())
             records_.push_back(std::move(r));
@@ -363,6 +500,10 @@ private:
     std::vector<RecordPtr> records_;
     const std::size_t recipeLimit_ = recipeLimit();
     int read_ = 0, cuts_ = 0, skipped_ = 0, existing_ = 0;
+    std::array<int, kCutKinds> byKind_{};
+    int reportFd_ = -1;
+    bool reportFailed_ = false;
+    QByteArray report_;
 };
 
 } // namespace
@@ -388,6 +529,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cookorum-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(COOKORUM_VERSION));
+    // A reader that goes away makes a write fail, which is reported, instead
+    // of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -414,15 +558,29 @@ int main(int argc, char* argv[])
     const QCommandLineOption strictOpt(QStringLiteral("strict"),
                                        QStringLiteral("Anything that does not fit is an error: nothing is written."));
     const QCommandLineOption encodingOpt(QStringLiteral("encoding"),
-                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-8 when valid, else cp1252)."),
+                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a byte-order mark, UTF-8 when valid, else cp1252)."),
                                          QStringLiteral("ENCODING"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
                                          QStringLiteral("The settings file with the user's attribute words (default: the program's Cookorum.ini)."),
                                          QStringLiteral("FILE"));
-    parser.addOptions({outputOpt, fromOpt, toOpt, mergeOpt, sameOpt, strictOpt, encodingOpt, settingsOpt});
-    if (!parser.parse(QCoreApplication::arguments()))
+    const QCommandLineOption quietOpt({QStringLiteral("q"), QStringLiteral("quiet")},
+                                      QStringLiteral("Show only the summary: no progress, no line for each cut or skipped recipe."));
+    const QCommandLineOption reportOpt(QStringLiteral("report"),
+                                       QStringLiteral("Write every line of what was cut or skipped to FILE instead of standard error."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption fifoWaitOpt(QStringLiteral("fifo-wait"),
+                                         QStringLiteral("Seconds a FIFO may stay without a writer (an input) or a reader (the output) before it is given up (default 10)."),
+                                         QStringLiteral("SECONDS"), QStringLiteral("10"));
+    parser.addOptions({outputOpt, fromOpt, toOpt, mergeOpt, sameOpt, strictOpt, encodingOpt, settingsOpt, quietOpt,
+                       reportOpt, fifoWaitOpt});
+
+    // The arguments as given: a name that is not UTF-8 keeps its bytes.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << argumentText(argv[i]);
+    if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         const QByteArray text = parser.helpText().toLocal8Bit();
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
         return 0;
@@ -465,6 +623,20 @@ int main(int argc, char* argv[])
     if (o.merge && o.output == QLatin1String("-"))
         return usageError(QStringLiteral("--merge needs a recipe file to merge into, not standard output"));
     o.strict = parser.isSet(strictOpt);
+    o.quiet = parser.isSet(quietOpt);
+    o.report = parser.value(reportOpt);
+    if (parser.isSet(reportOpt) && o.report.isEmpty())
+        return usageError(QStringLiteral("--report needs a file name"));
+    if (!o.report.isEmpty() && o.report == o.output)
+        return usageError(QStringLiteral("--report and the output cannot be the same file"));
+    {
+        bool number = false;
+        const double seconds = parser.value(fifoWaitOpt).toDouble(&number);
+        if (!number || !(seconds >= 0) || seconds > 86400)
+            return usageError(QStringLiteral("--fifo-wait: \"%1\" is not a number of seconds from 0 to 86400")
+                                  .arg(parser.value(fifoWaitOpt)));
+        o.fifoWaitMs = int(seconds * 1000);
+    }
     const QString same = parser.value(sameOpt);
     if (same == QLatin1String("keep"))
         o.sameName = SameName::Keep;
@@ -482,8 +654,14 @@ int main(int argc, char* argv[])
         o.encoding = *encoding;
     }
     o.settings = parser.value(settingsOpt);
-    if (o.output != QLatin1String("-") && QFileInfo(o.output).isDir())
-        return usageError(QStringLiteral("%1 is a folder").arg(o.output));
+    {
+        QString why;
+        const OutputKind kind = outputKind(nativeBytes(o.output), &why);
+        if (kind == OutputKind::Refused)
+            return usageError(QStringLiteral("%1 %2").arg(o.output, why));
+        if (o.merge && kind == OutputKind::Stream)
+            return usageError(QStringLiteral("--merge needs a regular recipe file to merge into; %1 is a stream").arg(o.output));
+    }
 
     // Memory that runs out ends the conversion before anything is written:
     // the output goes through the safe save, so an existing file stays.

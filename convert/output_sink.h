@@ -1,6 +1,8 @@
 #pragma once
-// Where the converter's output goes: a file through the program's safe save,
-// or standard output for "-"; and a buffer in front of either.
+// Where the converter's output goes: a regular file (or the file a symbolic
+// link names, or a new file) through the program's safe save; standard
+// output, a FIFO or a character device as a stream, for they cannot be
+// replaced; and a buffer in front of either. Nothing else is written to.
 
 #include "data/safe_save.h"
 
@@ -11,16 +13,37 @@
 
 namespace cko::convert {
 
-// Standard output, unbuffered beyond the caller's buffer; write() fails once
-// a write has failed (a closed pipe, a full disk).
-class StdoutSink : public SaveSink {
+// A descriptor written as a stream, small writes gathered into large
+// blocks; write() fails once a write has failed (a closed pipe, a full
+// disk), and finish() hands on the rest.
+class StreamSink : public SaveSink {
 public:
+    explicit StreamSink(int fd) : fd_(fd) {}
     bool write(const char* data, std::size_t size) override;
     bool finish();
 
 private:
+    bool put(const char* data, std::size_t size);
+    static constexpr qsizetype kBlock = 1 << 20;
+    int fd_;
     bool failed_ = false;
+    QByteArray buffer_;
 };
+
+// How an output of that name is written.
+enum class OutputKind {
+    File,     // a regular file, a link to one, or a name not there yet: the safe save
+    Stream,   // standard output ("-"), a FIFO, a character device
+    Refused,  // a folder, a block device, a socket: never written to
+};
+// The kind, by what the name leads to; *why gets the reason of Refused.
+OutputKind outputKind(const QByteArray& name, QString* why = nullptr);
+
+// Opens a FIFO or a character device to be written as a stream, or creates
+// (or empties) a regular file, for an output that is written as it goes.
+// A FIFO nobody reads within `fifoWaitMs` is given up. -1 and *error on
+// failure.
+int openStream(const QByteArray& name, int fifoWaitMs, QString* error);
 
 // Collects small pieces and hands them on in large blocks.
 class BufferedOut {
@@ -47,8 +70,9 @@ private:
     QByteArray buffer_;
 };
 
-// Runs `writer` into `path` through the safe save, or into standard output
-// for "-". On failure *error gets the reason.
-bool writeOutput(const QString& path, const std::function<bool(SaveSink&)>& writer, QString* error);
+// Runs `writer` into `name` (the bytes of the name; "-" is standard
+// output) as outputKind() says. On failure *error gets the reason.
+bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs,
+                 QString* error);
 
 } // namespace cko::convert

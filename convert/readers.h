@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <limits>
@@ -28,9 +29,12 @@ enum class Format {
 
 enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
 
-// Auto: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped),
-// else Windows-1252.
+// Auto: UTF-16 after its byte-order mark; UTF-8 after its mark, or when the
+// bytes are valid UTF-8; else Windows-1252.
 QString decodeInput(QByteArrayView bytes, Encoding encoding);
+
+// UTF-16 by its byte-order mark (FF FE little-endian, FE FF big-endian).
+std::optional<QStringDecoder::Encoding> utf16ByMark(QByteArrayView bytes);
 
 // The encoding named on the command line: "auto", "utf-8", "cp1252"
 // ("windows-1252"), "cp437", "latin1"; case, "-" and "_" do not count.

@@ -105,6 +105,11 @@ QString recipe(const RecipeRecord& r)
 
 } // namespace
 
+QString jsonLdRecipe(const RecipeRecord& r)
+{
+    return recipe(r);
+}
+
 bool writeJsonLd(const Records& recipes, SaveSink& sink)
 {
     BufferedOut out(sink);

@@ -18,6 +18,9 @@ using Records = std::vector<RecipeRecord*>;
 bool writeMealMaster(const Records& recipes, SaveSink& sink);
 // A JSON list of schema.org Recipe objects, in UTF-8.
 bool writeJsonLd(const Records& recipes, SaveSink& sink);
+// One record as one schema.org Recipe object (the items of writeJsonLd's
+// list), in UTF-8 text.
+QString jsonLdRecipe(const RecipeRecord& recipe);
 // The program's "copy all" text, in Windows-1252, without the clipboard's
 // size limit.
 bool writeClipboard(const Records& recipes, SaveSink& sink);

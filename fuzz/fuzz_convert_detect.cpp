@@ -1,8 +1,10 @@
-// Detection, decoding and dispatch as the converter runs them on a file of
-// unknown kind: whatever the bytes, a format or none, and a clean result.
+// Detection, decoding and dispatch as the converter runs them on an input
+// of unknown kind, read whole: whatever the bytes, a format or none, UTF-16
+// by its mark read as the same text in UTF-8, and a clean result.
 #include "fuzz_check.h"
 #include "fuzz_convert_check.h"
 
+#include "data/recipe_record.h"
 #include "readers.h"
 
 using namespace cko::convert;
@@ -15,12 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Encoding encodings[] = {Encoding::Auto, Encoding::Utf8, Encoding::Cp1252, Encoding::Cp437,
                                          Encoding::Latin1};
     const QString name = QString::fromLatin1(names[data[0] & 7]);
-    const Encoding encoding = encodings[(data[0] >> 3) % 5];
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    Encoding encoding = encodings[(data[0] >> 3) % 5];
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    std::optional<Format> format = detectFormat(bytes, name);
+    // A recipe file is told by its size first: a whole number of records.
+    if (format == Format::RecipeFile && !name.endsWith(QLatin1String(".ckz")))
+        FUZZ_CHECK(!bytes.isEmpty() && bytes.size() % qsizetype(cko::kRecordSize) == 0);
+    if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16ByMark(bytes)) {
+        const QString wide = decodeInput(bytes, Encoding::Auto);
+        FUZZ_CHECK(wide.size() <= bytes.size() / 2);
+        bytes = wide.toUtf8();
+        encoding = Encoding::Utf8;
+        format = detectFormat(bytes, name);
+    }
     const QString text = decodeInput(bytes, encoding);
     if (encoding == Encoding::Cp1252 || encoding == Encoding::Cp437 || encoding == Encoding::Latin1)
         FUZZ_CHECK(text.size() == bytes.size());
-    const auto format = detectFormat(bytes, name);
     if (!format || *format == Format::RecipeFile || *format == Format::HtmlCookbook)
         return 0;
     const ReadResult r = readText(*format, text, name);

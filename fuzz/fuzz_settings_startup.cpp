@@ -91,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp}) {
         const QStringList expected =
             oneAfterTheOther(entryChoices(list).items, words[static_cast<std::size_t>(list)]);
-        FUZZ_CHECK(itemsOf(AddRecipeDlg->choiceBox(list)) == expected);
-        FUZZ_CHECK(itemsOf(EditRecipeDlg->choiceBox(list)) == expected);
+        FUZZ_CHECK(itemsOf(RecipeForm->findChild<TAddRecipeDlg*>()->choiceBox(list)) == expected);
+        FUZZ_CHECK(itemsOf(RecipeForm->findChild<TEditRecipeDlg*>()->choiceBox(list)) == expected);
     }
 
     // Customize, Add Cuisine.
     const QString cuisine = QStringLiteral("Cuisine");
     const std::size_t keys = SettingsFile(path).sectionValues(cuisine).size();
     seam.answer = QStringLiteral("Fuzzberry");
-    RecipeForm->AddCuisine->trigger();
+    RecipeForm->findChild<QAction*>(QStringLiteral("AddCuisine"))->trigger();
     if (seam.boxes.isEmpty()) {
         FUZZ_CHECK(SettingsFile(path).readValue(cuisine, cuisine + QString::number(keys + 1)) == seam.answer);
     } else {

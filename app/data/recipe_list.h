@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -32,7 +33,6 @@ std::size_t recordsPerBlock();
 // The record blocks the process holds now, for tests that check that none
 // is left behind.
 std::size_t recordBlocksInUse();
-
 
 class RecipeList {
 public:
@@ -95,7 +95,73 @@ private:
     mutable std::mutex sampleMutex_;
 };
 
-using SearchList = std::vector<RecipeRecord*>;
+// The records a search found, in list order; it owns none of them. Display
+// All makes it a view of the whole list's records, without a copy: a list
+// that changes empties its search list first. A change of the search list's
+// own turns a view into its own copy first.
+class SearchList {
+public:
+    using value_type = RecipeRecord*;
+    using const_iterator = std::vector<RecipeRecord*>::const_iterator;
+    using iterator = const_iterator;
+
+    SearchList() = default;
+    SearchList(std::initializer_list<RecipeRecord*> records) : own_(records) {}
+
+    // Every record of `list`, first to last, as long as the list stays as
+    // it is.
+    void showAll(const RecipeList& list)
+    {
+        own_.clear();
+        view_ = &list.records();
+    }
+    bool isView() const { return view_ != nullptr; }
+    const std::vector<RecipeRecord*>& records() const { return view_ ? *view_ : own_; }
+
+    std::size_t size() const { return records().size(); }
+    bool empty() const { return records().empty(); }
+    RecipeRecord* operator[](std::size_t i) const { return records()[i]; }
+    const_iterator begin() const { return records().begin(); }
+    const_iterator end() const { return records().end(); }
+    RecipeRecord* const* data() const { return records().data(); }
+
+    void clear()
+    {
+        view_ = nullptr;
+        own_.clear();
+    }
+    void reserve(std::size_t n)
+    {
+        takeCopy();
+        own_.reserve(n);
+    }
+    void push_back(RecipeRecord* record)
+    {
+        takeCopy();
+        own_.push_back(record);
+    }
+    template <class It>
+    void insert(const_iterator at, It first, It last)
+    {
+        const auto offset = at - begin();
+        takeCopy();
+        own_.insert(own_.begin() + offset, first, last);
+    }
+
+    friend bool operator==(const SearchList& a, const SearchList& b) { return a.records() == b.records(); }
+
+private:
+    void takeCopy()
+    {
+        if (view_) {
+            own_.assign(view_->begin(), view_->end());
+            view_ = nullptr;
+        }
+    }
+
+    std::vector<RecipeRecord*> own_;
+    const std::vector<RecipeRecord*>* view_ = nullptr;
+};
 
 enum class NameTaken { AddNew, ReplaceOld };
 

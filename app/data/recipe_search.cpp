@@ -72,6 +72,24 @@ void CollectByName(const RecipeList& list, std::string_view query, SearchList& o
             out.push_back(list.at(i));
 }
 
+void CollectByName(const RecipeList& list, std::string_view query, int last, SearchList& out)
+{
+    const std::string_view key = query.substr(0, std::min<std::size_t>(query.size(), Name20::capacity));
+    if (last < 0 || last >= list.count())
+        return;
+    if (list.knownSorted()) {
+        int first = last;
+        while (first > 0 && list.at(first - 1)->Name.view() == key)
+            --first;
+        for (int i = first; i <= last; ++i)
+            out.push_back(list.at(i));
+        return;
+    }
+    for (int i = 0; i <= last; ++i)
+        if (list.at(i)->Name.view() == key)
+            out.push_back(list.at(i));
+}
+
 bool IngredientMatches(std::string_view query, std::string_view line)
 {
     if (query.empty() || query.size() > line.size())

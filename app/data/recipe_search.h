@@ -21,6 +21,10 @@ constexpr std::size_t kMinRecordsPerPart = 16384;
 // key FindRecipe uses, so a query that FindRecipe finds yields at least one
 // recipe). `out` is not emptied first.
 void CollectByName(const RecipeList& list, std::string_view query, SearchList& out);
+// The same records, given `last`, where FindRecipe found the name (>= 0):
+// the lookup is not made again. On a sorted list the run of the name ends
+// at `last`; on an unsorted one no record behind `last` has the name.
+void CollectByName(const RecipeList& list, std::string_view query, int last, SearchList& out);
 
 // True when `line` contains `query` as a contiguous run of bytes; an empty
 // query matches nothing.

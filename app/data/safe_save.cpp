@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -139,10 +140,20 @@ FileStamp stampFrom(const struct stat& st)
     return stamp;
 }
 
-// The file a save onto `path` replaces and its folder.
-bool targetOf(const QString& path, QByteArray& target, QByteArray& folder, QByteArray& name, int& error)
+// The file a save onto `path` (in the system's encoding) replaces, its
+// folder and its name there.
+bool targetOf(const QByteArray& path, QByteArray& target, QByteArray& folder, QByteArray& name, int& error)
 {
-    if (!resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()), target, error))
+    QByteArray absolute = path;
+    if (!absolute.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) {
+            error = errno;
+            return false;
+        }
+        absolute = QByteArray(cwd) + '/' + absolute;
+    }
+    if (!resolveTarget(absolute, target, error))
         return false;
     const qsizetype slash = target.lastIndexOf('/');
     folder = slash <= 0 ? QByteArray("/") : target.left(slash);
@@ -215,6 +226,16 @@ private:
 } // namespace
 
 SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& writer)
+{
+    if (path.isEmpty()) {
+        SaveResult result;
+        result.error = QStringLiteral("No file name");
+        return result;
+    }
+    return safeSaveNative(QFile::encodeName(QFileInfo(path).absoluteFilePath()), writer);
+}
+
+SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveSink&)>& writer)
 {
     SaveResult result;
     auto fail = [&result](int error) {
@@ -371,16 +392,18 @@ FileStamp stampOf(const QString& path)
     QByteArray target, folder, name;
     int error = 0;
     struct stat st {};
-    if (!targetOf(path, target, folder, name, error) || ::stat(target.constData(), &st) != 0)
+    if (!targetOf(QFile::encodeName(path), target, folder, name, error) || ::stat(target.constData(), &st) != 0)
         return {};
     return stampFrom(st);
 }
 
-WriteLock::WriteLock(const QString& path)
+WriteLock::WriteLock(const QString& path) : WriteLock(QFile::encodeName(path)) {}
+
+WriteLock::WriteLock(const QByteArray& path)
 {
     QByteArray target, folder, name;
     int error = 0;
-    if (!targetOf(path, target, folder, name, error))
+    if (path.isEmpty() || !targetOf(path, target, folder, name, error))
         return;
     Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};

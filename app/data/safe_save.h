@@ -63,6 +63,7 @@ struct SaveResult {
 class WriteLock {
 public:
     explicit WriteLock(const QString& path);
+    explicit WriteLock(const QByteArray& path); // in the system's encoding
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
@@ -79,6 +80,9 @@ private:
 // Runs `writer` into a new file that replaces `path` on success. The writer
 // returns false to abandon the save.
 SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& writer);
+// The same for a path given as the bytes of its name (a name that is not
+// UTF-8 stays as it is); a relative one is taken from the working folder.
+SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveSink&)>& writer);
 
 // Convenience for a ready buffer.
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size);

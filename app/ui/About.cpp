@@ -15,7 +15,6 @@
 
 namespace cko {
 
-TAboutBox* AboutBox = nullptr;
 
 void TDblClickImage::mouseDoubleClickEvent(QMouseEvent* e)
 {
@@ -78,6 +77,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton->setGeometry(216, 218, 65, 33);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    ui::nameParts({CKO_NAMED(Panel1), CKO_NAMED(ProductName), CKO_NAMED(ProductValue), CKO_NAMED(Version),
+               CKO_NAMED(VersionValue), CKO_NAMED(OKButton)});
 }
 
 void TAboutBox::showEvent(QShowEvent* e)
@@ -100,8 +101,8 @@ void TAboutBox::FormActivate()
 
 void TAboutBox::ImageDblClick()
 {
-    if (WorldCup)
-        seam().exec(WorldCup);
+    if (quiz_)
+        seam().exec(quiz_);
     raise();
     activateWindow();
 }

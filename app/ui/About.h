@@ -27,6 +27,7 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
+private:
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
@@ -36,13 +37,20 @@ public:
     TDblClickImage* Image = nullptr;
     QPushButton* OKButton = nullptr;
 
+public:
+
     void FormActivate();
     void ImageDblClick();
 
+    // The quiz that a double-click on the picture's corner opens.
+    void setQuiz(QDialog* quiz) { quiz_ = quiz; }
+
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    QDialog* quiz_ = nullptr;
 };
 
-extern TAboutBox* AboutBox;
 
 } // namespace cko

@@ -11,10 +11,10 @@
 
 namespace cko {
 
-TEditRecipeDlg* EditRecipeDlg = nullptr;
 
 TEditRecipeDlg::TEditRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
 {
+    setObjectName(QStringLiteral("EditRecipeDlg"));
     setWindowTitle(QStringLiteral("Edit a Recipe"));
     setClientSize(668, 468);
     setHelpContext(this, help::EditDialog);

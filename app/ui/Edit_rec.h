@@ -14,6 +14,5 @@ public:
     void FormActivate() override;
 };
 
-extern TEditRecipeDlg* EditRecipeDlg;
 
 } // namespace cko

@@ -13,10 +13,10 @@
 
 namespace cko {
 
-Toverwt* overwt = nullptr;
 
 Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("overwt"));
     setWindowTitle(QStringLiteral("Override ?")); // sic: kept as the program shows it
     // A fixed frame with a title but no system menu and no title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -45,6 +45,8 @@ Toverwt::Toverwt(QWidget* parent) : QDialog(parent)
     ReplaceBtn = button(QStringLiteral("&Replace Old"), 128, 113);
     HelpBtn = button(QStringLiteral("&Help"), 248, 113);
     AddNewBtn->setDefault(true);
+    ui::nameParts({CKO_NAMED(Label1), CKO_NAMED(Label2), CKO_NAMED(Label3), CKO_NAMED(AddNewBtn), CKO_NAMED(ReplaceBtn),
+               CKO_NAMED(HelpBtn)});
 
     connect(AddNewBtn, &QPushButton::clicked, this, [this] { done(ResultYes); });
     connect(ReplaceBtn, &QPushButton::clicked, this, [this] { done(ResultRetry); });
@@ -68,9 +70,9 @@ void Toverwt::showEvent(QShowEvent* e)
     AddNewBtn->setFocus();
 }
 
-NameTaken askNameTaken()
+NameTaken askNameTaken(Toverwt* dialog)
 {
-    return seam().exec(overwt) == Toverwt::ResultRetry ? NameTaken::ReplaceOld : NameTaken::AddNew;
+    return seam().exec(dialog) == Toverwt::ResultRetry ? NameTaken::ReplaceOld : NameTaken::AddNew;
 }
 
 } // namespace cko

@@ -19,6 +19,7 @@ public:
 
     explicit Toverwt(QWidget* parent = nullptr);
 
+private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -26,14 +27,16 @@ public:
     QPushButton* ReplaceBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
 
+public:
+
 protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern Toverwt* overwt;
 
-// Shows overwt through the seam: Retry means replace the old recipe, every
-// other way of closing it means add a new one. InsertRecipe's question.
-NameTaken askNameTaken();
+// Shows the dialog through the seam: Retry means replace the old recipe,
+// every other way of closing it means add a new one. InsertRecipe's
+// question.
+NameTaken askNameTaken(Toverwt* dialog);
 
 } // namespace cko

@@ -2,6 +2,7 @@
 
 #include "data/field_text.h"
 #include "output/paste_parser.h"
+#include "ui/dialog_support.h"
 #include "ui/help_access.h"
 #include "ui/help_numbers.h"
 #include "ui/hints.h"
@@ -15,10 +16,10 @@
 
 namespace cko {
 
-TAddRecipeDlg* AddRecipeDlg = nullptr;
 
 TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
 {
+    setObjectName(QStringLiteral("AddRecipeDlg"));
     setWindowTitle(QStringLiteral("Add a Recipe"));
     setClientSize(667, 436);
     setHelpContext(this, help::AddDialog);
@@ -27,6 +28,7 @@ TAddRecipeDlg::TAddRecipeDlg(QWidget* parent) : TRecipeEntryDlg(parent)
     NameLabel = makeLabel(QStringLiteral("&Name of Recipe"), NameEdit);
     setHint(NameEdit, QStringLiteral("Enter the name of the recipe here"));
     setHelpContext(NameEdit, help::NameField);
+    ui::nameParts({CKO_NAMED(NameLabel), CKO_NAMED(NameEdit)});
 
     placeField(NameLabel, NameEdit, {{16, 8}, {160, 8, 145, 24}});
     placeControls(

@@ -13,8 +13,11 @@ class TAddRecipeDlg : public TRecipeEntryDlg {
 public:
     explicit TAddRecipeDlg(QWidget* parent = nullptr);
 
+private:
     QLabel* NameLabel = nullptr;
     QLineEdit* NameEdit = nullptr;
+
+public:
 
     using TRecipeEntryDlg::fill;
     // The fields from a pasted recipe (the name only when the paste has
@@ -30,6 +33,5 @@ public:
     void AddOKBtnClick();
 };
 
-extern TAddRecipeDlg* AddRecipeDlg;
 
 } // namespace cko

@@ -23,7 +23,6 @@
 
 namespace cko {
 
-TSpecialSearchDlg* SpecialSearchDlg = nullptr;
 
 namespace {
 
@@ -218,19 +217,15 @@ void TSpecialSearchDlg::buildDialog()
         e->installEventFilter(this);
 
     // Each control is known by its member's name.
-    const std::pair<QObject*, const char*> names[] = {
-        {TitleLabel, "TitleLabel"}, {titleLabel2, "titleLabel2"}, {GroupCheckBox, "GroupCheckBox"},
-        {CourseCheckBox, "CourseCheckBox"}, {CuisineCheckBox, "CuisineCheckBox"},
-        {EffortCheckBox, "EffortCheckBox"}, {TempCheckBox, "TempCheckBox"}, {ServesCheckBox, "ServesCheckBox"},
-        {TotalCheckBox, "TotalCheckBox"}, {GroupComboBox, "GroupComboBox"}, {CourseComboBox, "CourseComboBox"},
-        {CuisineComboBox, "CuisineComboBox"}, {EffortComboBox, "EffortComboBox"},
-        {TempComboBox, "TempComboBox"}, {ServesEdit, "ServesEdit"}, {GroupBox1, "GroupBox1"},
-        {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {BitBtn3, "BitBtn3"}, {GroupBox, "GroupBox"},
-        {ExactButton, "ExactButton"}, {BetweenButton, "BetweenButton"}, {LessButton, "LessButton"},
-        {GreaterButton, "GreaterButton"}, {ExactEdit, "ExactEdit"}, {BetweenEdit1, "BetweenEdit1"},
-        {Label1, "Label1"}, {BetweenEdit2, "BetweenEdit2"}, {LessEdit, "LessEdit"}, {GreaterEdit, "GreaterEdit"}};
-    for (const auto& [object, name] : names)
-        object->setObjectName(QLatin1String(name));
+    ui::nameParts({CKO_NAMED(TitleLabel), CKO_NAMED(titleLabel2), CKO_NAMED(GroupCheckBox), CKO_NAMED(CourseCheckBox),
+               CKO_NAMED(CuisineCheckBox), CKO_NAMED(EffortCheckBox), CKO_NAMED(TempCheckBox),
+               CKO_NAMED(ServesCheckBox), CKO_NAMED(TotalCheckBox), CKO_NAMED(GroupComboBox),
+               CKO_NAMED(CourseComboBox), CKO_NAMED(CuisineComboBox), CKO_NAMED(EffortComboBox),
+               CKO_NAMED(TempComboBox), CKO_NAMED(ServesEdit), CKO_NAMED(GroupBox1), CKO_NAMED(BitBtn1),
+               CKO_NAMED(BitBtn2), CKO_NAMED(BitBtn3), CKO_NAMED(GroupBox), CKO_NAMED(ExactButton),
+               CKO_NAMED(BetweenButton), CKO_NAMED(LessButton), CKO_NAMED(GreaterButton), CKO_NAMED(ExactEdit),
+               CKO_NAMED(BetweenEdit1), CKO_NAMED(Label1), CKO_NAMED(BetweenEdit2), CKO_NAMED(LessEdit),
+               CKO_NAMED(GreaterEdit)});
 }
 
 SpecialCriteria TSpecialSearchDlg::criteria() const

@@ -23,6 +23,7 @@ class TSpecialSearchDlg : public QDialog {
 public:
     explicit TSpecialSearchDlg(QWidget* parent = nullptr);
 
+private:
     QLabel* TitleLabel = nullptr;
     QLabel* titleLabel2 = nullptr;
     QCheckBox* GroupCheckBox = nullptr;
@@ -53,6 +54,8 @@ public:
     QLineEdit* BetweenEdit2 = nullptr;
     QLineEdit* LessEdit = nullptr;
     QLineEdit* GreaterEdit = nullptr;
+
+public:
 
     // What the controls say now, read whether they are enabled or not.
     SpecialCriteria criteria() const;
@@ -88,6 +91,5 @@ private:
     void selectTimeMode(QRadioButton* button);
 };
 
-extern TSpecialSearchDlg* SpecialSearchDlg;
 
 } // namespace cko

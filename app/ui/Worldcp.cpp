@@ -12,7 +12,6 @@
 
 namespace cko {
 
-TWorldCup* WorldCup = nullptr;
 
 namespace {
 
@@ -95,6 +94,8 @@ TWorldCup::TWorldCup(QWidget* parent)
         BitBtn3Click();
     });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ui::nameParts({CKO_NAMED(Label1), CKO_NAMED(Label2), CKO_NAMED(GroupBox1), CKO_NAMED(GroupBox2), CKO_NAMED(GroupBox3),
+               CKO_NAMED(BitBtn3), CKO_NAMED(BitBtn1), CKO_NAMED(BitBtn2)});
     // A Help button shows the topic of the nearest help number; with none
     // (as here) it is an ordinary button.
     connect(BitBtn2, &QPushButton::clicked, this, [this] {

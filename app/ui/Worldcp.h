@@ -22,6 +22,7 @@ public:
     static QString answer();
     static QString phrase();
 
+private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QGroupBox* GroupBox1 = nullptr; // "1987"
@@ -30,6 +31,8 @@ public:
     QPushButton* BitBtn3 = nullptr; // "&Answer"
     QPushButton* BitBtn1 = nullptr; // "&Cancel"
     QPushButton* BitBtn2 = nullptr; // "&Help"
+
+public:
     // The 48 flag pictures, box by box, group by group, left to right.
     QList<QLabel*> Flags;
 
@@ -41,6 +44,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern TWorldCup* WorldCup;
 
 } // namespace cko

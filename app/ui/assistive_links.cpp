@@ -63,49 +63,51 @@ void linkWindowCaptions(QWidget* window)
 {
     if (!window)
         return;
+    // Windows by their object names.
     struct Link {
-        QWidget* window;
+        const char* window;
         const char* caption;
         const char* field;
     };
     const Link links[] = {
         // The main window: each shown value beside (or memo under) its caption.
-        {RecipeForm, "NameLabel", "NameEdit"}, {RecipeForm, "CuisineLabel", "CuisineEdit"},
-        {RecipeForm, "EffortLabel", "EffortEdit"}, {RecipeForm, "TotalLabel", "TotalEdit"},
-        {RecipeForm, "ServesLabel", "ServesEdit"}, {RecipeForm, "CourseLabel", "CourseEdit"},
-        {RecipeForm, "GroupLabel", "GroupEdit"}, {RecipeForm, "TempLabel", "TempEdit"},
-        {RecipeForm, "CommentLabel", "CommentEdit"}, {RecipeForm, "Ingredients", "IngredientMemo"},
-        {RecipeForm, "Directions", "DirectionMemo"}, {RecipeForm, "Label1", "NumberEdit"},
+        {"RecipeForm", "NameLabel", "NameEdit"}, {"RecipeForm", "CuisineLabel", "CuisineEdit"},
+        {"RecipeForm", "EffortLabel", "EffortEdit"}, {"RecipeForm", "TotalLabel", "TotalEdit"},
+        {"RecipeForm", "ServesLabel", "ServesEdit"}, {"RecipeForm", "CourseLabel", "CourseEdit"},
+        {"RecipeForm", "GroupLabel", "GroupEdit"}, {"RecipeForm", "TempLabel", "TempEdit"},
+        {"RecipeForm", "CommentLabel", "CommentEdit"}, {"RecipeForm", "Ingredients", "IngredientMemo"},
+        {"RecipeForm", "Directions", "DirectionMemo"}, {"RecipeForm", "Label1", "NumberEdit"},
         // The specialized search: each field by the box that makes it count,
         // each time field by its way of comparing.
-        {SpecialSearchDlg, "GroupCheckBox", "GroupComboBox"}, {SpecialSearchDlg, "CourseCheckBox", "CourseComboBox"},
-        {SpecialSearchDlg, "CuisineCheckBox", "CuisineComboBox"}, {SpecialSearchDlg, "EffortCheckBox", "EffortComboBox"},
-        {SpecialSearchDlg, "TempCheckBox", "TempComboBox"}, {SpecialSearchDlg, "ServesCheckBox", "ServesEdit"},
-        {SpecialSearchDlg, "ExactButton", "ExactEdit"}, {SpecialSearchDlg, "BetweenButton", "BetweenEdit1"},
-        {SpecialSearchDlg, "Label1", "BetweenEdit2"}, {SpecialSearchDlg, "LessButton", "LessEdit"},
-        {SpecialSearchDlg, "GreaterButton", "GreaterEdit"},
+        {"SpecialSearchDlg", "GroupCheckBox", "GroupComboBox"}, {"SpecialSearchDlg", "CourseCheckBox", "CourseComboBox"},
+        {"SpecialSearchDlg", "CuisineCheckBox", "CuisineComboBox"}, {"SpecialSearchDlg", "EffortCheckBox", "EffortComboBox"},
+        {"SpecialSearchDlg", "TempCheckBox", "TempComboBox"}, {"SpecialSearchDlg", "ServesCheckBox", "ServesEdit"},
+        {"SpecialSearchDlg", "ExactButton", "ExactEdit"}, {"SpecialSearchDlg", "BetweenButton", "BetweenEdit1"},
+        {"SpecialSearchDlg", "Label1", "BetweenEdit2"}, {"SpecialSearchDlg", "LessButton", "LessEdit"},
+        {"SpecialSearchDlg", "GreaterButton", "GreaterEdit"},
     };
+    const QString name = window->objectName();
     for (const Link& link : links) {
-        if (link.window != window)
+        if (name != QLatin1String(link.window))
             continue;
-        auto* caption = link.window->findChild<QWidget*>(QLatin1String(link.caption));
-        auto* field = link.window->findChild<QWidget*>(QLatin1String(link.field));
+        auto* caption = window->findChild<QWidget*>(QLatin1String(link.caption));
+        auto* field = window->findChild<QWidget*>(QLatin1String(link.field));
         if (caption && field)
             labelField(field, caption);
     }
 
-    if (window == RecipeForm) {
-        if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("SpeedPanel")))
+    if (name == QLatin1String("RecipeForm")) {
+        if (auto* bar = window->findChild<QWidget*>(QStringLiteral("SpeedPanel")))
             setAccessibleRole(bar, QAccessible::ToolBar, QStringLiteral("Tool bar"));
-        if (auto* bar = RecipeForm->findChild<QWidget*>(QStringLiteral("StatusBar")))
+        if (auto* bar = window->findChild<QWidget*>(QStringLiteral("StatusBar")))
             setAccessibleRole(bar, QAccessible::StatusBar, QStringLiteral("Status bar"));
     }
-    if (window == SpecialSearchDlg) {
+    if (name == QLatin1String("SpecialSearchDlg")) {
         // The second time of "between" is the latest one; the group of the
         // time fields is named by the box that makes the time count.
-        if (auto* latest = SpecialSearchDlg->findChild<QWidget*>(QStringLiteral("BetweenEdit2")))
+        if (auto* latest = window->findChild<QWidget*>(QStringLiteral("BetweenEdit2")))
             latest->setAccessibleName(QStringLiteral("Cooking time, latest"));
-        if (auto* group = SpecialSearchDlg->findChild<QWidget*>(QStringLiteral("GroupBox")))
+        if (auto* group = window->findChild<QWidget*>(QStringLiteral("GroupBox")))
             group->setAccessibleName(QStringLiteral("Cooking Time"));
     }
 }

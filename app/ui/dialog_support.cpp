@@ -74,4 +74,10 @@ bool checkTimeOnExit(QLineEdit* edit)
     return false;
 }
 
+void nameParts(std::initializer_list<std::pair<QObject*, const char*>> parts)
+{
+    for (const auto& [object, name] : parts)
+        object->setObjectName(QLatin1String(name));
+}
+
 } // namespace cko::ui

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QKeyEvent;
 class QLineEdit;
@@ -76,5 +78,10 @@ bool acceptTimeCharacter(char16_t c);
 // reported, replaced by "00:00", and the focus is put back. True when the
 // text passed.
 bool checkTimeOnExit(QLineEdit* edit);
+
+// Gives each control its member's name as its object name, by which the
+// tests and the assistive tools find it: nameParts({CKO_NAMED(OKButton)}).
+void nameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
+#define CKO_NAMED(member) std::pair<QObject*, const char*>(member, #member)
 
 } // namespace cko::ui

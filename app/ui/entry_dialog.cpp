@@ -187,6 +187,13 @@ TRecipeEntryDlg::TRecipeEntryDlg(QWidget* parent)
     connect(AddHelpBitBtn, &QPushButton::clicked, this,
             [this] { HelpRequest(HelpContext, helpContextOf(AddHelpBitBtn)); });
 
+    ui::nameParts({CKO_NAMED(CourseLabel), CKO_NAMED(CourseComboBox), CKO_NAMED(EffortLabel), CKO_NAMED(EffortComboBox),
+               CKO_NAMED(ServesLabel), CKO_NAMED(ServesEdit), CKO_NAMED(TotalLabel), CKO_NAMED(TotalEdit),
+               CKO_NAMED(GroupLabel), CKO_NAMED(GroupComboBox), CKO_NAMED(CuisineLabel), CKO_NAMED(CuisineComboBox),
+               CKO_NAMED(tempLabel), CKO_NAMED(TempComboBox), CKO_NAMED(CommentLabel), CKO_NAMED(CommentEdit),
+               CKO_NAMED(IngredientLabel), CKO_NAMED(IngredientMemo), CKO_NAMED(DirectionLabel),
+               CKO_NAMED(DirectionMemo), CKO_NAMED(AddOKBtn), CKO_NAMED(AddCancelBitBtn), CKO_NAMED(AddHelpBitBtn)});
+
     TotalLabel->installEventFilter(this);
     IngredientMemo->installEventFilter(this);
     DirectionMemo->installEventFilter(this);

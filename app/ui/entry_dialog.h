@@ -39,6 +39,7 @@ class TRecipeEntryDlg : public QDialog {
 public:
     explicit TRecipeEntryDlg(QWidget* parent = nullptr);
 
+protected:
     QLabel* CourseLabel = nullptr;
     QComboBox* CourseComboBox = nullptr;
     QLabel* EffortLabel = nullptr;
@@ -62,6 +63,8 @@ public:
     QPushButton* AddOKBtn = nullptr;
     QPushButton* AddCancelBitBtn = nullptr;
     QPushButton* AddHelpBitBtn = nullptr;
+
+public:
 
     // Every field but the name from a recipe. Text the program puts in
     // goes in whole (the typing limits do not cut it) and clears the

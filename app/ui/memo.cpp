@@ -117,11 +117,56 @@ void Memo::appendLine(const QString& line)
     appending_ = false;
 }
 
+namespace {
+
+// True when `text` takes exactly costOf(text) of the memo's room once it is
+// in the document: a line separator stays one character there, and the
+// frame marks would make blocks of their own.
+bool costsWhatItCounts(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QChar::LineSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    });
+}
+
+} // namespace
+
+void Memo::appendLines(const QStringList& lines)
+{
+    const bool emptyMemo = document()->characterCount() <= 1;
+    const bool endsWithBreak = !emptyMemo && document()->lastBlock().length() <= 1;
+    const QString lead = emptyMemo || endsWithBreak ? QString() : QStringLiteral("\n");
+    QString insert = lead;
+    int cost = used() + costOf(lead);
+    qsizetype taken = 0;
+    for (; taken < lines.size(); ++taken) {
+        const QString text = normalizedBreaks(lines[taken]);
+        if (!costsWhatItCounts(text))
+            break;
+        const int c = costOf(text) + 2;
+        if (cost + c > kCapacity)
+            break;
+        cost += c;
+        insert += text;
+        insert += QLatin1Char('\n');
+    }
+    if (taken > 0) {
+        appending_ = true;
+        QTextCursor c(document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(insert);
+        appending_ = false;
+    }
+    // The line that did not fit throws here; a line of the rare characters
+    // above goes on one by one, measured in the document as it grows.
+    for (; taken < lines.size(); ++taken)
+        appendLine(lines[taken]);
+}
+
 void Memo::setLines(const QStringList& lines)
 {
     clearLines();
-    for (const QString& l : lines)
-        appendLine(l);
+    appendLines(lines);
     verticalScrollBar()->setValue(0);
 }
 

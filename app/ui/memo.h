@@ -27,7 +27,11 @@ public:
     // Appends one line and its line break; throws EOutOfResources ("Unable
     // to insert a line") when it does not fit. Lines appended before stay.
     void appendLine(const QString& line);
-    // Replaces the whole content line by line (clearLines, then appendLine).
+    // Appends the lines as appendLine does one after another, in one edit
+    // of the text: when one does not fit, the lines before it stay and it
+    // throws EOutOfResources.
+    void appendLines(const QStringList& lines);
+    // Replaces the whole content line by line (clearLines, then appendLines).
     void setLines(const QStringList& lines);
 
     int lineCount() const;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <atomic>
+
 namespace cko {
 
 // A modal window without buttons that neither Esc nor its frame can close.
@@ -57,6 +59,20 @@ QWidget* ProgressScope::current()
     return g_current;
 }
 
+namespace {
+std::atomic<int> g_delayMs{ProgressScope::kDelayMs};
+} // namespace
+
+int ProgressScope::delayMs()
+{
+    return g_delayMs.load(std::memory_order_relaxed);
+}
+
+void ProgressScope::setDelayMs(int ms)
+{
+    g_delayMs.store(ms, std::memory_order_relaxed);
+}
+
 bool ProgressScope::run(const std::function<bool(const FileProgress&)>& work)
 {
     clock_.start();
@@ -72,7 +88,7 @@ bool ProgressScope::run(const std::function<bool(const FileProgress&)>& work)
 void ProgressScope::report(qint64 done, qint64 total)
 {
     if (!window_) {
-        if (clock_.elapsed() < kDelayMs)
+        if (clock_.elapsed() < delayMs())
             return;
         window_ = std::make_unique<ProgressWindow>(parent_, fileName_);
         g_current = window_.get();

@@ -36,6 +36,10 @@ public:
 
     // How long the work may run before the window shows, in milliseconds.
     static constexpr int kDelayMs = 500;
+    // The delay in use: kDelayMs, unless a test that watches the window
+    // shortens it.
+    static int delayMs();
+    static void setDelayMs(int ms);
 
     // The window while it shows (tests).
     static QWidget* current();

@@ -38,11 +38,6 @@ void TRecipeForm::ShowHint(const QString& hint)
         hintLine_->setText(hint);
 }
 
-QString TRecipeForm::hintLine() const
-{
-    return hintLine_->text();
-}
-
 void TRecipeForm::setSaveControls(bool enabled)
 {
     SaveBtn->setEnabled(enabled);

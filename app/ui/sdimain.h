@@ -28,11 +28,24 @@ namespace cko {
 
 class Memo;
 class SettingsFile;
+class TAboutBox;
+class TAddRecipeDlg;
+class TEditRecipeDlg;
+class TSpecialSearchDlg;
+class TWorldCup;
+class Toverwt;
+
+namespace layout {
+struct Tables;
+}
 
 enum class BrowseMode { Next, Previous, First };
 
 class TRecipeForm : public QMainWindow {
     Q_OBJECT
+    // The window's tables of controls fill in its parts.
+    friend struct layout::Tables;
+
 public:
     explicit TRecipeForm(QWidget* parent = nullptr);
     ~TRecipeForm() override;
@@ -45,6 +58,7 @@ public:
     RecipeState& state() { return *state_; }
     bool started() const { return state_ != nullptr; }
 
+private:
     // ---- caption labels ----
     QLabel* NameLabel = nullptr;
     QLabel* CuisineLabel = nullptr;
@@ -120,6 +134,15 @@ public:
     QAction* SearchHelp = nullptr;
     QAction* WindowsHelp1 = nullptr;
     QAction* AboutItem = nullptr;
+    // ---- the dialogs, created once after the first paint ----
+    TAboutBox* AboutBox = nullptr;
+    TAddRecipeDlg* AddRecipeDlg = nullptr;
+    Toverwt* overwt = nullptr;
+    TSpecialSearchDlg* SpecialSearchDlg = nullptr;
+    TEditRecipeDlg* EditRecipeDlg = nullptr;
+    TWorldCup* WorldCup = nullptr;
+
+public:
 
     // ---- shared routines ----
     void ClearDisplay();
@@ -184,15 +207,14 @@ public:
     void FormResize();
     void ShowHint(const QString& hint);
 
-    // The hint line: the status bar's own caption.
-    QString hintLine() const;
-    // The help file of a program started in `directory`.
-    static QString helpFileFor(const QString& directory);
     // True when the last Save ended in a failed write.
     bool lastSaveFailed() const { return lastSaveFailed_; }
 
     // The start-up step that loads the user's words (sdimain_edit.cpp).
     void LoadChoiceLists();
+
+    // Creates the dialogs in their order, once; the window owns them.
+    void createDialogs();
 
 protected:
     bool event(QEvent* e) override;

@@ -29,10 +29,8 @@ void TRecipeForm::DisplayInfo(const RecipeRecord* recipe)
     IngredientMemo->clearLines();
     DirectionMemo->clearLines();
     // A damaged count shows at most the 40 lines the record holds.
-    for (const QString& line : linesOf(recipe->ingredientLines(), recipe->Ingredients))
-        IngredientMemo->appendLine(line);
-    for (const QString& line : linesOf(recipe->directionLines(), recipe->Directions))
-        DirectionMemo->appendLine(line);
+    IngredientMemo->appendLines(linesOf(recipe->ingredientLines(), recipe->Ingredients));
+    DirectionMemo->appendLines(linesOf(recipe->directionLines(), recipe->Directions));
 }
 
 void TRecipeForm::BrowseSearchList(BrowseMode mode)
@@ -106,7 +104,7 @@ void TRecipeForm::DisplayAllRecipesClick()
         return;
     setOutputCommands(true);
     ClearSearchList();
-    s.SearchList.assign(s.RecipeList.records().begin(), s.RecipeList.records().end());
+    s.SearchList.showAll(s.RecipeList);
     BrowseSearchList(BrowseMode::First);
 }
 

@@ -144,6 +144,7 @@ void TRecipeForm::buildWindow()
     status->setFont(ui::sansSerif(11));
     StatusBar = status;
     hintLine_ = new QLabel(StatusBar);
+    hintLine_->setObjectName(QStringLiteral("HintLine"));
     hintLine_->setFont(ui::sansSerif(11));
     hintLine_->setTextFormat(Qt::PlainText);
     Label1 = new QLabel(QStringLiteral("Number of Recipes"), StatusBar);

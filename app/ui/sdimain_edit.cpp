@@ -49,7 +49,7 @@ void TRecipeForm::AddRecipeItemClick()
     dlg->resetForNextAdd();
     // The recipe takes its place in the list (asking when the name is
     // taken), and the count is shown.
-    InsertRecipe(s.RecipeList, std::move(r), askNameTaken);
+    InsertRecipe(s.RecipeList, std::move(r), [this] { return askNameTaken(overwt); });
     updateNumberEdit();
 }
 

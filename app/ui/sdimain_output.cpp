@@ -36,7 +36,7 @@ void TRecipeForm::PrintClick()
     p->setCopyCount(1);
     // An error of the printing system ends the job it happened in (what
     // was drawn is sent) and the command, through the standard error box.
-    PrintRecipes(p, state().SearchList);
+    PrintRecipes(p, state().SearchList.records());
 }
 
 void TRecipeForm::PrintSetupClick()
@@ -63,7 +63,7 @@ void TRecipeForm::CopyalltoClipboardClick()
     const RecipeState& s = state();
     if (s.RecipeList.empty() || s.SearchList.empty())
         return;
-    placeOnClipboard(copyAllLines(s.SearchList));
+    placeOnClipboard(copyAllLines(s.SearchList.records()));
 }
 
 void TRecipeForm::CopyrecipefromClipboard1Click()

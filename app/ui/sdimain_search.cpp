@@ -32,11 +32,12 @@ void TRecipeForm::ByNameItemClick()
         if (typed) {
             bool representable = true;
             const std::string query = queryBytes(*typed, Name20::capacity, &representable);
-            if (!representable || FindRecipe(s.RecipeList, query) < 0) {
+            const int last = representable ? FindRecipe(s.RecipeList, query) : -1;
+            if (last < 0) {
                 showMessage(MsgKind::Information, QStringLiteral("That recipe does not exist"));
             } else {
                 ClearSearchList();
-                CollectByName(s.RecipeList, query, s.SearchList);
+                CollectByName(s.RecipeList, query, last, s.SearchList);
                 // A display that fails ends the command here, before the
                 // output commands are touched.
                 BrowseSearchList(BrowseMode::First);

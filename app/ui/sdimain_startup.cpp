@@ -86,12 +86,6 @@ void TRecipeForm::startOnce()
     runCommand([this] { FormActivate(); });
 }
 
-QString TRecipeForm::helpFileFor(const QString& directory)
-{
-    // The first place the help file is looked for.
-    return help::helpFileCandidates(directory, QString()).constFirst();
-}
-
 void TRecipeForm::FormActivate()
 {
     // The help file: in the directory current now, else beside the
@@ -159,18 +153,24 @@ void createMainWindow()
     linkWindowCaptions(RecipeForm);
 }
 
-void createLaterWindows()
+void TRecipeForm::createDialogs()
 {
     if (AboutBox)
         return;
-    AboutBox = new TAboutBox(RecipeForm);
-    AddRecipeDlg = new TAddRecipeDlg(RecipeForm);
-    overwt = new Toverwt(RecipeForm);
-    SpecialSearchDlg = new TSpecialSearchDlg(RecipeForm);
-    EditRecipeDlg = new TEditRecipeDlg(RecipeForm);
-    WorldCup = new TWorldCup(RecipeForm);
+    AboutBox = new TAboutBox(this);
+    AddRecipeDlg = new TAddRecipeDlg(this);
+    overwt = new Toverwt(this);
+    SpecialSearchDlg = new TSpecialSearchDlg(this);
+    EditRecipeDlg = new TEditRecipeDlg(this);
+    WorldCup = new TWorldCup(this);
+    AboutBox->setQuiz(WorldCup);
     cko::nameControls({AboutBox, AddRecipeDlg, overwt, SpecialSearchDlg, EditRecipeDlg, WorldCup});
     linkWindowCaptions(SpecialSearchDlg);
+}
+
+void createLaterWindows()
+{
+    RecipeForm->createDialogs();
 }
 
 void createWindows()
@@ -183,12 +183,6 @@ void destroyWindows()
 {
     delete RecipeForm; // owns the dialogs
     RecipeForm = nullptr;
-    AboutBox = nullptr;
-    AddRecipeDlg = nullptr;
-    overwt = nullptr;
-    SpecialSearchDlg = nullptr;
-    EditRecipeDlg = nullptr;
-    WorldCup = nullptr;
 }
 
 int runProgram(int argc, char* argv[])

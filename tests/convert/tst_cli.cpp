@@ -6,14 +6,23 @@
 
 #include "data/ansi_text.h"
 #include "data/recipe_record.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cko;
 
@@ -23,6 +32,7 @@ struct Run {
     int status = -1;
     QByteArray out;
     QString err;
+    QByteArray errBytes; // as written, for names that are not UTF-8
 };
 
 Run convert(const QStringList& args, const QByteArray& input = {}, const QString& dir = {})
@@ -191,6 +201,89 @@ QStringList lines(const QString& text)
 
 } // namespace
 
+namespace {
+
+// A shell line run by bash in `dir`, with $C the converter.
+Run shell(const QString& line, const QString& dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("C"), QStringLiteral(COOKORUM_CONVERT));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), line});
+    if (!p.waitForStarted())
+        return {};
+    p.closeWriteChannel();
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not finish");
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.errBytes = p.readAllStandardError();
+    r.err = QString::fromLocal8Bit(r.errBytes);
+    return r;
+}
+
+// Meal-Master recipes enough to pass 64 KiB many times over.
+QByteArray manyMealMaster(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Recipe " + QByteArray::number(i)
+            + "\n Categories: Soups\n      Yield: 4\n\n";
+        for (int k = 0; k < 8; ++k)
+            out += "      1 c  ingredient number " + QByteArray::number(k) + "\n";
+        out += "\n  Stir it all together and let it simmer for an hour.\n\nMMMMM\n\n";
+    }
+    return out;
+}
+
+bool isFifo(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool isCharDevice(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The names of what a folder holds but folders, as the bytes the system gives.
+QList<QByteArray> rawNames(const QString& dir)
+{
+    QList<QByteArray> out;
+    if (DIR* d = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_type != DT_DIR)
+                out << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QByteArray rawRead(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<missing>";
+    char block[65536];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+        out.append(block, n);
+    ::close(fd);
+    return out;
+}
+
+} // namespace
+
 class tst_cli : public QObject {
     Q_OBJECT
 private slots:
@@ -218,6 +311,20 @@ private slots:
     void htmlCookbookEscapesEverything();
     void commandLineErrors_data();
     void commandLineErrors();
+    void nothingReadWritesNothing_data();
+    void nothingReadWritesNothing();
+    void everyInputIsReadWhole_data();
+    void everyInputIsReadWhole();
+    void fifoWithoutPeerIsGivenUp();
+    void utf16AndMarkedInputs_data();
+    void utf16AndMarkedInputs();
+    void contentTellsTheFormat();
+    void controlCharactersBecomeBlanks();
+    void outputOntoStreams();
+    void namesAreBytes();
+    void documentedOptionsWork();
+    void progressOnlyOnATerminal();
+    void messagesAndMemoryAreBounded();
 
 private:
     QTemporaryDir dir_;
@@ -226,9 +333,13 @@ private:
 
 void tst_cli::init()
 {
+    cko::test::failOnAnyWarning();
     QVERIFY(dir_.isValid());
-    for (const QString& f : QDir(dir_.path()).entryList(QDir::Files))
-        QFile::remove(path(f));
+    // FIFOs and names that are not UTF-8 go too.
+    for (const QByteArray& name : rawNames(dir_.path())) {
+        const QByteArray full = QFile::encodeName(dir_.path()) + '/' + name;
+        ::unlink(full.constData());
+    }
 }
 
 // The small files of each format and layout, and the records they give.
@@ -323,6 +434,7 @@ void tst_cli::roundTrip_data()
     QTest::newRow("JSON-LD") << "json";
     QTest::newRow("CSV") << "csv";
     QTest::newRow("clipboard text") << "txt";
+    QTest::newRow("HTML cookbook") << "html";
 }
 
 void tst_cli::roundTrip()
@@ -653,6 +765,13 @@ void tst_cli::htmlCookbookEscapesEverything()
     QVERIFY(html.contains("Tom &amp; &quot;Jerry&quot; &#39;x&#39;"));
     QVERIFY(html.contains("a &lt; b &gt; c"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    // In the JSON-LD and the script's data the markup characters are \u
+    // escapes: only the page's own three script elements end.
+    QVERIFY(html.contains("\"name\": \"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
+    QVERIFY(html.contains("\"\\u003cimg src=a\\u003e\""));
+    QCOMPARE(html.count("</script"), 3);
+    QCOMPARE(html.count("<script"), 3);
+    QVERIFY(html.contains("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"));
 }
 
 void tst_cli::commandLineErrors_data()
@@ -677,6 +796,281 @@ void tst_cli::commandLineErrors()
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"in.csv"});
+}
+
+
+// An input in which no recipe is found leaves the output as it was, says
+// so by the input's name, and ends with status 2.
+void tst_cli::nothingReadWritesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray nested;
+    for (int i = 0; i < 70; ++i)
+        nested += "{\"@graph\":[";
+    nested += "{\"@type\":\"Recipe\",\"name\":\"Deep\"}";
+    for (int i = 0; i < 70; ++i)
+        nested += "]}";
+    QTest::newRow("our own HTML cookbook") << "cookbook.html"
+        << QByteArray("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Cookbook</title></head>\n"
+                      "<body><h1>Cookbook</h1><ol><li><a href=\"#r1\">Soup</a></li></ol>\n"
+                      "<article id=\"r1\"><h2>Soup</h2><ul><li>water</li></ul></article></body></html>\n");
+    QTest::newRow("page without recipe markup") << "page.html" << QByteArray("<html><body><p>Hello</p></body></html>");
+    QTest::newRow("shopping list named .mmf") << "list.mmf" << QByteArray("Milk\nEggs\nBread\n");
+    QTest::newRow("empty .mmf") << "empty.mmf" << QByteArray();
+    QTest::newRow("empty recipe file") << "empty.ckz" << QByteArray();
+    QTest::newRow("JSON of something else") << "person.json" << QByteArray("{\"@type\":\"Person\",\"name\":\"Ann\"}");
+    QTest::newRow("Recipe nested beyond 64") << "deep.json" << nested;
+    QTest::newRow("UTF-16 without a recipe") << "u16.mmf" << QByteArray("\xff\xfeM\0i\0l\0k\0\n\0", 12);
+}
+
+void tst_cli::nothingReadWritesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    std::vector<Record> kept;
+    for (int i = 0; i < 14; ++i) {
+        auto r = blank();
+        set(r->Name, "Kept " + QByteArray::number(i));
+        kept.push_back(std::move(r));
+    }
+    const QByteArray book = fileOf(kept);
+    test::writeBytes(path("keep.ckz"), book);
+    test::writeBytes(path(name), bytes);
+    const Run r = convert({path(name), "-o", path("keep.ckz")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(path(name) + ": no recipe found") || r.err.contains(path(name) + ":"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("nothing written"), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path("keep.ckz")), book);
+    // The same from standard input.
+    const Run in = convert({"-", "--from", name.endsWith("ckz") ? "ckz" : QFileInfo(name).suffix(), "-o", path("keep.ckz")}, bytes);
+    QCOMPARE(in.status, 2);
+    QCOMPARE(test::readBytes(path("keep.ckz")), book);
+}
+
+// Every input is read whole once, whatever it is; its format comes from
+// those bytes.
+void tst_cli::everyInputIsReadWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("standard input, format named") << "cat big.mmf | $C - --from mmf -o out.ckz";
+    QTest::newRow("standard input, format by content") << "cat big.mmf | $C - -o out.ckz";
+    QTest::newRow("pipe as a file name") << "$C <(cat big.mmf) -o out.ckz";
+    QTest::newRow("FIFO written to after it is opened") << "mkfifo f; (sleep 0.3; cat big.mmf > f) & $C f -o out.ckz; s=$?; wait; exit $s";
+    QTest::newRow("FIFO named .ckz") << "mkfifo f.ckz; $C big.mmf -o big.ckz >/dev/null 2>&1; (cat big.ckz > f.ckz) & $C f.ckz -o out.ckz; s=$?; wait; exit $s";
+    QTest::newRow("recipe file through a pipe") << "$C big.mmf -o big.ckz >/dev/null 2>&1; $C <(cat big.ckz) -o out.ckz";
+}
+
+void tst_cli::everyInputIsReadWhole()
+{
+    QFETCH(QString, line);
+    const QByteArray mmf = manyMealMaster(280);
+    QVERIFY(mmf.size() > 65536);
+    test::writeBytes(path("big.mmf"), mmf);
+    const Run r = shell(line, dir_.path());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(lines(r.err).last().contains("280 recipes read, 280 written"), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path("out.ckz")).size(), qsizetype(280 * kRecordSize));
+}
+
+// A FIFO that nobody writes to, or reads from, is given up after the wait
+// the command line sets; the output stays as it was.
+void tst_cli::fifoWithoutPeerIsGivenUp()
+{
+    test::writeBytes(path("keep.ckz"), "kept");
+    const Run in = shell("mkfifo lonely.ckz; $C --fifo-wait 0.2 lonely.ckz -o keep.ckz", dir_.path());
+    QCOMPARE(in.status, 2);
+    QVERIFY2(in.err.contains("lonely.ckz: nothing came through the FIFO in 0.2 seconds"), qPrintable(in.err));
+    QCOMPARE(test::readBytes(path("keep.ckz")), QByteArray("kept"));
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    const Run out = shell("mkfifo out.fifo; $C --fifo-wait 0.2 in.csv --to csv -o out.fifo", dir_.path());
+    QCOMPARE(out.status, 2);
+    QVERIFY2(out.err.contains("nobody read the FIFO"), qPrintable(out.err));
+    QVERIFY(isFifo(QFile::encodeName(path("out.fifo"))));
+}
+
+// UTF-16 with its mark is text; a UTF-8 mark before a bad sequence still
+// says UTF-8, and the bad sequence is reported.
+void tst_cli::utf16AndMarkedInputs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("title");
+    const QString mmf = QStringLiteral("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Cr\u00e8me \u2153\r\n\r\n"
+                                       "      1 c  flour\r\n\r\n  Mix.\r\nMMMMM\r\n");
+    QByteArray le("\xff\xfe"), be("\xfe\xff");
+    for (QChar c : mmf) {
+        le += char(c.unicode() & 0xff);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xff);
+    }
+    QTest::newRow("UTF-16 little-endian") << le << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-16 big-endian") << be << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-8 mark, then a bad sequence")
+        << QByteArray("\xef\xbb\xbfMMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cr\xc3\xa8me \xff\n\n  Mix.\nMMMMM\n")
+        << 1 << "Cr\u00e8me ?";
+}
+
+void tst_cli::utf16AndMarkedInputs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, title);
+    test::writeBytes(path("in.mmf"), bytes);
+    const Run r = convert({path("in.mmf"), "-o", path("out.ckz")});
+    QVERIFY2(r.status == status, qPrintable(r.err));
+    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].section(QLatin1Char('|'), 0, 0), title);
+}
+
+// A recipe file is told by its size and records before any text is looked
+// at, and a CSV by its header row before what its fields say.
+void tst_cli::contentTellsTheFormat()
+{
+    std::vector<Record> rs;
+    auto r = blank();
+    set(r->Name, "Holds a header");
+    set(r->Ingredients[0], "\nMMMMM----- Recipe via Meal-Master (tm)");
+    r->IngredientCount.set(1);
+    set(r->Directions[35], "\n---------- Recipe via Meal-Master");
+    rs.push_back(std::move(r));
+    const QByteArray records = fileOf(rs);
+    for (const char* name : {"in.ckz", "in.dat"}) {
+        test::writeBytes(path(name), records);
+        const Run run = convert({path(name), "-o", path("out.ckz")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(meaning(test::readBytes(path("out.ckz"))), meaning(records));
+    }
+    test::writeBytes(path("in.csv"), "Name,Directions\r\nSoup,\"Heat.\r\nMMMMM----- Recipe via Meal-Master (tm) v8.05\r\nServe.\"\r\n");
+    const Run csv = convert({path("in.csv"), "-o", path("out.ckz")});
+    QVERIFY2(csv.status == 0, qPrintable(csv.err));
+    QVERIFY(readable(test::readBytes(path("out.ckz"))).value(0).startsWith("Soup|"));
+}
+
+// Line feeds, returns, tabs, NUL and BEL from a JSON string are blanks in
+// the record.
+void tst_cli::controlCharactersBecomeBlanks()
+{
+    test::writeBytes(path("in.json"),
+                     "{\"@type\":\"Recipe\",\"name\":\"A\\nB\\u0000C\",\"description\":\"x\\r\\ny\\u0007\","
+                     "\"recipeIngredient\":[\"1\\tcup\\nflour\\u0007\"],\"recipeInstructions\":\"Mix\\u0000well.\"}");
+    const Run r = convert({path("in.json"), "-o", path("out.ckz")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QByteArray out = test::readBytes(path("out.ckz"));
+    QCOMPARE(out.size(), qsizetype(kRecordSize));
+    const QStringList texts = readable(out);
+    QCOMPARE(texts[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("A B C"));
+    for (QChar c : texts[0])
+        QVERIFY2(c.unicode() >= 0x20, qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains("1 cup flour "), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains("Mix well."), qPrintable(texts[0]));
+}
+
+// A FIFO or a character device as the output is written as a stream and
+// stays what it is.
+void tst_cli::outputOntoStreams()
+{
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    const Run fifo = shell("mkfifo out.fifo; (cat out.fifo > got.csv) & $C in.csv --to csv -o out.fifo; s=$?; wait; exit $s",
+                           dir_.path());
+    QVERIFY2(fifo.status == 0, qPrintable(fifo.err));
+    QVERIFY(isFifo(QFile::encodeName(path("out.fifo"))));
+    QVERIFY(test::readBytes(path("got.csv")).contains("\"Soup\""));
+    const Run null = convert({path("in.csv"), "--to", "ckz", "-o", "/dev/null"});
+    QVERIFY2(null.status == 0, qPrintable(null.err));
+    QVERIFY(isCharDevice("/dev/null"));
+    if (QFileInfo::exists("/dev/full")) {
+        const Run full = convert({path("in.csv"), "--to", "csv", "-o", "/dev/full"});
+        QCOMPARE(full.status, 2);
+        QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
+        QVERIFY(isCharDevice("/dev/full"));
+    }
+}
+
+// Names that are not UTF-8 are used as the bytes given.
+void tst_cli::namesAreBytes()
+{
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    const Run r = shell("cp in.csv $'r\\xe9sum\\xe9.csv' && $C $'r\\xe9sum\\xe9.csv' -o $'r\\xe9sum\\xe9.ckz'", dir_.path());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QCOMPARE(rawNames(dir_.path()), (QList<QByteArray>{"in.csv", "r\xe9sum\xe9.ckz", "r\xe9sum\xe9.csv"}));
+    QVERIFY2(r.errBytes.contains("written to r\xe9sum\xe9.ckz"), r.errBytes.constData());
+    const Run merge = shell("cp $'r\\xe9sum\\xe9.ckz' $'old\\xff.ckz' && $C --merge in.csv -o $'old\\xff.ckz'", dir_.path());
+    QVERIFY2(merge.status == 0, qPrintable(merge.err));
+    QCOMPARE(rawRead(QFile::encodeName(dir_.path()) + "/old\xff.ckz").size(), qsizetype(2 * kRecordSize));
+    QCOMPARE(rawNames(dir_.path()).size(), 4);
+}
+
+// Every option the help lists works; --quiet leaves the summary, and
+// --report takes every line of what was cut.
+void tst_cli::documentedOptionsWork()
+{
+    const Run all = convert({"--help-all"});
+    QCOMPARE(all.status, 0);
+    QVERIFY(all.out.contains("--report"));
+    const Run help = convert({"--help"});
+    QCOMPARE(help.status, 0);
+    for (const QByteArray& line : help.out.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (!t.startsWith("--") && !t.startsWith("-h") && !t.startsWith("-v") && !t.startsWith("-o") && !t.startsWith("-q"))
+            continue;
+        const QByteArray option = t.split(' ').first().split(',').last();
+        QVERIFY2(option != "--help-all" || all.status == 0, line.constData());
+    }
+    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,4\r\nAnother name longer than that,2\r\n");
+    const Run quiet = convert({"--quiet", path("in.csv"), "-o", path("out.ckz")});
+    QCOMPARE(quiet.status, 1);
+    QVERIFY2(!quiet.err.contains("name cut to 20"), qPrintable(quiet.err));
+    QVERIFY2(quiet.err.contains("cookorum-convert: 2 cut: text longer than its field"), qPrintable(quiet.err));
+    QVERIFY2(lines(quiet.err).last().contains("2 recipes read, 2 written"), qPrintable(quiet.err));
+    const Run report = convert({"--report", path("cuts.txt"), path("in.csv"), "-o", path("out.ckz")});
+    QCOMPARE(report.status, 1);
+    QVERIFY2(!report.err.contains("name cut to 20"), qPrintable(report.err));
+    const QStringList reported = lines(QString::fromUtf8(test::readBytes(path("cuts.txt"))));
+    QCOMPARE(reported.size(), 2);
+    QVERIFY2(reported[0].contains(": A recipe name over twenty: name cut to 20 characters"), qPrintable(reported[0]));
+}
+
+// On a terminal a progress line is shown and cleared; elsewhere nothing of it.
+void tst_cli::progressOnlyOnATerminal()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script (util-linux) is needed for a terminal");
+    test::writeBytes(path("big.mmf"), manyMealMaster(2000));
+    const Run tty = shell("script -qec \"$C big.mmf -o out.ckz\" /dev/null", dir_.path());
+    QVERIFY2(tty.status == 0, qPrintable(tty.err));
+    QVERIFY2(tty.out.contains("\r\033[K"), tty.out.constData());
+    QVERIFY(tty.out.contains("2000 recipes read"));
+    const Run plain = convert({path("big.mmf"), "-o", path("out.ckz")});
+    QVERIFY(!plain.err.contains(QLatin1Char('\r')));
+}
+
+// The messages of a recipe are bounded, whatever it holds, and so is the
+// memory: a Categories line of 6 MB.
+void tst_cli::messagesAndMemoryAreBounded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's memory is not the program's");
+#else
+    QByteArray cats;
+    for (int i = 0; i < 700000; ++i)
+        cats += (i ? ", c" : "c") + QByteArray::number(i);
+    test::writeBytes(path("cats.mmf"), "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cats\n Categories: " + cats
+                                           + "\n      Yield: 4\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(320) << 20, rlim_t(320) << 20};
+        ::setrlimit(RLIMIT_DATA, &limit);
+    });
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path("cats.mmf"), "-o", path("cats.ckz")});
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(lines(err).size() <= 14, qPrintable(err.left(2000)));
+    QVERIFY2(err.contains("cookorum-convert: 699990 cut: category without a place"), qPrintable(err.left(2000)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_cli)

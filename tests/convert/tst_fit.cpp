@@ -5,6 +5,7 @@
 
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,7 @@ QString shape(const RecipeList& list)
 class tst_fit : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fields_data();
     void fields();
     void categoriesFindTheirAttribute();
@@ -80,6 +82,10 @@ private slots:
     void manyParagraphsAreCountedNotKept();
     void mergeMatchesInsertRecipe_data();
     void mergeMatchesInsertRecipe();
+    void recordTextKeepsMeaning_data();
+    void recordTextKeepsMeaning();
+    void controlsNeverReachARecord();
+    void cutsOfARecipeAreBounded();
 };
 
 void tst_fit::fields_data()
@@ -346,6 +352,149 @@ void tst_fit::mergeMatchesInsertRecipe()
         if (rule == SameName::Keep)
             QCOMPARE(count.added, int(incoming.size()));
     }
+}
+
+// Every character Windows-1252 lacks either keeps its meaning or is
+// reported: the whole table of spellings, the fractions among them.
+void tst_fit::recordTextKeepsMeaning_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reported");
+    const struct {
+        const char* name;
+        const char16_t* text;
+        const char* bytes;
+        bool reported;
+    } cases[] = {
+        {"plain text", u"1 cup flour", "1 cup flour", false},
+        {"Windows-1252 as it is", u"\u00bd \u00bc \u00be \u00d7 \u00b0 \u20ac \u2013 \u2014 \u201c\u201d \u00b2", "\xbd \xbc \xbe \xd7 \xb0 \x80 \x96 \x97 \x93\x94 \xb2", false},
+        {"one seventh", u"\u2150", "1/7", false},
+        {"one ninth", u"\u2151", "1/9", false},
+        {"one tenth", u"\u2152", "1/10", false},
+        {"one third", u"\u2153 cup", "1/3 cup", false},
+        {"two thirds", u"\u2154", "2/3", false},
+        {"one fifth", u"\u2155", "1/5", false},
+        {"two fifths", u"\u2156", "2/5", false},
+        {"three fifths", u"\u2157", "3/5", false},
+        {"four fifths", u"\u2158", "4/5", false},
+        {"one sixth", u"\u2159", "1/6", false},
+        {"five sixths", u"\u215a", "5/6", false},
+        {"one eighth", u"\u215b", "1/8", false},
+        {"three eighths", u"\u215c", "3/8", false},
+        {"five eighths", u"\u215d", "5/8", false},
+        {"seven eighths", u"\u215e", "7/8", false},
+        {"fraction numerator one", u"\u215f" "4", "1/4", false},
+        {"zero thirds", u"\u2189", "0/3", false},
+        {"whole number and a third", u"1\u2153 cups", "1 1/3 cups", false},
+        {"whole number, blank, a third", u"1 \u2153 cups", "1 1/3 cups", false},
+        {"half stays its byte after a number", u"1\u00bd cups", "1\xbd cups", false},
+        {"fraction slash", u"1\u20442 tsp", "1/2 tsp", false},
+        {"division slash", u"3\u22154", "3/4", false},
+        {"small digits about a fraction slash", u"\u00b9\u2044\u2082 tsp", "1/2 tsp", false},
+        {"whole number and small digits", u"2\u00b3\u2044\u2084", "2 3/4", false},
+        {"small digits about a slash", u"\u2075/\u2088", "5/8", false},
+        {"superscript two stays", u"m\u00b2", "m\xb2", false},
+        {"superscript four is a power, reported", u"10\u2074", "10^4", true},
+        {"subscript alone, reported", u"H\u2082O", "H2O", true},
+        {"minus sign", u"\u22125", "-5", false},
+        {"hyphen", u"well\u2010done", "well-done", false},
+        {"non-breaking hyphen", u"a\u2011b", "a-b", false},
+        {"figure dash", u"1\u20122", "1-2", false},
+        {"horizontal bar", u"\u2015", "\x97", false},
+        {"prime, feet", u"9\u2032", "9'", false},
+        {"double prime, inches", u"9\u2033 pan", "9\" pan", false},
+        {"triple prime", u"\u2034", "'''", false},
+        {"Fahrenheit", u"350\u2109", "350\xb0" "F", false},
+        {"Celsius", u"180\u2103", "180\xb0" "C", false},
+        {"ring above for degrees", u"350\u02daF", "350\xb0" "F", false},
+        {"numero", u"\u2116 5", "No. 5", false},
+        {"Kelvin sign", u"\u212a", "K", false},
+        {"script l", u"1 \u2113", "1 l", false},
+        {"Greek mu", u"5 \u03bcg", "5 \xb5g", false},
+        {"multiplication x", u"2\u27159", "2\xd7" "9", false},
+        {"heavy multiplication x", u"2\u2716", "2\xd7", false},
+        {"almost equal", u"\u2248 2 cups", "~ 2 cups", false},
+        {"less or equal", u"\u2264", "<=", false},
+        {"greater or equal", u"\u2265", ">=", false},
+        {"asterisk operator", u"\u2217", "*", false},
+        {"bullet operator", u"\u2219", "\xb7", false},
+        {"dot operator", u"\u22c5", "\xb7", false},
+        {"triangular bullet", u"\u2023", "\x95", false},
+        {"hyphen bullet", u"\u2043", "-", false},
+        {"modifier apostrophe", u"cook\u02bcs", "cook's", false},
+        {"reversed quotes", u"\u201ba\u201f", "'a\"", false},
+        {"thin and narrow spaces", u"1\u2009g 2\u202fg 3\u2007g 4\u3000g", "1 g 2 g 3 g 4 g", false},
+        {"zero-width characters go", u"a\u200bb\u200c\u200d\u2060\ufeffc", "abc", false},
+        {"ligature", u"\ufb01ne", "fine", false},
+        {"wide digits", u"\uff11\uff12", "12", false},
+        {"squared kilogram", u"\u338f", "kg", false},
+        {"letter with a mark, reported", u"\u0151", "o", true},
+        {"circled number, reported", u"\u2460", "1", true},
+        {"no likeness, reported", u"\u2603", "?", true},
+        {"outside the 16-bit plane, reported", u"\U0001F600", "?", true},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << QString::fromUtf16(c.text) << QByteArray(c.bytes) << c.reported;
+}
+
+void tst_fit::recordTextKeepsMeaning()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, reported);
+    QString lost;
+    QCOMPARE(recordText(text, &lost), bytes);
+    QVERIFY2(lost.isEmpty() != reported, qPrintable(lost));
+}
+
+// Line feeds, returns, tabs, NUL, BEL and the C1 controls from outside
+// become blanks in every field; the five bytes Windows-1252 leaves
+// unassigned stay the record's own.
+void tst_fit::controlsNeverReachARecord()
+{
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    controls += QChar(0x7f) + QString(QChar(0x85)) + QChar(0x2028) + QChar(0x2029);
+    SourceRecipe s = source(QStringLiteral("A") + controls.left(8));
+    s.comment = QStringLiteral("c") + controls;
+    s.ingredients = {QStringLiteral("1 cup\nflour\r\n"), QStringLiteral("salt") + QChar(0) + QChar(7)};
+    s.directions = {QStringLiteral("Mix") + QChar(7) + QStringLiteral("well")};
+    s.group = QStringLiteral("a\tb");
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const RecipeRecord& r = *f.record;
+    QStringList all{text(r.Name), text(r.Group), text(r.Comment)};
+    all << lines(r.Ingredients, r.ingredientLines()) << lines(r.Directions, r.directionLines());
+    for (const QString& t : all)
+        for (QChar c : t)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && (c.unicode() < 0x80 || c.unicode() >= 0xa0), qPrintable(t));
+    QCOMPARE(text(r.Ingredients[0]), QStringLiteral("1 cup flour  "));
+    QCOMPARE(text(r.Group), QStringLiteral("a b"));
+    QString lost;
+    QCOMPARE(recordText(QString(QChar(0x81)) + QChar(0x8d) + QChar(0x8f) + QChar(0x90) + QChar(0x9d), &lost),
+             QByteArray("\x81\x8d\x8f\x90\x9d"));
+    QVERIFY(lost.isEmpty());
+}
+
+// A recipe of a hundred thousand categories gives a few messages and
+// counts the rest by kind.
+void tst_fit::cutsOfARecipeAreBounded()
+{
+    SourceRecipe s = source(QStringLiteral("Many"));
+    for (int i = 0; i < 100000; ++i)
+        s.categories << QStringLiteral("word%1").arg(i);
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(f.cuts.size(), kShownCutsPerRecipe);
+    int counted = 0;
+    for (int n : f.unshown)
+        counted += n;
+    QCOMPARE(f.unshown[std::size_t(CutKind::Category)], counted);
+    // Those that fit go into the comment; each of the rest is one cut.
+    const QString comment = text(f.record->Comment);
+    const int placed = int(comment.count(QLatin1Char(','))) + 1;
+    QVERIFY2(comment.startsWith(QStringLiteral("word0, word1, ")), qPrintable(comment));
+    QCOMPARE(int(f.cuts.size()) + counted, 100000 - placed);
 }
 
 QTEST_GUILESS_MAIN(tst_fit)

@@ -2,6 +2,7 @@
 // file-size limit, few descriptors, no new threads. Each run either works
 // or says why it wrote nothing, and the output file is whole: old or new.
 // Two merges into one file at once both arrive.
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include "data/recipe_file.h"
@@ -62,6 +63,7 @@ QByteArray csvOf(int count, const QByteArray& prefix = "Recipe ")
 class tst_limits : public QObject {
     Q_OBJECT
 private slots:
+    void init() { test::failOnAnyWarning(); }
     void convertsOrSaysWhy_data();
     void convertsOrSaysWhy();
     void twoMergesBothArrive();

@@ -6,6 +6,7 @@
 
 #include "data/ansi_text.h"
 #include "data/recipe_list.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "output/copy_layout.h"
 
@@ -108,6 +109,7 @@ class TestReaders : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void recipes_data();
     void recipes();
     void fileResults_data();
@@ -489,8 +491,10 @@ void TestReaders::detection_data()
     QTest::newRow("json list") << QByteArray("[{}]") << "" << std::optional(Format::JsonLd);
     QTest::newRow("html holding json-ld")
         << QByteArray("<!DOCTYPE html><script type=\"application/ld+json\">") << "page" << std::optional(Format::HtmlJsonLd);
-    QTest::newRow("html without json-ld goes by its name") << QByteArray("<html><p>hi</p>") << "page.txt"
-                                                           << std::optional<Format>();
+    QTest::newRow("html without json-ld is a page of no recipe") << QByteArray("<html><p>hi</p>") << "page.txt"
+                                                                  << std::optional(Format::HtmlJsonLd);
+    QTest::newRow("html by its name alone is nothing") << QByteArray("plain words") << "page.html"
+                                                       << std::optional<Format>();
     QTest::newRow("clipboard labels") << QByteArray("Recipe name:   Pie\r\nCourse type:   dessert\r\n") << "clip.txt"
                                       << std::optional(Format::Clipboard);
     QTest::newRow("csv header") << QByteArray("\"Title\",Servings,Ingredients\r\n") << "x.dat"

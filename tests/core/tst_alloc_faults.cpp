@@ -13,6 +13,7 @@
 #include "output/copy_layout.h"
 #include "output/paste_parser.h"
 #include "settings/choice_lists.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
@@ -197,7 +198,7 @@ private slots:
         // reads on several threads where the machine has them.
         workerThreads();
     }
-    void init() { QVERIFY(dir_.emplace().isValid()); }
+    void init() { cko::test::failOnAnyWarning(); QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }
 
     void load()

@@ -5,6 +5,7 @@
 #include "data/recipe_file.h"
 #include "data/safe_save.h"
 
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
@@ -45,13 +46,14 @@ QByteArray recordBytes(int count, int swapped = -1)
 }
 
 // One block holds this many records; the sizes around it matter.
-constexpr int kBlock = 4844;
+const int kBlock = static_cast<int>(recordsPerBlock());
 
 } // namespace
 
 class TestBlockReader : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fileSizes_data();
     void fileSizes();
     void sizeChangesDuringTheRead_data();

@@ -1,6 +1,7 @@
 // The copy layout and its size limit.
 #include "data/recipe_list.h"
 #include "output/copy_layout.h"
+#include "fail_on_warning.h"
 #include "numbered_recipe.h"
 
 #include <QTest>
@@ -38,6 +39,7 @@ QByteArray block(const char* name, const QByteArray& ingredients, const QByteArr
 class TestClipboardLayout : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void oneRecipe_data();
     void oneRecipe();
     void copyAllThree();

@@ -2,6 +2,7 @@
 // those a toolkit would take for its own options), joined by single blanks;
 // bytes that are no UTF-8 are refused rather than turned into another name.
 #include "data/command_line.h"
+#include "fail_on_warning.h"
 
 #include <QFile>
 #include <QTest>
@@ -11,6 +12,7 @@ using namespace cko;
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void joined_data()
     {
         QTest::addColumn<QByteArrayList>("args");

@@ -1,5 +1,6 @@
 // The time shape and the whole-number test of the entry fields.
 #include "data/entry_checks.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -8,6 +9,7 @@ using namespace cko;
 class TestEntryChecks : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void validTime_data();
     void validTime();
     void wholeNumber_data();

@@ -4,6 +4,7 @@
 // itself before and halfway through each write, sync, link and rename of
 // the save, and the test also kills it from outside at times spread over
 // the save.
+#include "fail_on_warning.h"
 #include "fault_records.h"
 #include "file_bytes.h"
 
@@ -47,7 +48,7 @@ Run runHelper(const QString& file, int count, char tag, long stop = 0)
 class TestFaultKill : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(dir_.emplace().isValid()); }
+    void init() { cko::test::failOnAnyWarning(); QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }
 
     void killedAtEveryStep_data();

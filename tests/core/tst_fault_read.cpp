@@ -5,6 +5,7 @@
 // real recipe file reads as that file. A file whose size alone says it is
 // damaged is refused unread.
 #include "data/recipe_file.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ qint64 bytesRead()
 class TestFaultRead : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void notAFileFails_data()
     {
         QTest::addColumn<QString>("what");

@@ -3,6 +3,7 @@
 // carriage return alone ends a line, as in files from old systems, and a
 // file written that way gets its new lines ended the same way.
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@ using namespace cko;
 class TestFaultSettingsText : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void writeReadsBack_data()
     {
         QTest::addColumn<QByteArray>("before");

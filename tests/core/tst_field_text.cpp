@@ -1,5 +1,6 @@
 // Text into and out of a record's counted fields and line slots.
 #include "data/field_text.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 #include <cstring>
@@ -9,6 +10,7 @@ using namespace cko;
 class TestFieldText : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void storedText_data();
     void storedText();
     void bytesBehindTheLengthStay();

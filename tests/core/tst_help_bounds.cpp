@@ -3,6 +3,7 @@
 // minutes), too many elements, a huge body. Each is damage with the topic's
 // line; ordinary markup of any length up to the bounds is not.
 #include "help/help_file.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -32,6 +33,7 @@ QByteArray repeated(const QByteArray& piece, int n)
 class TestHelpBounds : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void shape_data();
     void shape();
 };

@@ -1,5 +1,6 @@
 // The help file format, the help macro, and the shipped help file.
 #include "help/help_file.h"
+#include "fail_on_warning.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@ QByteArray shippedFile()
 class tst_HelpFile : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void parsesTopics();
     void crlfLineEnds();
     void damaged_data();

@@ -1,6 +1,7 @@
 // Where the help file is found: the start folder's first, then the one
 // beside the program, then the installation's data folder.
 #include "help/help_location.h"
+#include "fail_on_warning.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@ using namespace cko::help;
 class tst_HelpLocation : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void firstPlaceThatHoldsTheFileWins_data();
     void firstPlaceThatHoldsTheFileWins();
     void candidatesInOrder();

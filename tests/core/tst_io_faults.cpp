@@ -3,6 +3,7 @@
 // stays byte for byte as it was, and nothing is left beside it. Only a
 // failure of the folder's sync, after the rename, finds the new content
 // in place, whole, and is still reported.
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "data/safe_save.h"
 #include "settings/choice_lists.h"
@@ -64,6 +65,7 @@ const char* callName(Call c)
 class TestIoFaults : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void saveFailsAtEveryCall_data();
     void saveFailsAtEveryCall();
     void namedTemporaryWhenUnnamedIsRefused();

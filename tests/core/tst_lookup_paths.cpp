@@ -5,6 +5,7 @@
 // here against a straightforward walk written out in the test.
 #include "data/recipe_list.h"
 #include "data/recipe_search.h"
+#include "fail_on_warning.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -118,6 +119,7 @@ const std::vector<std::string> kProbes = {"", "0", "A", "B", "Pie", "Pie ", "Pie
 class TestLookupPaths : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void lists_data();
     void insertAgreesWithWalk_data();
     void insertAgreesWithWalk();

@@ -4,6 +4,7 @@
 #include "data/recipe_list.h"
 #include "output/page_engine.h"
 #include "output/print_layout.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -55,6 +56,7 @@ QT_END_NAMESPACE
 class TestPageEngine : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void lineAdvance_data();
     void lineAdvance();
     void pageBreak_data();

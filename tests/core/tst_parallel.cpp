@@ -4,6 +4,7 @@
 // system lets the program make (a child process of this test under a
 // resource limit).
 #include "data/parallel.h"
+#include "fail_on_warning.h"
 
 #include <QProcess>
 #include <QTest>
@@ -87,6 +88,7 @@ int runChild(const QByteArray& limit)
 class TestParallel : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void partsCoverTheItemsOnce_data();
     void partsCoverTheItemsOnce();
     void workerFailureReachesTheCaller_data();

@@ -3,6 +3,7 @@
 #include "data/recipe_list.h"
 #include "output/copy_layout.h"
 #include "output/paste_parser.h"
+#include "fail_on_warning.h"
 
 #include <QTest>
 
@@ -50,6 +51,7 @@ QStringList fieldsOf(const PastedRecipe& p)
 class TestPasteParser : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fields_data();
     void fields();
     void blocks_data();

@@ -1,6 +1,7 @@
 // The printed text of a recipe.
 #include "data/recipe_list.h"
 #include "output/print_layout.h"
+#include "fail_on_warning.h"
 #include "numbered_recipe.h"
 
 #include <QTest>
@@ -35,6 +36,7 @@ const QStringList kHead = {
 class TestPrintLayout : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void wholeRecipe();
     void emptyBlocks();
     void emptyCommentAndCharacters();

@@ -1,6 +1,7 @@
 // The recipe record, the recipe file and the recipe lists.
 #include "data/recipe_file.h"
 #include "data/recipe_list.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ QStringList names(const RecipeList& list)
 class TestRecipeData : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void fileSizes_data();
     void fileSizes();
     void writeFiveReadBack();

@@ -1,6 +1,7 @@
 // The matching behind the searches by name, by ingredient and by several
 // properties.
 #include "data/recipe_search.h"
+#include "fail_on_warning.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -41,6 +42,7 @@ std::string bytes(const QByteArray& a) { return std::string(a.constData(), stati
 class TestRecipeSearch : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void byName_data();
     void byName();
     void ingredientLine_data();
@@ -54,6 +56,7 @@ private slots:
     void specialCollectsInListOrder();
     void splitWalksKeepThePlainWalk_data();
     void splitWalksKeepThePlainWalk();
+    void searchListAsViewOfTheList();
     void sortedLookupsAgreeWithTheWalk_data();
     void sortedLookupsAgreeWithTheWalk();
 };
@@ -102,6 +105,12 @@ void TestRecipeSearch::byName()
     // What the lookup finds is always among what the walk collects.
     const int pos = FindRecipe(list, bytes(query));
     QCOMPARE(pos >= 0, !out.empty());
+    // Collected from where the lookup found the name: the same records.
+    if (pos >= 0) {
+        SearchList fromLast;
+        CollectByName(list, bytes(query), pos, fromLast);
+        QCOMPARE(positions(list, fromLast), found);
+    }
 }
 
 void TestRecipeSearch::ingredientLine_data()
@@ -473,6 +482,12 @@ void TestRecipeSearch::sortedLookupsAgreeWithTheWalk()
             SearchList found;
             CollectByName(list, key, found);
             QCOMPARE(found, walk);
+            if (last >= 0) {
+                // From the lookup's place, without a second lookup.
+                SearchList fromLast;
+                CollectByName(list, key, last, fromLast);
+                QCOMPARE(fromLast, walk);
+            }
         }
     };
     check();
@@ -486,6 +501,40 @@ void TestRecipeSearch::sortedLookupsAgreeWithTheWalk()
     list.replaceAt(list.count() - 1, recipe(std::string(list.at(list.count() - 1)->Name.view())));
     QVERIFY(list.knownSorted());
     check();
+}
+
+// A search list that shows the whole list holds no copy of it; changing it
+// takes a copy first, and the list's records stay as they were.
+void TestRecipeSearch::searchListAsViewOfTheList()
+{
+    RecipeList list;
+    for (const char* n : {"Apple Pie", "Bread", "Stew"})
+        list.append(recipe(n));
+    SearchList all;
+    all.push_back(list.at(2));
+    all.showAll(list);
+    QVERIFY(all.isView());
+    QCOMPARE(all.data(), list.records().data());
+    QCOMPARE(all.size(), std::size_t(3));
+    QCOMPARE(all[1], list.at(1));
+    QCOMPARE(positions(list, all), QStringLiteral("0,1,2"));
+
+    SearchList grown = all;
+    grown.push_back(list.at(0));
+    QVERIFY(!grown.isView());
+    QCOMPARE(positions(list, grown), QStringLiteral("0,1,2,0"));
+    QCOMPARE(list.count(), 3);
+    QVERIFY(all.isView());
+
+    SearchList joined = all;
+    const SearchList more{list.at(1)};
+    joined.insert(joined.end(), more.begin(), more.end());
+    QCOMPARE(positions(list, joined), QStringLiteral("0,1,2,1"));
+
+    all.clear();
+    QVERIFY(!all.isView());
+    QVERIFY(all.empty());
+    QCOMPARE(list.count(), 3);
 }
 
 QTEST_APPLESS_MAIN(TestRecipeSearch)

@@ -1,6 +1,7 @@
 // The user's words: what the start-up loads from the settings file and what
 // adding a word writes.
 #include "settings/choice_lists.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include <QFile>
@@ -32,6 +33,7 @@ private:
 
 void TestSettingsChoices::init()
 {
+    cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     path_ = dir_->filePath(QStringLiteral("Cookorum.ini"));
 }

@@ -3,6 +3,7 @@
 // words to one file at once (child processes of this test).
 #include "settings/choice_lists.h"
 #include "settings/settings_file.h"
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include <QFile>
@@ -39,6 +40,7 @@ private:
 
 void TestSettingsFile::init()
 {
+    cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     path_ = dir_->filePath(QStringLiteral("Cookorum.ini"));

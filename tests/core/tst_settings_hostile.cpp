@@ -5,6 +5,7 @@
 // replaced by a write. Also: words added in one write give exactly the file
 // that writing them key by key gives, a hundred thousand words load, and an
 // add that fails reads the file a few times, not once per word.
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "data/safe_save.h"
 #include "settings/choice_lists.h"
@@ -34,6 +35,7 @@ using cko::test::writeBytes;
 class TestSettingsHostile : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void notARegularFile_data();
     void notARegularFile();
     void sizeBound_data();

@@ -5,6 +5,7 @@
 // random soup of tags checks.
 #include "help/help_file.h"
 #include "help/topic_markup.h"
+#include "fail_on_warning.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -96,6 +97,7 @@ QString shapeFault(const QString& markup)
 class tst_TopicMarkup : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void written_data();
     void written();
     void boundsHoldForAnyBody();

@@ -3,6 +3,7 @@
 // the file being copied and the ones after it stay in the source, and no
 // half-written copy is left in the target where it could be taken for the
 // real file; an older copy there stays whole.
+#include "fail_on_warning.h"
 #include "Installf.h"
 #include "install_core.h"
 #include "fault_mount.h"
@@ -40,6 +41,7 @@ QByteArray bytesOf(const QString& name, int size)
 class TestFaultInstall : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase() { home_ = QDir::currentPath(); }
     void cleanup()
     {

@@ -1,6 +1,7 @@
 // The installer's core: the copy of one file, the same-folder test, the
 // move of the three files and the settings file, in temporary folders.
 
+#include "fail_on_warning.h"
 #include "install_core.h"
 #include "fault_mount.h"
 #include "file_bytes.h"
@@ -53,6 +54,7 @@ class TstInstallCore : public QObject {
 private slots:
     void init()
     {
+        cko::test::failOnAnyWarning();
         QVERIFY(dir_.emplace().isValid());
         src_ = dir_->filePath(QStringLiteral("source"));
         dst_ = dir_->filePath(QStringLiteral("target"));

@@ -1,6 +1,7 @@
 // The installer's window and its Yes handler, run in temporary folders with
 // the boxes, the directory chooser and the viewer start scripted.
 
+#include "fail_on_warning.h"
 #include "Installf.h"
 #include "install_core.h"
 #include "fault_mount.h"
@@ -50,6 +51,7 @@ private slots:
 
     void init()
     {
+        cko::test::failOnAnyWarning();
         QVERIFY(tmp_.emplace().isValid());
         src_ = tmp_->filePath(QStringLiteral("dist"));
         QVERIFY(QDir().mkpath(src_));

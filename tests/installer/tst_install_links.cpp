@@ -6,6 +6,7 @@
 // through a link either. A target folder swapped for a file or a link after
 // its check gets nothing written through or onto it, and no source is
 // deleted before its copy stands whole in the folder that was checked.
+#include "fail_on_warning.h"
 #include "install_core.h"
 #include "file_bytes.h"
 
@@ -49,6 +50,7 @@ class TstInstallLinks : public QObject {
 private slots:
     void init()
     {
+        cko::test::failOnAnyWarning();
         QVERIFY(dir_.emplace().isValid());
         src_ = dir_->filePath(QStringLiteral("source"));
         dst_ = dir_->filePath(QStringLiteral("target"));

@@ -1,5 +1,6 @@
 // The installer's directory chooser and the start of the readme viewer.
 
+#include "fail_on_warning.h"
 #include "Seldir.h"
 #include "scripted_setup_seam.h"
 #include "setup_seam.h"
@@ -24,7 +25,7 @@ class TstSetupSeam : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(tmp_.emplace().isValid()); }
+    void init() { cko::test::failOnAnyWarning(); QVERIFY(tmp_.emplace().isValid()); }
     void cleanup() { tmp_.reset(); }
 
     void chooserTakesTheTypedFolder_data()

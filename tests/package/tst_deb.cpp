@@ -1,5 +1,6 @@
 // The .deb as a fresh install sees it: made by cpack from this build,
 // unpacked with dpkg -x into a scratch root, its MIME database built there.
+#include "fail_on_warning.h"
 #include "run_process.h"
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ class TestDeb : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase();
     void fileInPlace_data();
     void fileInPlace();

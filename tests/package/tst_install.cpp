@@ -2,6 +2,7 @@
 // script the Makefile runs: the desktop's caches of the prefix know the
 // recipe file type after the install, and the uninstall leaves the prefix as
 // it was, byte for byte.
+#include "fail_on_warning.h"
 #include "run_process.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -105,6 +106,7 @@ class TestInstall : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase();
     void installThenUninstallLeavesPrefixAsItWas_data();
     void installThenUninstallLeavesPrefixAsItWas();

@@ -5,12 +5,17 @@
 #include "ui/Worldcp.h"
 #include "ui/help_access.h"
 #include "ui/pictures.h"
+#include "fail_on_warning.h"
+#include "window_parts.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 
@@ -34,13 +39,7 @@ struct Windows {
         setHelpContext(&owner, 1100);
         about = new TAboutBox(&owner);
         quiz = new TWorldCup(&owner);
-        AboutBox = about;
-        WorldCup = quiz;
-    }
-    ~Windows()
-    {
-        AboutBox = nullptr;
-        WorldCup = nullptr;
+        about->setQuiz(quiz);
     }
 };
 
@@ -66,6 +65,7 @@ private slots:
 
 void tst_AboutQuiz::init()
 {
+    cko::test::failOnAnyWarning();
     g_helpRequests = 0;
     setHelpHandler(countRequest);
     installHelpKeys();
@@ -83,8 +83,8 @@ void tst_AboutQuiz::aboutBoxLayout()
     TAboutBox* a = w.about;
     QCOMPARE(a->windowTitle(), QStringLiteral("About"));
     QCOMPARE(a->size(), QSize(523, 284));
-    QCOMPARE(a->Panel1->frameShadow(), QFrame::Sunken);
-    QVERIFY(a->OKButton->isDefault());
+    QCOMPARE(part<QFrame>(a, "Panel1")->frameShadow(), QFrame::Sunken);
+    QVERIFY(part<QPushButton>(a, "OKButton")->isDefault());
 
     // Each control with its text and place; a place of zero size gives the
     // top left corner only (the label sizes itself to its text).
@@ -93,14 +93,14 @@ void tst_AboutQuiz::aboutBoxLayout()
         const char* text;
         QRect place;
     } controls[] = {
-        {a->Panel1, nullptr, {8, 8, 489, 201}},
-        {a->ProgramIcon, nullptr, {8, 8, 233, 177}},
-        {a->Image, nullptr, {9, 8, 32, 33}},
-        {a->ProductName, "Product Name", {248, 8, 0, 0}},
-        {a->ProductValue, "Cookorum", {352, 8, 0, 0}},
-        {a->Version, "Version", {288, 32, 0, 0}},
-        {a->VersionValue, "1.50", {352, 32, 0, 0}},
-        {a->OKButton, "&OK", {216, 218, 65, 33}},
+        {part<QFrame>(a, "Panel1"), nullptr, {8, 8, 489, 201}},
+        {part<QLabel>(a, "ProgramIcon"), nullptr, {8, 8, 233, 177}},
+        {part<TDblClickImage>(a, "Image"), nullptr, {9, 8, 32, 33}},
+        {part<QLabel>(a, "ProductName"), "Product Name", {248, 8, 0, 0}},
+        {part<QLabel>(a, "ProductValue"), "Cookorum", {352, 8, 0, 0}},
+        {part<QLabel>(a, "Version"), "Version", {288, 32, 0, 0}},
+        {part<QLabel>(a, "VersionValue"), "1.50", {352, 32, 0, 0}},
+        {part<QPushButton>(a, "OKButton"), "&OK", {216, 218, 65, 33}},
     };
     for (const auto& c : controls) {
         if (c.text) {
@@ -114,12 +114,12 @@ void tst_AboutQuiz::aboutBoxLayout()
     }
 
     // Each value stands on its caption's row, clear of it to its right.
-    const std::pair<QLabel*, QLabel*> rows[] = {{a->ProductName, a->ProductValue}, {a->Version, a->VersionValue}};
+    const std::pair<QLabel*, QLabel*> rows[] = {{part<QLabel>(a, "ProductName"), part<QLabel>(a, "ProductValue")}, {part<QLabel>(a, "Version"), part<QLabel>(a, "VersionValue")}};
     for (const auto& [caption, value] : rows) {
         QCOMPARE(value->y(), caption->y());
         QVERIFY2(caption->geometry().right() < value->x(), qPrintable(caption->text()));
     }
-    QVERIFY(a->ProductName->font().bold());
+    QVERIFY(part<QLabel>(a, "ProductName")->font().bold());
 }
 
 void tst_AboutQuiz::okButtonFocusedAtEveryShowing()
@@ -128,9 +128,9 @@ void tst_AboutQuiz::okButtonFocusedAtEveryShowing()
     test::ScriptedSeam seam;
     for (int showing = 0; showing < 2; ++showing) {
         seam.answerDialog([&](QDialog* d) {
-            [&] { QCOMPARE(d->focusWidget(), w.about->OKButton); }();
-            w.about->Panel1->setFocus(); // focus moved away before it closes
-            QTest::mouseClick(w.about->OKButton, Qt::LeftButton);
+            [&] { QCOMPARE(d->focusWidget(), part<QPushButton>(w.about, "OKButton")); }();
+            part<QFrame>(w.about, "Panel1")->setFocus(); // focus moved away before it closes
+            QTest::mouseClick(part<QPushButton>(w.about, "OKButton"), Qt::LeftButton);
             return d->result();
         });
         QCOMPARE(seam.exec(w.about), int(QDialog::Accepted));
@@ -172,10 +172,10 @@ void tst_AboutQuiz::doubleClickOnPicture()
     QVERIFY(QTest::qWaitForWindowExposed(w.about));
     test::ScriptedSeam seam;
     seam.answerDialog([](QDialog* d) { return d->result(); });
-    QWidget* hit = w.about->Panel1->childAt(at);
+    QWidget* hit = part<QFrame>(w.about, "Panel1")->childAt(at);
     if (!hit)
-        hit = w.about->Panel1;
-    QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(w.about->Panel1, at));
+        hit = part<QFrame>(w.about, "Panel1");
+    QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(part<QFrame>(w.about, "Panel1"), at));
     QCOMPARE(seam.shown().size(), opensQuiz ? 1 : 0);
     if (opensQuiz)
         QCOMPARE(seam.shown().front().caption, QStringLiteral("cko::TWorldCup"));
@@ -189,17 +189,17 @@ void tst_AboutQuiz::quizLayout()
     QCOMPARE(q->size(), QSize(604, 504));
     QVERIFY(!(q->windowFlags() & Qt::WindowSystemMenuHint));
     QVERIFY(!(q->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
-    QCOMPARE(q->Label1->text(), QStringLiteral("Can you guess what all these countries "));
-    QCOMPARE(q->Label1->pos(), QPoint(160, 8));
-    QCOMPARE(q->Label2->text(), QStringLiteral("have in common with respect to the dates?"));
-    QCOMPARE(q->Label2->pos(), QPoint(152, 24));
+    QCOMPARE(part<QLabel>(q, "Label1")->text(), QStringLiteral("Can you guess what all these countries "));
+    QCOMPARE(part<QLabel>(q, "Label1")->pos(), QPoint(160, 8));
+    QCOMPARE(part<QLabel>(q, "Label2")->text(), QStringLiteral("have in common with respect to the dates?"));
+    QCOMPARE(part<QLabel>(q, "Label2")->pos(), QPoint(152, 24));
     const struct {
         QGroupBox* box;
         const char* title;
         QRect place;
-    } boxes[] = {{q->GroupBox1, "1987", {32, 48, 241, 201}},
-                 {q->GroupBox2, "1995", {304, 56, 241, 201}},
-                 {q->GroupBox3, "1991", {32, 264, 241, 201}}};
+    } boxes[] = {{part<QGroupBox>(q, "GroupBox1"), "1987", {32, 48, 241, 201}},
+                 {part<QGroupBox>(q, "GroupBox2"), "1995", {304, 56, 241, 201}},
+                 {part<QGroupBox>(q, "GroupBox3"), "1991", {32, 264, 241, 201}}};
     for (const auto& b : boxes) {
         QCOMPARE(b.box->title(), QString::fromLatin1(b.title));
         QCOMPARE(b.box->geometry(), b.place);
@@ -218,12 +218,12 @@ void tst_AboutQuiz::quizLayout()
         QVERIFY2(pictures::flagCountries().contains(flag->toolTip()), qPrintable(flag->toolTip()));
         QCOMPARE(flag->pixmap().size(), QSize(32, 32));
     }
-    QCOMPARE(q->BitBtn3->text(), QStringLiteral("&Answer"));
-    QCOMPARE(q->BitBtn3->geometry(), QRect(360, 288, 89, 33));
-    QCOMPARE(q->BitBtn1->text(), QStringLiteral("&Cancel"));
-    QCOMPARE(q->BitBtn1->geometry(), QRect(360, 344, 89, 33));
-    QCOMPARE(q->BitBtn2->text(), QStringLiteral("&Help"));
-    QCOMPARE(q->BitBtn2->geometry(), QRect(360, 408, 89, 33));
+    QCOMPARE(part<QPushButton>(q, "BitBtn3")->text(), QStringLiteral("&Answer"));
+    QCOMPARE(part<QPushButton>(q, "BitBtn3")->geometry(), QRect(360, 288, 89, 33));
+    QCOMPARE(part<QPushButton>(q, "BitBtn1")->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(part<QPushButton>(q, "BitBtn1")->geometry(), QRect(360, 344, 89, 33));
+    QCOMPARE(part<QPushButton>(q, "BitBtn2")->text(), QStringLiteral("&Help"));
+    QCOMPARE(part<QPushButton>(q, "BitBtn2")->geometry(), QRect(360, 408, 89, 33));
 }
 
 void tst_AboutQuiz::answers_data()
@@ -247,7 +247,7 @@ void tst_AboutQuiz::answers()
     test::ScriptedSeam seam;
     seam.answerInput(guess);
     seam.answerDialog([&](QDialog* d) {
-        QTest::mouseClick(w.quiz->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(w.quiz, "BitBtn3"), Qt::LeftButton);
         [&] { QVERIFY(!d->isVisible()); }(); // closed whatever the answer
         return d->result();
     });
@@ -270,9 +270,9 @@ void tst_AboutQuiz::helpButtonKeepsQuizOpen()
     Windows w;
     test::ScriptedSeam seam;
     seam.answerDialog([&](QDialog* d) {
-        QTest::mouseClick(w.quiz->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(w.quiz, "BitBtn2"), Qt::LeftButton);
         [&] { QVERIFY(d->isVisible()); }();
-        QTest::mouseClick(w.quiz->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(w.quiz, "BitBtn1"), Qt::LeftButton);
         return d->result();
     });
     QCOMPARE(seam.exec(w.quiz), int(QDialog::Rejected));
@@ -297,11 +297,11 @@ void tst_AboutQuiz::noHelpInAboutOrQuiz()
 {
     Windows w;
     w.about->show();
-    QTest::keyClick(w.about->OKButton, Qt::Key_F1);
+    QTest::keyClick(part<QPushButton>(w.about, "OKButton"), Qt::Key_F1);
     QTest::keyClick(w.about, Qt::Key_F1);
     w.about->hide();
     w.quiz->show();
-    QTest::keyClick(w.quiz->BitBtn3, Qt::Key_F1);
+    QTest::keyClick(part<QPushButton>(w.quiz, "BitBtn3"), Qt::Key_F1);
     QTest::keyClick(w.quiz->Flags.front(), Qt::Key_F1);
     w.quiz->hide();
     QCOMPARE(g_helpRequests, 0);

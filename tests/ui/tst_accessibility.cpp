@@ -1,5 +1,6 @@
 // Every control of every window has an accessible name, as a screen reader
 // gets it through the accessibility interface.
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
@@ -9,6 +10,7 @@
 #include "ui/Worldcp.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -16,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -28,12 +33,12 @@ QWidget* window(Window w)
 {
     switch (w) {
     case Window::Main: return RecipeForm;
-    case Window::About: return AboutBox;
-    case Window::Add: return AddRecipeDlg;
-    case Window::NameTaken: return overwt;
-    case Window::SpecialSearch: return SpecialSearchDlg;
-    case Window::Edit: return EditRecipeDlg;
-    case Window::Quiz: return WorldCup;
+    case Window::About: return ownedDialog<TAboutBox>();
+    case Window::Add: return ownedDialog<TAddRecipeDlg>();
+    case Window::NameTaken: return ownedDialog<Toverwt>();
+    case Window::SpecialSearch: return ownedDialog<TSpecialSearchDlg>();
+    case Window::Edit: return ownedDialog<TEditRecipeDlg>();
+    case Window::Quiz: return ownedDialog<TWorldCup>();
     }
     return nullptr;
 }
@@ -124,6 +129,7 @@ private:
 
 void TestAccessibility::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
 }

@@ -7,8 +7,10 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -80,9 +85,9 @@ struct Groups {
 };
 Groups groups()
 {
-    return {RecipeForm->SaveItem->isEnabled() && RecipeForm->SaveBtn->isEnabled(),
-            RecipeForm->Print->isEnabled() && RecipeForm->PrintBtn->isEnabled(),
-            RecipeForm->EditRecipeItem->isEnabled() && RecipeForm->DisplayAllBtn->isEnabled()};
+    return {part<QAction>(RecipeForm, "SaveItem")->isEnabled() && part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled(),
+            part<QAction>(RecipeForm, "Print")->isEnabled() && part<QToolButton>(RecipeForm, "PrintBtn")->isEnabled(),
+            part<QAction>(RecipeForm, "EditRecipeItem")->isEnabled() && part<QToolButton>(RecipeForm, "DisplayAllBtn")->isEnabled()};
 }
 char* toString(const Groups& g)
 {
@@ -94,12 +99,12 @@ void showAll()
 {
     RecipeForm->DisplayAllRecipesClick();
     QVERIFY(!st().SearchList.empty());
-    QVERIFY(!RecipeForm->NameEdit->text().isEmpty());
+    QVERIFY(!part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty());
 }
 
 bool displayBlank()
 {
-    return RecipeForm->NameEdit->text().isEmpty() && RecipeForm->IngredientMemo->toPlainText().isEmpty();
+    return part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty() && part<Memo>(RecipeForm, "IngredientMemo")->toPlainText().isEmpty();
 }
 
 void writeSettings(const QByteArray& bytes)
@@ -156,6 +161,7 @@ private:
 
 void TestEditCommands::init()
 {
+    cko::test::failOnAnyWarning();
     QFile::remove(defaultSettingsPath());
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
@@ -196,17 +202,17 @@ void TestEditCommands::addStoresTheDialog()
     QFETCH(QString, ingredients);
     QFETCH(QStringList, stored);
     seam_->answerDialog([&](QDialog*) {
-        AddRecipeDlg->NameEdit->setText(QString::fromUtf8("Crème Brûlée"));
-        AddRecipeDlg->CourseComboBox->setEditText("dessert");
-        AddRecipeDlg->CuisineComboBox->setEditText("French");
-        AddRecipeDlg->ServesEdit->setText("12345");
-        AddRecipeDlg->TotalEdit->setText("01:15 or so");
-        AddRecipeDlg->CommentEdit->setText(QString(45, QLatin1Char('c')));
-        AddRecipeDlg->IngredientMemo->setPlainText(ingredients);
-        AddRecipeDlg->DirectionMemo->setPlainText("Bake.");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QString::fromUtf8("Crème Brûlée"));
+        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->setEditText("dessert");
+        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CuisineComboBox")->setEditText("French");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "ServesEdit")->setText("12345");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->setText("01:15 or so");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "CommentEdit")->setText(QString(45, QLatin1Char('c')));
+        part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText(ingredients);
+        part<Memo>(ownedDialog<TAddRecipeDlg>(), "DirectionMemo")->setPlainText("Bake.");
         return int(QDialog::Accepted);
     });
-    RecipeForm->AddRecipeItem->trigger();
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
     QCOMPARE(st().RecipeList.count(), 1);
     const RecipeRecord* r = st().RecipeList.at(0);
     QCOMPARE(r->Name.view(), std::string_view("Cr\xe8me Br\xfbl\xe9""e"));
@@ -228,16 +234,16 @@ void TestEditCommands::addStates()
     showAll();
     RecipeForm->setOutputCommands(true);
     seam_->answerDialog([](QDialog*) {
-        AddRecipeDlg->NameEdit->setText("Stew");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Stew");
         return int(QDialog::Accepted);
     });
-    RecipeForm->AddBtn->click();
+    part<QToolButton>(RecipeForm, "AddBtn")->click();
     QCOMPARE(st().RecipeList.count(), 2);
     QVERIFY(st().Modified);
     QVERIFY(st().SearchList.empty());
     QVERIFY(displayBlank());
     QCOMPARE(groups(), (Groups{true, false, true}));
-    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("2"));
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QStringLiteral("2"));
 }
 
 void TestEditCommands::addCancelledKeepsTheTyping()
@@ -246,66 +252,66 @@ void TestEditCommands::addCancelledKeepsTheTyping()
     showAll();
     const Groups before = groups();
     seam_->answerDialog([](QDialog*) {
-        AddRecipeDlg->NameEdit->setText("Half typed");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Half typed");
         return int(QDialog::Rejected);
     });
-    RecipeForm->AddRecipeItem->trigger();
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
     QCOMPARE(st().RecipeList.count(), 1);
     QVERIFY(!st().Modified);
     QCOMPARE(st().SearchList.size(), std::size_t(1));
     QVERIFY(!displayBlank());
     QCOMPARE(groups(), before);
-    QCOMPARE(AddRecipeDlg->NameEdit->text(), QStringLiteral("Half typed"));
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->text(), QStringLiteral("Half typed"));
 }
 
 void TestEditCommands::addTwiceShowsTheResetTexts()
 {
     seam_->answerDialog([](QDialog*) {
-        AddRecipeDlg->NameEdit->setText("First");
-        AddRecipeDlg->IngredientMemo->setPlainText("flour");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("First");
+        part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText("flour");
         return int(QDialog::Accepted);
     });
-    RecipeForm->AddRecipeItem->trigger();
-    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("0:00"));
-    QCOMPARE(AddRecipeDlg->CourseComboBox->currentText(), QStringLiteral("Main"));
-    QCOMPARE(AddRecipeDlg->ServesEdit->text(), QStringLiteral("4"));
-    QVERIFY(AddRecipeDlg->NameEdit->text().isEmpty());
-    QVERIFY(AddRecipeDlg->IngredientMemo->toPlainText().isEmpty());
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->text(), QStringLiteral("0:00"));
+    QCOMPARE(part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->currentText(), QStringLiteral("Main"));
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "ServesEdit")->text(), QStringLiteral("4"));
+    QVERIFY(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->text().isEmpty());
+    QVERIFY(part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->toPlainText().isEmpty());
 
     // A user who never enters the time field stores "0:00"; one who moves
     // through it gets the time message and "00:00".
     seam_->answerDialog([](QDialog*) {
-        AddRecipeDlg->NameEdit->setText("Second");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Second");
         return int(QDialog::Accepted);
     });
-    RecipeForm->AddRecipeItem->trigger();
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
     QCOMPARE(str(st().RecipeList.at(1)->Total.view()), QStringLiteral("0:00"));
     QCOMPARE(str(st().RecipeList.at(1)->Course.view()), QStringLiteral("Main"));
     seam_->answerDialog([](QDialog* d) {
         QApplication::setActiveWindow(d);
-        AddRecipeDlg->TotalEdit->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(AddRecipeDlg->TotalEdit, Qt::Key_Tab);
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit"), Qt::Key_Tab);
         return int(QDialog::Rejected);
     });
     seam_->clearShown();
-    RecipeForm->AddRecipeItem->trigger();
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
     QCOMPARE(seam_->messageTexts().size(), 1);
-    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("00:00"));
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->text(), QStringLiteral("00:00"));
 }
 
 void TestEditCommands::addSameNameAsks()
 {
     addRecipes({"Stew"});
     seam_->answerDialog([](QDialog*) {
-        AddRecipeDlg->NameEdit->setText("Stew");
-        AddRecipeDlg->CommentEdit->setText("new");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Stew");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "CommentEdit")->setText("new");
         return int(QDialog::Accepted);
     });
     seam_->answerDialog([](QDialog* d) {
-        [&] { QCOMPARE(d, static_cast<QDialog*>(overwt)); }();
+        [&] { QCOMPARE(d, static_cast<QDialog*>(ownedDialog<Toverwt>())); }();
         return Toverwt::ResultRetry;
     });
-    RecipeForm->AddRecipeItem->trigger();
+    part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
     QCOMPARE(st().RecipeList.count(), 1);
     QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("new"));
 }
@@ -319,20 +325,20 @@ void TestEditCommands::editWritesBackWhatTheUserChanged()
     seam_->answerInput(QStringLiteral("Stew"));
     seam_->answerDialog([](QDialog*) {
         [] {
-            QCOMPARE(EditRecipeDlg->IngredientMemo->lines(), QStringList({"later 1", "later 2"}));
-            QCOMPARE(EditRecipeDlg->CourseComboBox->currentText(), QStringLiteral("main"));
-            QCOMPARE(EditRecipeDlg->focusWidget(), EditRecipeDlg->CourseComboBox);
+            QCOMPARE(part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->lines(), QStringList({"later 1", "later 2"}));
+            QCOMPARE(part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "CourseComboBox")->currentText(), QStringLiteral("main"));
+            QCOMPARE(ownedDialog<TEditRecipeDlg>()->focusWidget(), part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "CourseComboBox"));
         }();
-        EditRecipeDlg->CommentEdit->setFocus();
-        EditRecipeDlg->CommentEdit->selectAll();
-        QTest::keyClicks(EditRecipeDlg->CommentEdit, "changed");
-        EditRecipeDlg->GroupComboBox->setEditText("supper");
+        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->setFocus();
+        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->selectAll();
+        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), "changed");
+        part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "GroupComboBox")->setEditText("supper");
         // Set by the program: not written back.
-        EditRecipeDlg->ServesEdit->setText("99");
-        EditRecipeDlg->IngredientMemo->setPlainText("not mine");
+        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "ServesEdit")->setText("99");
+        part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->setPlainText("not mine");
         return int(QDialog::Accepted);
     });
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     const QList<Shown>& shown = seam_->shown();
     QCOMPARE(shown.first().caption, QStringLiteral("Edit a Recipe"));
     QCOMPARE(shown.first().text, QStringLiteral("Enter the recipe name to edit"));
@@ -360,10 +366,10 @@ void TestEditCommands::editFillsLongTextsWithoutBeeping()
     seam_->answerInput(QStringLiteral("Stew"));
     QString shownServes;
     seam_->answerDialog([&](QDialog*) {
-        shownServes = EditRecipeDlg->ServesEdit->text();
+        shownServes = part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "ServesEdit")->text();
         return int(QDialog::Rejected);
     });
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     QCOMPARE(shownServes, QStringLiteral("12345"));
     for (const Shown& s : seam_->shown())
         QVERIFY(s.what != Shown::What::Beep);
@@ -376,7 +382,7 @@ void TestEditCommands::editCutsLines()
     opened();
     seam_->answerInput(QStringLiteral("Soup"));
     seam_->answerDialog([](QDialog*) {
-        Memo* memo = EditRecipeDlg->IngredientMemo;
+        Memo* memo = part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo");
         memo->setFocus();
         QTextCursor c = memo->textCursor();
         c.setPosition(memo->document()->findBlockByNumber(3).position());
@@ -385,13 +391,13 @@ void TestEditCommands::editCutsLines()
         QTest::keyClick(memo, Qt::Key_Backspace); // leaves "000\n001\n002\n"
         return int(QDialog::Accepted);
     });
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     const RecipeRecord* r = st().RecipeList.at(0);
     QCOMPARE(r->IngredientCount.get(), std::int16_t(3));
     QCOMPARE(lines(r, true), ten.mid(0, 3));
     QCOMPARE(str(r->Ingredients[5].view()), QStringLiteral("005")); // beyond the count: kept
     RecipeForm->DisplayAllRecipesClick();
-    QCOMPARE(RecipeForm->IngredientMemo->lines(), ten.mid(0, 3));
+    QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lines(), ten.mid(0, 3));
 }
 
 void TestEditCommands::editOverflowStopsBeforeTheDialog()
@@ -400,7 +406,7 @@ void TestEditCommands::editOverflowStopsBeforeTheDialog()
     st().RecipeList.append(makeRecipe("Big", QStringList(40, QString(40, QLatin1Char('x')))));
     showAll();
     seam_->answerInput(QStringLiteral("Big"));
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList({"Unable to insert a line."}));
     QCOMPARE(seam_->shown().last().what, Shown::What::ErrorBox);
     for (const Shown& s : seam_->shown())
@@ -417,11 +423,11 @@ void TestEditCommands::editCancelled()
     const Groups before = groups();
     seam_->answerInput(QStringLiteral("Pie"));
     seam_->answerDialog([](QDialog*) {
-        EditRecipeDlg->CommentEdit->setFocus();
-        QTest::keyClicks(EditRecipeDlg->CommentEdit, "zzz");
+        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->setFocus();
+        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), "zzz");
         return int(QDialog::Rejected);
     });
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("A test recipe"));
     QVERIFY(!st().Modified);
     QVERIFY(st().SearchList.empty());
@@ -438,9 +444,9 @@ void TestEditCommands::editUnknownOrEmpty()
     addRecipes({"apple pie"});
     showAll();
     seam_->answerInput(QStringLiteral("Apple Pie"));
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     seam_->answerInput(std::nullopt);
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList({"That Recipe does not Exist."}));
     QVERIFY(!st().Modified);
     QCOMPARE(st().SearchList.size(), std::size_t(1));
@@ -467,10 +473,10 @@ void TestEditCommands::editDamagedCounts()
     int seen = -1;
     seam_->answerInput(QStringLiteral("Odd"));
     seam_->answerDialog([&](QDialog*) {
-        seen = EditRecipeDlg->IngredientMemo->lineCount();
+        seen = part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->lineCount();
         return int(QDialog::Rejected);
     });
-    RecipeForm->EditRecipeItem->trigger();
+    part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     QCOMPARE(seen, shown);
 }
 
@@ -503,7 +509,7 @@ void TestEditCommands::deleteOutcomes()
     showAll();
     RecipeForm->setSaveControls(false);
     seam_->answerInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
-    RecipeForm->DeleteRecipeItem->trigger();
+    part<QAction>(RecipeForm, "DeleteRecipeItem")->trigger();
     QCOMPARE(seam_->shown().first().caption, QStringLiteral("Delete a Recipe"));
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the recipe name to delete"));
     QStringList names;
@@ -515,7 +521,7 @@ void TestEditCommands::deleteOutcomes()
     QVERIFY(st().SearchList.empty());
     QVERIFY(displayBlank());
     QCOMPARE(groups(), (Groups{listCommands, false, listCommands}));
-    QCOMPARE(RecipeForm->NumberEdit->text(), QString::number(left.size()));
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QString::number(left.size()));
 }
 
 void TestEditCommands::customizeItems_data()
@@ -541,7 +547,7 @@ void TestEditCommands::customizeItems()
     QVERIFY(action);
     QVERIFY(RecipeForm->settingsFile);
     QCOMPARE(RecipeForm->settingsFile->fileName(), defaultSettingsPath());
-    const int before = AddRecipeDlg->CourseComboBox->count();
+    const int before = part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->count();
     seam_->answerInput(QStringLiteral("first"));
     seam_->answerInput(QStringLiteral("a word of twenty-five ch"));
     action->trigger();
@@ -550,7 +556,7 @@ void TestEditCommands::customizeItems()
     QCOMPARE(seam_->shown().first().text, prompt);
     const QByteArray s = section.toLatin1();
     QCOMPARE(readSettings(), "[" + s + "]\n" + s + "1=first\n" + s + "2=a word of twenty-fiv\n");
-    QCOMPARE(AddRecipeDlg->CourseComboBox->count(), before); // only from the next start
+    QCOMPARE(part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->count(), before); // only from the next start
     QVERIFY(!st().Modified);
 }
 
@@ -558,8 +564,8 @@ void TestEditCommands::customizeNothingToWrite()
 {
     seam_->answerInput(std::nullopt);
     seam_->answerInput(QString());
-    RecipeForm->AddCourse->trigger();
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(readSettings(), QByteArray("<missing>"));
     QVERIFY(seam_->messageTexts().isEmpty());
 }
@@ -569,7 +575,7 @@ void TestEditCommands::customizeReadOnlyFile()
     writeSettings("; hand made\n[Course]\nCourse1=brunch\n");
     QFile::setPermissions(defaultSettingsPath(), QFileDevice::ReadOwner);
     seam_->answerInput(QStringLiteral("tea"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(seam_->messageTexts(),
              QStringList({QStringLiteral("Unable to write to %1.").arg(defaultSettingsPath())}));
     QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));
@@ -580,19 +586,19 @@ void TestEditCommands::wordsLoadAtTheNextStart()
 {
     writeSettings("; my words\n[Cuisine]\nCuisine1=Cajun\n\n[Window]\nx=1\n");
     seam_->answerInput(QStringLiteral("main"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     seam_->answerInput(QStringLiteral("Creole"));
-    RecipeForm->AddCuisine->trigger();
+    part<QAction>(RecipeForm, "AddCuisine")->trigger();
     QCOMPARE(readSettings(), QByteArray("; my words\n[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n\n[Window]\nx=1\n"
                                         "[Course]\nCourse1=main\n"));
     restart();
-    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(AddRecipeDlg), static_cast<TRecipeEntryDlg*>(EditRecipeDlg)}) {
-        QCOMPARE(items(d->CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "main", "side"}));
-        const QStringList cuisines = items(d->CuisineComboBox);
+    for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(ownedDialog<TAddRecipeDlg>()), static_cast<TRecipeEntryDlg*>(ownedDialog<TEditRecipeDlg>())}) {
+        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "main", "side"}));
+        const QStringList cuisines = items(part<QComboBox>(d, "CuisineComboBox"));
         QCOMPARE(cuisines.size(), 45);
         QCOMPARE(cuisines.indexOf("Cajun"), cuisines.indexOf("Brazilian") + 1);
         QCOMPARE(cuisines.indexOf("Creole"), cuisines.indexOf("Columbian") + 1);
-        QCOMPARE(items(d->TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
+        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "ui/hints.h"
 #include "ui/memo.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -80,14 +85,14 @@ const Control kControls[] = {
 QWidget* control(TRecipeEntryDlg* d, const QString& name)
 {
     if (auto* add = qobject_cast<TAddRecipeDlg*>(d); add && name == "NameEdit")
-        return add->NameEdit;
+        return part<QLineEdit>(add, "NameEdit");
     const QHash<QString, QWidget*> controls = {
-        {"CourseComboBox", d->CourseComboBox}, {"EffortComboBox", d->EffortComboBox},
-        {"ServesEdit", d->ServesEdit}, {"TotalEdit", d->TotalEdit}, {"GroupComboBox", d->GroupComboBox},
-        {"CuisineComboBox", d->CuisineComboBox}, {"TempComboBox", d->TempComboBox},
-        {"CommentEdit", d->CommentEdit}, {"IngredientMemo", d->IngredientMemo},
-        {"DirectionMemo", d->DirectionMemo}, {"AddOKBtn", d->AddOKBtn},
-        {"AddCancelBitBtn", d->AddCancelBitBtn}, {"AddHelpBitBtn", d->AddHelpBitBtn}};
+        {"CourseComboBox", part<QComboBox>(d, "CourseComboBox")}, {"EffortComboBox", part<QComboBox>(d, "EffortComboBox")},
+        {"ServesEdit", part<QLineEdit>(d, "ServesEdit")}, {"TotalEdit", part<QLineEdit>(d, "TotalEdit")}, {"GroupComboBox", part<QComboBox>(d, "GroupComboBox")},
+        {"CuisineComboBox", part<QComboBox>(d, "CuisineComboBox")}, {"TempComboBox", part<QComboBox>(d, "TempComboBox")},
+        {"CommentEdit", part<QLineEdit>(d, "CommentEdit")}, {"IngredientMemo", part<Memo>(d, "IngredientMemo")},
+        {"DirectionMemo", part<Memo>(d, "DirectionMemo")}, {"AddOKBtn", part<QPushButton>(d, "AddOKBtn")},
+        {"AddCancelBitBtn", part<QPushButton>(d, "AddCancelBitBtn")}, {"AddHelpBitBtn", part<QPushButton>(d, "AddHelpBitBtn")}};
     return controls.value(name);
 }
 
@@ -169,6 +174,7 @@ private:
 
 void TestEntryDialogs::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     add_ = new TAddRecipeDlg;
     edit_ = new TEditRecipeDlg;
@@ -204,14 +210,14 @@ void TestEntryDialogs::frames()
         QVERIFY(d->font().bold());
         QCOMPARE(d->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(d->font().pixelSize(), 13);
-        QVERIFY(!d->CommentEdit->font().bold());
-        QCOMPARE(d->CommentEdit->palette().color(QPalette::Base), d->palette().color(QPalette::Button));
-        QCOMPARE(d->AddOKBtn->font().family(), QStringLiteral("System"));
-        QVERIFY(d->AddOKBtn->font().bold());
-        QVERIFY(d->AddOKBtn->isDefault());
-        QCOMPARE(d->AddOKBtn->text(), QStringLiteral("&OK"));
-        QCOMPARE(d->AddCancelBitBtn->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(d->AddHelpBitBtn->text(), QStringLiteral("&Help"));
+        QVERIFY(!part<QLineEdit>(d, "CommentEdit")->font().bold());
+        QCOMPARE(part<QLineEdit>(d, "CommentEdit")->palette().color(QPalette::Base), d->palette().color(QPalette::Button));
+        QCOMPARE(part<QPushButton>(d, "AddOKBtn")->font().family(), QStringLiteral("System"));
+        QVERIFY(part<QPushButton>(d, "AddOKBtn")->font().bold());
+        QVERIFY(part<QPushButton>(d, "AddOKBtn")->isDefault());
+        QCOMPARE(part<QPushButton>(d, "AddOKBtn")->text(), QStringLiteral("&OK"));
+        QCOMPARE(part<QPushButton>(d, "AddCancelBitBtn")->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(part<QPushButton>(d, "AddHelpBitBtn")->text(), QStringLiteral("&Help"));
     }
     QCOMPARE(add_->windowTitle(), QStringLiteral("Add a Recipe"));
     QCOMPARE(add_->size(), QSize(667, 436));
@@ -325,7 +331,7 @@ void TestEntryDialogs::memoLabelHints()
     QFETCH(QString, hint);
     QFETCH(bool, tip);
     TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
-    QLabel* label = ingredients ? d->IngredientLabel : d->DirectionLabel;
+    QLabel* label = ingredients ? part<QLabel>(d, "IngredientLabel") : part<QLabel>(d, "DirectionLabel");
     QCOMPARE(hintOf(label), hint);
     QCOMPARE(label->toolTip(), tip ? hint : QString());
 }
@@ -339,14 +345,14 @@ void TestEntryDialogs::comboBoxes()
         return out;
     };
     for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(add_), static_cast<TRecipeEntryDlg*>(edit_)}) {
-        QCOMPARE(items(d->CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
-        QCOMPARE(items(d->GroupComboBox), QStringList({"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"}));
-        QCOMPARE(items(d->EffortComboBox), QStringList({"average", "easy", "hard", "very hard"}));
-        QCOMPARE(items(d->TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
-        QCOMPARE(d->CuisineComboBox->count(), 43);
-        QCOMPARE(d->CuisineComboBox->itemText(29), QStringLiteral("Pacific NorthWest"));
-        QCOMPARE(d->CuisineComboBox->itemText(42), QStringLiteral("Vietmanese"));
-        QCOMPARE(items(d->CuisineComboBox),
+        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
+        QCOMPARE(items(part<QComboBox>(d, "GroupComboBox")), QStringList({"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"}));
+        QCOMPARE(items(part<QComboBox>(d, "EffortComboBox")), QStringList({"average", "easy", "hard", "very hard"}));
+        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
+        QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->count(), 43);
+        QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->itemText(29), QStringLiteral("Pacific NorthWest"));
+        QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->itemText(42), QStringLiteral("Vietmanese"));
+        QCOMPARE(items(part<QComboBox>(d, "CuisineComboBox")),
                  QStringList({"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian",
                               "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
                               "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean",
@@ -354,56 +360,56 @@ void TestEntryDialogs::comboBoxes()
                               "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian",
                               "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
                               "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
-        QCOMPARE(d->CourseComboBox->currentText(), QStringLiteral("main"));
-        QCOMPARE(d->GroupComboBox->currentText(), QStringLiteral("hors d'horvors"));
-        QCOMPARE(d->EffortComboBox->currentText(), QStringLiteral("average"));
-        QCOMPARE(d->CuisineComboBox->currentText(), QStringLiteral("American"));
-        QCOMPARE(d->TempComboBox->currentText(), QStringLiteral("warm"));
-        QCOMPARE(d->ServesEdit->text(), QStringLiteral("4"));
-        QCOMPARE(d->TotalEdit->text(), QStringLiteral("00:00"));
-        QVERIFY(d->CommentEdit->text().isEmpty());
-        QVERIFY(d->CourseComboBox->isEditable());
+        QCOMPARE(part<QComboBox>(d, "CourseComboBox")->currentText(), QStringLiteral("main"));
+        QCOMPARE(part<QComboBox>(d, "GroupComboBox")->currentText(), QStringLiteral("hors d'horvors"));
+        QCOMPARE(part<QComboBox>(d, "EffortComboBox")->currentText(), QStringLiteral("average"));
+        QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->currentText(), QStringLiteral("American"));
+        QCOMPARE(part<QComboBox>(d, "TempComboBox")->currentText(), QStringLiteral("warm"));
+        QCOMPARE(part<QLineEdit>(d, "ServesEdit")->text(), QStringLiteral("4"));
+        QCOMPARE(part<QLineEdit>(d, "TotalEdit")->text(), QStringLiteral("00:00"));
+        QVERIFY(part<QLineEdit>(d, "CommentEdit")->text().isEmpty());
+        QVERIFY(part<QComboBox>(d, "CourseComboBox")->isEditable());
     }
-    QVERIFY(add_->NameEdit->text().isEmpty());
+    QVERIFY(part<QLineEdit>(add_, "NameEdit")->text().isEmpty());
 }
 
 void TestEntryDialogs::addedWordsTakeTheirPlace()
 {
-    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("Brunch"));
-    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("main"));
-    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QStringLiteral("zakuski"));
-    TRecipeEntryDlg::addChoice(add_->CourseComboBox, QString());
+    TRecipeEntryDlg::addChoice(part<QComboBox>(add_, "CourseComboBox"), QStringLiteral("Brunch"));
+    TRecipeEntryDlg::addChoice(part<QComboBox>(add_, "CourseComboBox"), QStringLiteral("main"));
+    TRecipeEntryDlg::addChoice(part<QComboBox>(add_, "CourseComboBox"), QStringLiteral("zakuski"));
+    TRecipeEntryDlg::addChoice(part<QComboBox>(add_, "CourseComboBox"), QString());
     QStringList out;
-    for (int i = 0; i < add_->CourseComboBox->count(); ++i)
-        out << add_->CourseComboBox->itemText(i);
+    for (int i = 0; i < part<QComboBox>(add_, "CourseComboBox")->count(); ++i)
+        out << part<QComboBox>(add_, "CourseComboBox")->itemText(i);
     QCOMPARE(out, QStringList({"", "appetizer", "Brunch", "dessert", "hors d'oeuve", "main", "main", "side", "zakuski"}));
-    QCOMPARE(add_->CourseComboBox->currentText(), QStringLiteral("main"));
+    QCOMPARE(part<QComboBox>(add_, "CourseComboBox")->currentText(), QStringLiteral("main"));
 }
 
 void TestEntryDialogs::focusAtEveryShowing()
 {
     shown(add_);
-    QCOMPARE(add_->focusWidget(), add_->NameEdit);
-    add_->CommentEdit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(add_->focusWidget(), part<QLineEdit>(add_, "NameEdit"));
+    part<QLineEdit>(add_, "CommentEdit")->setFocus(Qt::TabFocusReason);
     add_->hide();
     shown(add_);
-    QCOMPARE(add_->focusWidget(), add_->NameEdit);
+    QCOMPARE(add_->focusWidget(), part<QLineEdit>(add_, "NameEdit"));
     add_->hide();
 
     shown(edit_);
-    QCOMPARE(edit_->focusWidget(), edit_->CourseComboBox);
+    QCOMPARE(edit_->focusWidget(), part<QComboBox>(edit_, "CourseComboBox"));
 }
 
 void TestEntryDialogs::accessKeys()
 {
     shown(add_);
-    add_->CommentEdit->setFocus();
+    part<QLineEdit>(add_, "CommentEdit")->setFocus();
     QTest::keyClick(add_, Qt::Key_U, Qt::AltModifier);
-    QVERIFY(add_->ServesEdit->hasFocus());
+    QVERIFY(part<QLineEdit>(add_, "ServesEdit")->hasFocus());
     QTest::keyClick(add_, Qt::Key_L, Qt::AltModifier); // the time label's key does nothing
-    QVERIFY(add_->ServesEdit->hasFocus());
+    QVERIFY(part<QLineEdit>(add_, "ServesEdit")->hasFocus());
     QTest::keyClick(add_, Qt::Key_N, Qt::AltModifier);
-    QVERIFY(add_->NameEdit->hasFocus());
+    QVERIFY(part<QLineEdit>(add_, "NameEdit")->hasFocus());
     QVERIFY(seam_->messageTexts().isEmpty());
 }
 
@@ -461,11 +467,11 @@ void TestEntryDialogs::timeKeys()
     QFETCH(QString, text);
     QFETCH(int, messages);
     shown(add_);
-    add_->TotalEdit->setFocus();
-    add_->TotalEdit->clear();
+    part<QLineEdit>(add_, "TotalEdit")->setFocus();
+    part<QLineEdit>(add_, "TotalEdit")->clear();
     for (QChar c : typed)
-        typeChar(add_->TotalEdit, c);
-    QCOMPARE(add_->TotalEdit->text(), text);
+        typeChar(part<QLineEdit>(add_, "TotalEdit"), c);
+    QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), text);
     QCOMPARE(seam_->messageTexts().size(), messages);
     for (const Shown& s : seam_->shown()) {
         QCOMPARE(s.kind, MsgKind::Error);
@@ -473,10 +479,10 @@ void TestEntryDialogs::timeKeys()
     }
     // Backspace and Ctrl+P pass; Ctrl+V is a character that is refused.
     seam_->clearShown();
-    QTest::keyClick(add_->TotalEdit, Qt::Key_P, Qt::ControlModifier);
-    QTest::keyClick(add_->TotalEdit, Qt::Key_Backspace);
+    QTest::keyClick(part<QLineEdit>(add_, "TotalEdit"), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(part<QLineEdit>(add_, "TotalEdit"), Qt::Key_Backspace);
     QCOMPARE(seam_->messageTexts().size(), 0);
-    QTest::keyClick(add_->TotalEdit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(part<QLineEdit>(add_, "TotalEdit"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(seam_->messageTexts(), QStringList({kCharacterMessage}));
 }
 
@@ -498,32 +504,32 @@ void TestEntryDialogs::timeExit()
     QFETCH(QString, time);
     QFETCH(bool, fails);
     shown(add_);
-    add_->TotalEdit->setFocus();
-    add_->TotalEdit->setText(time);
-    QTest::keyClick(add_->TotalEdit, Qt::Key_Tab);
+    part<QLineEdit>(add_, "TotalEdit")->setFocus();
+    part<QLineEdit>(add_, "TotalEdit")->setText(time);
+    QTest::keyClick(part<QLineEdit>(add_, "TotalEdit"), Qt::Key_Tab);
     if (fails) {
         QCOMPARE(seam_->messageTexts(), QStringList({kTimeMessage}));
         QCOMPARE(seam_->shown().first().kind, MsgKind::Error);
-        QCOMPARE(add_->TotalEdit->text(), QStringLiteral("00:00"));
-        QVERIFY(add_->TotalEdit->hasFocus());
+        QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), QStringLiteral("00:00"));
+        QVERIFY(part<QLineEdit>(add_, "TotalEdit")->hasFocus());
     } else {
         QVERIFY(seam_->messageTexts().isEmpty());
-        QCOMPARE(add_->TotalEdit->text(), time);
-        QVERIFY(add_->GroupComboBox->hasFocus());
+        QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), time);
+        QVERIFY(part<QComboBox>(add_, "GroupComboBox")->hasFocus());
     }
 }
 
 void TestEntryDialogs::servesKeys()
 {
     shown(edit_);
-    edit_->ServesEdit->setFocus();
-    edit_->ServesEdit->clear();
-    QTest::keyClicks(edit_->ServesEdit, "1x2-");
-    QCOMPARE(edit_->ServesEdit->text(), QStringLiteral("12"));
+    part<QLineEdit>(edit_, "ServesEdit")->setFocus();
+    part<QLineEdit>(edit_, "ServesEdit")->clear();
+    QTest::keyClicks(part<QLineEdit>(edit_, "ServesEdit"), "1x2-");
+    QCOMPARE(part<QLineEdit>(edit_, "ServesEdit")->text(), QStringLiteral("12"));
     QCOMPARE(beeps(*seam_), 2);
     QVERIFY(seam_->messageTexts().isEmpty());
-    QTest::keyClick(edit_->ServesEdit, Qt::Key_Backspace);
-    QCOMPARE(edit_->ServesEdit->text(), QStringLiteral("1"));
+    QTest::keyClick(part<QLineEdit>(edit_, "ServesEdit"), Qt::Key_Backspace);
+    QCOMPARE(part<QLineEdit>(edit_, "ServesEdit")->text(), QStringLiteral("1"));
 }
 
 void TestEntryDialogs::servesNumberCheck_data()
@@ -543,66 +549,66 @@ void TestEntryDialogs::servesNumberCheck()
     QFETCH(bool, fails);
     const QString message = QStringLiteral("The number entered was not valid");
     shown(add_);
-    add_->ServesEdit->setFocus();
-    add_->ServesEdit->clear();
+    part<QLineEdit>(add_, "ServesEdit")->setFocus();
+    part<QLineEdit>(add_, "ServesEdit")->clear();
     QApplication::clipboard()->setText(pasted);
-    add_->ServesEdit->paste();
-    QCOMPARE(add_->ServesEdit->text(), pasted);
+    part<QLineEdit>(add_, "ServesEdit")->paste();
+    QCOMPARE(part<QLineEdit>(add_, "ServesEdit")->text(), pasted);
     QCOMPARE(seam_->messageTexts().size(), fails ? 1 : 0);
-    QTest::keyClick(add_->ServesEdit, Qt::Key_Tab);
+    QTest::keyClick(part<QLineEdit>(add_, "ServesEdit"), Qt::Key_Tab);
     QCOMPARE(seam_->messageTexts(), fails ? QStringList({message, message}) : QStringList());
-    QCOMPARE(add_->ServesEdit->text(), pasted);
-    QVERIFY(add_->TotalEdit->hasFocus()); // the focus is not put back
+    QCOMPARE(part<QLineEdit>(add_, "ServesEdit")->text(), pasted);
+    QVERIFY(part<QLineEdit>(add_, "TotalEdit")->hasFocus()); // the focus is not put back
 
     // Emptying the field passes; text the program sets is not checked.
     seam_->clearShown();
-    add_->ServesEdit->setFocus();
-    add_->ServesEdit->selectAll();
-    QTest::keyClick(add_->ServesEdit, Qt::Key_Backspace);
-    add_->ServesEdit->setText(QStringLiteral("x"));
+    part<QLineEdit>(add_, "ServesEdit")->setFocus();
+    part<QLineEdit>(add_, "ServesEdit")->selectAll();
+    QTest::keyClick(part<QLineEdit>(add_, "ServesEdit"), Qt::Key_Backspace);
+    part<QLineEdit>(add_, "ServesEdit")->setText(QStringLiteral("x"));
     QVERIFY(seam_->messageTexts().isEmpty());
 }
 
 void TestEntryDialogs::typingLimits()
 {
     shown(add_);
-    add_->NameEdit->setFocus();
-    QTest::keyClicks(add_->NameEdit, "abcdefghijklmnopqrstuvwxy");
-    QCOMPARE(add_->NameEdit->text(), QStringLiteral("abcdefghijklmnopqrst"));
-    add_->ServesEdit->clear();
-    QTest::keyClicks(add_->ServesEdit, "123456");
-    QCOMPARE(add_->ServesEdit->text(), QStringLiteral("1234"));
-    QTest::keyClicks(add_->CourseComboBox, "a very long course name");
-    QVERIFY(add_->CourseComboBox->currentText().size() <= 20);
+    part<QLineEdit>(add_, "NameEdit")->setFocus();
+    QTest::keyClicks(part<QLineEdit>(add_, "NameEdit"), "abcdefghijklmnopqrstuvwxy");
+    QCOMPARE(part<QLineEdit>(add_, "NameEdit")->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    part<QLineEdit>(add_, "ServesEdit")->clear();
+    QTest::keyClicks(part<QLineEdit>(add_, "ServesEdit"), "123456");
+    QCOMPARE(part<QLineEdit>(add_, "ServesEdit")->text(), QStringLiteral("1234"));
+    QTest::keyClicks(part<QComboBox>(add_, "CourseComboBox"), "a very long course name");
+    QVERIFY(part<QComboBox>(add_, "CourseComboBox")->currentText().size() <= 20);
     // Text the program puts in is not cut by the field.
-    add_->ServesEdit->setText(QStringLiteral("12345"));
-    QCOMPARE(add_->ServesEdit->text(), QStringLiteral("12345"));
-    add_->TotalEdit->setText(QStringLiteral("12:3456789"));
-    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("12:3456789"));
+    part<QLineEdit>(add_, "ServesEdit")->setText(QStringLiteral("12345"));
+    QCOMPARE(part<QLineEdit>(add_, "ServesEdit")->text(), QStringLiteral("12345"));
+    part<QLineEdit>(add_, "TotalEdit")->setText(QStringLiteral("12:3456789"));
+    QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), QStringLiteral("12:3456789"));
 }
 
 void TestEntryDialogs::charactersWithoutAByte()
 {
     shown(add_);
-    add_->NameEdit->setFocus();
-    typeChar(add_->NameEdit, QChar(0x00e9)); // é has a byte
-    typeChar(add_->NameEdit, QChar(0x20ac)); // € has one too
-    typeChar(add_->NameEdit, QChar(0x0416)); // Cyrillic Zhe has none
-    QCOMPARE(add_->NameEdit->text(), QString::fromUtf8("é€"));
+    part<QLineEdit>(add_, "NameEdit")->setFocus();
+    typeChar(part<QLineEdit>(add_, "NameEdit"), QChar(0x00e9)); // é has a byte
+    typeChar(part<QLineEdit>(add_, "NameEdit"), QChar(0x20ac)); // € has one too
+    typeChar(part<QLineEdit>(add_, "NameEdit"), QChar(0x0416)); // Cyrillic Zhe has none
+    QCOMPARE(part<QLineEdit>(add_, "NameEdit")->text(), QString::fromUtf8("é€"));
     QCOMPARE(beeps(*seam_), 1);
-    add_->IngredientMemo->setFocus();
-    typeChar(add_->IngredientMemo, QChar(0x4e2d));
-    typeChar(add_->IngredientMemo, QChar(0x00fc));
-    QCOMPARE(add_->IngredientMemo->toPlainText(), QString::fromUtf8("ü"));
+    part<Memo>(add_, "IngredientMemo")->setFocus();
+    typeChar(part<Memo>(add_, "IngredientMemo"), QChar(0x4e2d));
+    typeChar(part<Memo>(add_, "IngredientMemo"), QChar(0x00fc));
+    QCOMPARE(part<Memo>(add_, "IngredientMemo")->toPlainText(), QString::fromUtf8("ü"));
     QCOMPARE(beeps(*seam_), 2);
-    add_->CommentEdit->setFocus();
+    part<QLineEdit>(add_, "CommentEdit")->setFocus();
     QApplication::clipboard()->setText(QString::fromUtf8("ok \u4e2d"));
-    add_->CommentEdit->paste();
-    QVERIFY(add_->CommentEdit->text().isEmpty());
+    part<QLineEdit>(add_, "CommentEdit")->paste();
+    QVERIFY(part<QLineEdit>(add_, "CommentEdit")->text().isEmpty());
     QCOMPARE(beeps(*seam_), 3);
-    add_->DirectionMemo->setFocus();
-    add_->DirectionMemo->paste();
-    QVERIFY(add_->DirectionMemo->toPlainText().isEmpty());
+    part<Memo>(add_, "DirectionMemo")->setFocus();
+    part<Memo>(add_, "DirectionMemo")->paste();
+    QVERIFY(part<Memo>(add_, "DirectionMemo")->toPlainText().isEmpty());
     QCOMPARE(beeps(*seam_), 4);
 }
 
@@ -633,12 +639,12 @@ void TestEntryDialogs::memoLineKeys()
     QFETCH(int, modifiers);
     QFETCH(QStringList, lines);
     QFETCH(bool, closes);
-    add_->NameEdit->setText(QStringLiteral("Pie"));
+    part<QLineEdit>(add_, "NameEdit")->setText(QStringLiteral("Pie"));
     bool closed = false;
     QString text;
     seam_->answerDialog([&](QDialog* d) {
         QApplication::setActiveWindow(d);
-        Memo* memo = add_->IngredientMemo;
+        Memo* memo = part<Memo>(add_, "IngredientMemo");
         memo->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(memo, "a");
         QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -656,56 +662,56 @@ void TestEntryDialogs::memoLineKeys()
     });
     seam().exec(add_);
     QCOMPARE(closed, closes);
-    QCOMPARE(add_->IngredientMemo->lines(), lines);
+    QCOMPARE(part<Memo>(add_, "IngredientMemo")->lines(), lines);
     QCOMPARE(text, lines.join(QLatin1Char('|')) + QLatin1Char('|'));
-    QCOMPARE(add_->IngredientMemo->used(), lines.size() == 2 ? 4 : 2);
+    QCOMPARE(part<Memo>(add_, "IngredientMemo")->used(), lines.size() == 2 ? 4 : 2);
     QCOMPARE(beeps(*seam_), 0);
 }
 
 void TestEntryDialogs::changedByUserFlags()
 {
     shown(edit_);
-    edit_->ServesEdit->setText(QStringLiteral("6"));
-    edit_->CommentEdit->setText(QStringLiteral("old"));
-    edit_->IngredientMemo->clearLines();
-    edit_->IngredientMemo->appendLine(QStringLiteral("flour"));
-    QVERIFY(!edit_->ServesEdit->isModified());
-    QVERIFY(!edit_->CommentEdit->isModified());
-    QVERIFY(!edit_->IngredientMemo->userModified());
-    edit_->CommentEdit->setFocus();
-    QTest::keyClick(edit_->CommentEdit, Qt::Key_X);
-    QVERIFY(edit_->CommentEdit->isModified());
-    edit_->IngredientMemo->setFocus();
-    QTest::keyClick(edit_->IngredientMemo, Qt::Key_X);
-    QVERIFY(edit_->IngredientMemo->userModified());
-    QVERIFY(!edit_->ServesEdit->isModified());
-    edit_->CommentEdit->setText(QStringLiteral("new"));
-    edit_->IngredientMemo->clearLines();
-    QVERIFY(!edit_->CommentEdit->isModified());
-    QVERIFY(!edit_->IngredientMemo->userModified());
+    part<QLineEdit>(edit_, "ServesEdit")->setText(QStringLiteral("6"));
+    part<QLineEdit>(edit_, "CommentEdit")->setText(QStringLiteral("old"));
+    part<Memo>(edit_, "IngredientMemo")->clearLines();
+    part<Memo>(edit_, "IngredientMemo")->appendLine(QStringLiteral("flour"));
+    QVERIFY(!part<QLineEdit>(edit_, "ServesEdit")->isModified());
+    QVERIFY(!part<QLineEdit>(edit_, "CommentEdit")->isModified());
+    QVERIFY(!part<Memo>(edit_, "IngredientMemo")->userModified());
+    part<QLineEdit>(edit_, "CommentEdit")->setFocus();
+    QTest::keyClick(part<QLineEdit>(edit_, "CommentEdit"), Qt::Key_X);
+    QVERIFY(part<QLineEdit>(edit_, "CommentEdit")->isModified());
+    part<Memo>(edit_, "IngredientMemo")->setFocus();
+    QTest::keyClick(part<Memo>(edit_, "IngredientMemo"), Qt::Key_X);
+    QVERIFY(part<Memo>(edit_, "IngredientMemo")->userModified());
+    QVERIFY(!part<QLineEdit>(edit_, "ServesEdit")->isModified());
+    part<QLineEdit>(edit_, "CommentEdit")->setText(QStringLiteral("new"));
+    part<Memo>(edit_, "IngredientMemo")->clearLines();
+    QVERIFY(!part<QLineEdit>(edit_, "CommentEdit")->isModified());
+    QVERIFY(!part<Memo>(edit_, "IngredientMemo")->userModified());
 }
 
 void TestEntryDialogs::mustFillInName()
 {
-    add_->CommentEdit->setText(QStringLiteral("keep me"));
+    part<QLineEdit>(add_, "CommentEdit")->setText(QStringLiteral("keep me"));
     bool stayedOpen = false;
     seam_->answerDialog([&](QDialog* d) {
         auto* dlg = static_cast<TAddRecipeDlg*>(d);
-        QTest::mouseClick(dlg->AddOKBtn, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dlg, "AddOKBtn"), Qt::LeftButton);
         stayedOpen = dlg->isVisible() && dlg->result() == 0;
-        dlg->NameEdit->setText(QStringLiteral("   "));
-        QTest::mouseClick(dlg->AddOKBtn, Qt::LeftButton);
+        part<QLineEdit>(dlg, "NameEdit")->setText(QStringLiteral("   "));
+        QTest::mouseClick(part<QPushButton>(dlg, "AddOKBtn"), Qt::LeftButton);
         return dlg->result();
     });
     QCOMPARE(seam().exec(add_), int(QDialog::Accepted));
     QVERIFY(stayedOpen);
     QCOMPARE(seam_->messageTexts(), QStringList({"Must Fill In Name"}));
     QCOMPARE(seam_->shown().at(1).kind, MsgKind::Information);
-    QCOMPARE(add_->CommentEdit->text(), QStringLiteral("keep me"));
+    QCOMPARE(part<QLineEdit>(add_, "CommentEdit")->text(), QStringLiteral("keep me"));
 
     // Enter answers the same way; the Edit dialog's OK has no check.
     seam_->clearShown();
-    add_->NameEdit->clear();
+    part<QLineEdit>(add_, "NameEdit")->clear();
     seam_->answerDialog([&](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Return);
         return d->result();
@@ -724,14 +730,14 @@ void TestEntryDialogs::escapeRunsNoCheck()
 {
     seam_->answerDialog([&](QDialog* d) {
         auto* dlg = static_cast<TAddRecipeDlg*>(d);
-        dlg->TotalEdit->setFocus();
-        dlg->TotalEdit->setText(QStringLiteral("1"));
-        QTest::keyClick(dlg->TotalEdit, Qt::Key_Escape);
+        part<QLineEdit>(dlg, "TotalEdit")->setFocus();
+        part<QLineEdit>(dlg, "TotalEdit")->setText(QStringLiteral("1"));
+        QTest::keyClick(part<QLineEdit>(dlg, "TotalEdit"), Qt::Key_Escape);
         return dlg->result();
     });
     QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
     QVERIFY(seam_->messageTexts().isEmpty());
-    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("1"));
+    QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), QStringLiteral("1"));
 }
 
 void TestEntryDialogs::enterOnAFocusedButton_data()
@@ -755,7 +761,7 @@ void TestEntryDialogs::enterOnAFocusedButton()
     QFETCH(int, result);
     TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
     if (inAdd)
-        add_->NameEdit->setText(QStringLiteral("Pie"));
+        part<QLineEdit>(add_, "NameEdit")->setText(QStringLiteral("Pie"));
     g_helpRequests.clear();
     setHelpHandler(recordHelp);
     bool closed = false;
@@ -766,8 +772,8 @@ void TestEntryDialogs::enterOnAFocusedButton()
         QTest::keyClick(b, Qt::Key_Return);
         closed = !dlg->isVisible();
         if (!closed) {
-            d->CommentEdit->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(d->CommentEdit, Qt::Key_Return);
+            part<QLineEdit>(d, "CommentEdit")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(part<QLineEdit>(d, "CommentEdit"), Qt::Key_Return);
         }
         return dlg->result();
     });
@@ -783,17 +789,17 @@ void TestEntryDialogs::clickOutOfABadTimeIsDropped()
     bool stayedOpen = false;
     seam_->answerDialog([&](QDialog* d) {
         auto* dlg = static_cast<TAddRecipeDlg*>(d);
-        dlg->TotalEdit->setFocus();
-        dlg->TotalEdit->setText(QStringLiteral("7:15"));
-        QTest::mouseClick(dlg->AddCancelBitBtn, Qt::LeftButton);
-        stayedOpen = dlg->isVisible() && dlg->TotalEdit->hasFocus();
-        QTest::mouseClick(dlg->AddCancelBitBtn, Qt::LeftButton);
+        part<QLineEdit>(dlg, "TotalEdit")->setFocus();
+        part<QLineEdit>(dlg, "TotalEdit")->setText(QStringLiteral("7:15"));
+        QTest::mouseClick(part<QPushButton>(dlg, "AddCancelBitBtn"), Qt::LeftButton);
+        stayedOpen = dlg->isVisible() && part<QLineEdit>(dlg, "TotalEdit")->hasFocus();
+        QTest::mouseClick(part<QPushButton>(dlg, "AddCancelBitBtn"), Qt::LeftButton);
         return dlg->result();
     });
     QCOMPARE(seam().exec(add_), int(QDialog::Rejected));
     QVERIFY(stayedOpen);
     QCOMPARE(seam_->messageTexts(), QStringList({kTimeMessage}));
-    QCOMPARE(add_->TotalEdit->text(), QStringLiteral("00:00"));
+    QCOMPARE(part<QLineEdit>(add_, "TotalEdit")->text(), QStringLiteral("00:00"));
 }
 
 void TestEntryDialogs::helpButton()
@@ -801,7 +807,7 @@ void TestEntryDialogs::helpButton()
     g_helpRequests.clear();
     setHelpHandler(recordHelp);
     shown(edit_);
-    QTest::mouseClick(edit_->AddHelpBitBtn, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(edit_, "AddHelpBitBtn"), Qt::LeftButton);
     QVERIFY(edit_->isVisible());
     setHelpHandler(nullptr);
     QCOMPARE(g_helpRequests, (QList<QPair<int, long>>{{HelpContext, 300}}));

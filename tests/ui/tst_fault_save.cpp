@@ -7,11 +7,13 @@
 // (a child process of this test under setrlimit) fails the same way. (A
 // directory of that name, a missing folder, a read-only tmpfs and a full
 // disk at one size are in tst_main_files.)
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "file_bytes.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 
 using namespace cko;
@@ -56,6 +61,7 @@ private:
 
 void TestFaultSave::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -85,7 +91,7 @@ void TestFaultSave::save(const QString& path)
 {
     seam_->clearShown();
     seam_->answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
 }
 
 void TestFaultSave::failedSaveLosesNothing_data()
@@ -137,7 +143,7 @@ void TestFaultSave::failedSaveLosesNothing()
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
-    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.RecipeList.count(), newCount);
     QCOMPARE(readBytes(path), before);
     QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
@@ -263,7 +269,7 @@ int runFileSizeChild(const QString& path)
     s.Modified = true;
     RecipeForm->setSaveControls(true);
     seam.answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
     for (const QString& text : seam.messageTexts())
         std::printf("box: %s\n", qPrintable(text));
     std::printf("modified: %d, recipes: %d\n", s.Modified ? 1 : 0, s.RecipeList.count());

@@ -4,18 +4,23 @@
 // as it was (keys written before the failing one stay written), and once
 // the disk has room the same command works. (A settings file marked
 // read-only is in tst_edit_commands.)
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
 #include "settings/settings_file.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -48,6 +53,7 @@ private:
 
 void TestFaultSettings::init()
 {
+    cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir().mkpath(dir_->filePath("config")));
@@ -101,7 +107,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QVERIFY(startProgram());
 
     seam_->answerInput(QStringLiteral("tea"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
     QCOMPARE(seam_->shown().constLast().what, Shown::What::ErrorBox);
     QCOMPARE(seam_->shown().constLast().caption, QStringLiteral("The Cookorum"));
@@ -114,7 +120,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QVERIFY(how == QLatin1String("readonly") ? disk->makeWritable() : disk->grow(1024));
     seam_->clearShown();
     seam_->answerInput(QStringLiteral("tea"));
-    RecipeForm->AddCourse->trigger();
+    part<QAction>(RecipeForm, "AddCourse")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList());
     const QStringList words = SettingsFile(path).keyNames(QStringLiteral("Course"));
     QCOMPARE(SettingsFile(path).readValue(QStringLiteral("Course"), QStringLiteral("Course%1").arg(words.size())),

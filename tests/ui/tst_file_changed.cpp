@@ -2,10 +2,12 @@
 // wrote it: Save asks before it replaces the file, with a Yes/No box; No
 // keeps the list and the file as they are, Yes replaces the file. A file
 // that nobody else changed, or that is gone, is saved without a question.
+#include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +36,7 @@ private:
 
 void TestFileChanged::init()
 {
+    failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -58,7 +61,7 @@ void TestFileChanged::addAndSave(const QString& name)
     RecipeForm->setSaveControls(true);
     seam_->clearShown();
     seam_->answerFile(path_);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
 }
 
 void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile_data()

@@ -11,6 +11,8 @@
 #include "ui/Worldcp.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "fail_on_warning.h"
+#include "window_parts.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +28,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextTable>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 
@@ -92,6 +97,7 @@ private slots:
 
 void tst_Help::init()
 {
+    cko::test::failOnAnyWarning();
     g_requests.clear();
     g_accept = true;
     setHelpHandler(recordRequest);
@@ -242,21 +248,21 @@ void tst_Help::f1InRealWindows()
     g_requests.clear();
     QWidget* target = nullptr;
     if (where == "main")
-        target = RecipeForm->NameEdit;
+        target = part<QLabel>(RecipeForm, "NameEdit");
     else if (where == "add name")
-        target = AddRecipeDlg->NameEdit;
+        target = part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit");
     else if (where == "add temp")
-        target = AddRecipeDlg->TempComboBox;
+        target = part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "TempComboBox");
     else if (where == "edit temp")
-        target = EditRecipeDlg->TempComboBox;
+        target = part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "TempComboBox");
     else if (where == "edit ingredients")
-        target = EditRecipeDlg->IngredientMemo;
+        target = part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo");
     else if (where == "override")
-        target = overwt;
+        target = ownedDialog<Toverwt>();
     else if (where == "about")
-        target = AboutBox->OKButton;
+        target = part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton");
     else
-        target = WorldCup->BitBtn3;
+        target = part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3");
     if (!target)
         QSKIP("this dialog has no fields yet");
     target->window()->show();
@@ -269,9 +275,9 @@ void tst_Help::helpMenuHandlers()
 {
     QVERIFY(test::startProgram());
     g_requests.clear();
-    RecipeForm->Contents->trigger();
-    RecipeForm->SearchHelp->trigger();
-    RecipeForm->WindowsHelp1->trigger();
+    part<QAction>(RecipeForm, "Contents")->trigger();
+    part<QAction>(RecipeForm, "SearchHelp")->trigger();
+    part<QAction>(RecipeForm, "WindowsHelp1")->trigger();
     const QList<Request> expected{{3, 0, {}}, {3, 0, {}}, {258, 0, QStringLiteral("JumpID(\"\",\"Search\")")}, {4, 0, {}}};
     QCOMPARE(g_requests, expected);
 }
@@ -312,7 +318,7 @@ void tst_Help::f1OnMainWindowMenu()
     QVERIFY(test::startProgram());
     RecipeForm->activateWindow();
     if (numberedCustomize)
-        setHelpContext(RecipeForm->Customize1->menuAction(), 700);
+        setHelpContext(part<QMenu>(RecipeForm, "Customize1")->menuAction(), 700);
     auto* action = RecipeForm->findChild<QAction*>(item);
     QVERIFY(action);
 

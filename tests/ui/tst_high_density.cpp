@@ -13,6 +13,7 @@
 #include "ui/sdimain.h"
 #include "ui/sdimain_layout.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,9 @@
 #include <QTest>
 #include <QToolButton>
 
+using cko::test::ownedDialog;
+using cko::test::part;
+
 using namespace cko;
 using namespace cko::test;
 
@@ -30,9 +34,9 @@ namespace {
 QWidget* window(const QString& name)
 {
     const QHash<QString, QWidget*> windows = {
-        {"RecipeForm", RecipeForm},           {"AddRecipeDlg", AddRecipeDlg}, {"EditRecipeDlg", EditRecipeDlg},
-        {"SpecialSearchDlg", SpecialSearchDlg}, {"overwt", overwt},           {"AboutBox", AboutBox},
-        {"WorldCup", WorldCup}};
+        {"RecipeForm", RecipeForm},           {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()},
+        {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()}, {"overwt", ownedDialog<Toverwt>()},           {"AboutBox", ownedDialog<TAboutBox>()},
+        {"WorldCup", ownedDialog<TWorldCup>()}};
     return windows.value(name);
 }
 
@@ -40,11 +44,11 @@ QWidget* window(const QString& name)
 QWidget* control(const QString& name)
 {
     const QHash<QString, QWidget*> controls = {
-        {"IngredientMemo", RecipeForm->IngredientMemo}, {"DirectionMemo", RecipeForm->DirectionMemo},
-        {"DisplayAllBtn", RecipeForm->DisplayAllBtn},   {"Add AddOKBtn", AddRecipeDlg->AddOKBtn},
-        {"Edit DirectionMemo", EditRecipeDlg->DirectionMemo}, {"BitBtn1", SpecialSearchDlg->BitBtn1},
-        {"AddNewBtn", overwt->AddNewBtn},               {"OKButton", AboutBox->OKButton},
-        {"BitBtn3", WorldCup->BitBtn3}};
+        {"IngredientMemo", part<Memo>(RecipeForm, "IngredientMemo")}, {"DirectionMemo", part<Memo>(RecipeForm, "DirectionMemo")},
+        {"DisplayAllBtn", part<QToolButton>(RecipeForm, "DisplayAllBtn")},   {"Add AddOKBtn", part<QPushButton>(ownedDialog<TAddRecipeDlg>(), "AddOKBtn")},
+        {"Edit DirectionMemo", part<Memo>(ownedDialog<TEditRecipeDlg>(), "DirectionMemo")}, {"BitBtn1", part<QPushButton>(ownedDialog<TSpecialSearchDlg>(), "BitBtn1")},
+        {"AddNewBtn", part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")},               {"OKButton", part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")},
+        {"BitBtn3", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")}};
     return controls.value(name);
 }
 
@@ -140,10 +144,10 @@ void TestHighDensity::mainWindowAtTablePlaces()
     for (const layout::ArrowButton& a : layout::kArrowButtons)
         QCOMPARE((f.*a.member)->geometry(), QRect(a.left, 0, 33, 25));
     // The memos stand under their captions, side by side, the same size.
-    QCOMPARE(f.IngredientMemo->x(), f.Ingredients->x());
-    QCOMPARE(f.DirectionMemo->x(), f.Directions->x());
-    QCOMPARE(f.DirectionMemo->y(), f.IngredientMemo->y());
-    QCOMPARE(f.DirectionMemo->size(), f.IngredientMemo->size());
+    QCOMPARE(part<Memo>(&f, "IngredientMemo")->x(), part<QLabel>(&f, "Ingredients")->x());
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->x(), part<QLabel>(&f, "Directions")->x());
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->y(), part<Memo>(&f, "IngredientMemo")->y());
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->size(), part<Memo>(&f, "IngredientMemo")->size());
 }
 
 void TestHighDensity::captionsBesideTheirValues()
@@ -154,7 +158,7 @@ void TestHighDensity::captionsBesideTheirValues()
     RecipeState& s = RecipeForm->state();
     s.RecipeList.append(makeRecipe(QStringLiteral("Apple Crumble")));
     RecipeForm->setRecipeListCommands(true);
-    RecipeForm->DisplayAllBtn->click();
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
     TRecipeForm& f = *RecipeForm;
     for (const layout::ValueLabel& v : layout::kValueLabels) {
         const layout::CaptionLabel* caption = nullptr;

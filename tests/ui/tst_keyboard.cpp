@@ -1,6 +1,7 @@
 // The program from the keyboard alone: every menu command through its
 // menu's access key and its own, or through its short-cut, and the Tab key
 // through every dialog's controls in their order.
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
@@ -10,6 +11,7 @@
 #include "ui/Worldcp.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -203,6 +208,7 @@ private:
 
 void TestKeyboard::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
     QVERIFY(QTest::qWaitForWindowActive(RecipeForm));
@@ -279,29 +285,29 @@ void TestKeyboard::tabOrder()
     QFETCH(QString, dialog);
     QFETCH(QStringList, order);
     const QHash<QString, QDialog*> dialogs = {
-        {"AddRecipeDlg", AddRecipeDlg}, {"EditRecipeDlg", EditRecipeDlg}, {"SpecialSearchDlg", SpecialSearchDlg},
-        {"overwt", overwt},             {"AboutBox", AboutBox},           {"WorldCup", WorldCup}};
+        {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()}, {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()},
+        {"overwt", ownedDialog<Toverwt>()},             {"AboutBox", ownedDialog<TAboutBox>()},           {"WorldCup", ownedDialog<TWorldCup>()}};
     const QHash<QString, QWidget*> buttons = {
-        {"AddNewBtn", overwt->AddNewBtn}, {"ReplaceBtn", overwt->ReplaceBtn}, {"HelpBtn", overwt->HelpBtn},
-        {"OKButton", AboutBox->OKButton}, {"BitBtn3", WorldCup->BitBtn3},     {"BitBtn1", WorldCup->BitBtn1},
-        {"BitBtn2", WorldCup->BitBtn2}};
+        {"AddNewBtn", part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")}, {"ReplaceBtn", part<QPushButton>(ownedDialog<Toverwt>(), "ReplaceBtn")}, {"HelpBtn", part<QPushButton>(ownedDialog<Toverwt>(), "HelpBtn")},
+        {"OKButton", part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")}, {"BitBtn3", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")},     {"BitBtn1", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn1")},
+        {"BitBtn2", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn2")}};
 
     QDialog* d = dialogs.value(dialog);
     QVERIFY(d);
     d->show();
     activate(d);
-    if (d == SpecialSearchDlg) {
+    if (d == ownedDialog<TSpecialSearchDlg>()) {
         // The boxes enable the fields they govern, and only then do these
         // take the focus.
-        for (QCheckBox* box : {SpecialSearchDlg->GroupCheckBox, SpecialSearchDlg->CourseCheckBox,
-                               SpecialSearchDlg->CuisineCheckBox, SpecialSearchDlg->EffortCheckBox,
-                               SpecialSearchDlg->TempCheckBox, SpecialSearchDlg->TotalCheckBox,
-                               SpecialSearchDlg->ServesCheckBox}) {
+        for (QCheckBox* box : {part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "GroupCheckBox"), part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "CourseCheckBox"),
+                               part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "CuisineCheckBox"), part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "EffortCheckBox"),
+                               part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "TempCheckBox"), part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "TotalCheckBox"),
+                               part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "ServesCheckBox")}) {
             box->setFocus(Qt::TabFocusReason);
             QTest::keyClick(box, Qt::Key_Space);
             QVERIFY(box->isChecked());
         }
-        SpecialSearchDlg->GroupCheckBox->setFocus(Qt::TabFocusReason);
+        part<QCheckBox>(ownedDialog<TSpecialSearchDlg>(), "GroupCheckBox")->setFocus(Qt::TabFocusReason);
     }
     QWidget* first = owner(QApplication::focusWidget());
     QVERIFY(first);
@@ -321,11 +327,11 @@ void TestKeyboard::tabOrder()
     std::reverse(back.begin() + 1, back.end());
     QVERIFY2(back == expected, qPrintable(namesOf(back)));
 
-    if (d == SpecialSearchDlg) {
+    if (d == ownedDialog<TSpecialSearchDlg>()) {
         // The arrow keys go through the time modes, selecting each.
-        TSpecialSearchDlg* s = SpecialSearchDlg;
-        s->ExactButton->setFocus(Qt::TabFocusReason);
-        for (QRadioButton* mode : {s->BetweenButton, s->LessButton, s->GreaterButton}) {
+        TSpecialSearchDlg* s = ownedDialog<TSpecialSearchDlg>();
+        part<QRadioButton>(s, "ExactButton")->setFocus(Qt::TabFocusReason);
+        for (QRadioButton* mode : {part<QRadioButton>(s, "BetweenButton"), part<QRadioButton>(s, "LessButton"), part<QRadioButton>(s, "GreaterButton")}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             QCOMPARE(QApplication::focusWidget(), mode);
             QVERIFY(mode->isChecked());
@@ -358,8 +364,8 @@ void TestKeyboard::dialogKeys()
     QFETCH(QKeyCombination, key);
     QFETCH(int, result);
     const QHash<QString, QDialog*> dialogs = {
-        {"AddRecipeDlg", AddRecipeDlg}, {"EditRecipeDlg", EditRecipeDlg}, {"SpecialSearchDlg", SpecialSearchDlg},
-        {"overwt", overwt},             {"AboutBox", AboutBox},           {"WorldCup", WorldCup}};
+        {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()}, {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()},
+        {"overwt", ownedDialog<Toverwt>()},             {"AboutBox", ownedDialog<TAboutBox>()},           {"WorldCup", ownedDialog<TWorldCup>()}};
     seam_->answerDialog([&](QDialog* d) {
         activate(d);
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());

@@ -1,12 +1,15 @@
 // Start-up and the file commands: what each does to the recipe state, the
 // command groups and the recipe count, the messages, the file dialogs, and
 // that a failed save leaves the old file as it was.
+#include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "help/help_location.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,9 @@
 #include <QToolButton>
 
 #include <unistd.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -46,13 +52,13 @@ QString groups()
         return all ? QLatin1Char('1') : (none ? QLatin1Char('0') : QLatin1Char('?'));
     };
     QString out;
-    out += one({f.SaveBtn->isEnabled(), f.SaveItem->isEnabled()});
-    out += one({f.PrintBtn->isEnabled(), f.Print->isEnabled(), f.CopyToClipboard->isEnabled()});
-    out += one({f.EditBtn->isEnabled(), f.EditRecipeItem->isEnabled(), f.DeleteBtn->isEnabled(),
-                f.DeleteRecipeItem->isEnabled(), f.SearchNameBtn->isEnabled(), f.ByNameItem->isEnabled(),
-                f.SearchIngredientBtn->isEnabled(), f.ByIngredientItem->isEnabled(),
-                f.SpecialSearchBtn->isEnabled(), f.SpecializedSearch->isEnabled(), f.DisplayAllBtn->isEnabled(),
-                f.DisplayAllRecipes->isEnabled(), f.CopyalltoClipboard->isEnabled()});
+    out += one({part<QToolButton>(&f, "SaveBtn")->isEnabled(), part<QAction>(&f, "SaveItem")->isEnabled()});
+    out += one({part<QToolButton>(&f, "PrintBtn")->isEnabled(), part<QAction>(&f, "Print")->isEnabled(), part<QAction>(&f, "CopyToClipboard")->isEnabled()});
+    out += one({part<QToolButton>(&f, "EditBtn")->isEnabled(), part<QAction>(&f, "EditRecipeItem")->isEnabled(), part<QToolButton>(&f, "DeleteBtn")->isEnabled(),
+                part<QAction>(&f, "DeleteRecipeItem")->isEnabled(), part<QToolButton>(&f, "SearchNameBtn")->isEnabled(), part<QAction>(&f, "ByNameItem")->isEnabled(),
+                part<QToolButton>(&f, "SearchIngredientBtn")->isEnabled(), part<QAction>(&f, "ByIngredientItem")->isEnabled(),
+                part<QToolButton>(&f, "SpecialSearchBtn")->isEnabled(), part<QAction>(&f, "SpecializedSearch")->isEnabled(), part<QToolButton>(&f, "DisplayAllBtn")->isEnabled(),
+                part<QAction>(&f, "DisplayAllRecipes")->isEnabled(), part<QAction>(&f, "CopyalltoClipboard")->isEnabled()});
     return out;
 }
 
@@ -109,6 +115,7 @@ private:
 
 void TestMainFiles::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -174,20 +181,20 @@ void TestMainFiles::startUp()
     QDir::setCurrent(oldDir);
     const RecipeState& s = RecipeForm->state();
     QCOMPARE(s.CurrentFileName, fileName);
-    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), count);
     QCOMPARE(groups(), states);
     QVERIFY(!s.Modified);
     QVERIFY(s.SearchList.empty());
-    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
-    QVERIFY(!RecipeForm->LeftButton->isEnabled());
-    QVERIFY(!RecipeForm->RightButton->isEnabled());
+    QVERIFY(part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty());
+    QVERIFY(!part<QPushButton>(RecipeForm, "LeftButton")->isEnabled());
+    QVERIFY(!part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     QCOMPARE(seam_->messageTexts(), messages);
     if (!messages.isEmpty())
         QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
     if (count == QLatin1String("3")) {
         // File order is kept; Display All shows the first.
-        RecipeForm->DisplayAllRecipes->trigger();
-        QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("Borscht"));
+        part<QAction>(RecipeForm, "DisplayAllRecipes")->trigger();
+        QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("Borscht"));
         QCOMPARE(groups(), QStringLiteral("111"));
     }
     // Later activations do not run the start-up again.
@@ -210,7 +217,7 @@ void TestMainFiles::helpFileName()
 {
     QFETCH(QString, directory);
     QFETCH(QString, expected);
-    QCOMPARE(TRecipeForm::helpFileFor(directory), expected);
+    QCOMPARE(help::helpFileCandidates(directory, QString()).constFirst(), expected);
     // The start-up takes the directory current at that moment.
     const QString oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
@@ -224,21 +231,21 @@ void TestMainFiles::newList()
     const QString path = dir_->filePath("five.ckz");
     QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
     start(path);
-    RecipeForm->DisplayAllBtn->click();
-    RecipeForm->RightButton->click();
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
     RecipeForm->state().Modified = true;
-    RecipeForm->Newitem->trigger();
+    part<QAction>(RecipeForm, "Newitem")->trigger();
     const RecipeState& s = RecipeForm->state();
     QVERIFY(s.RecipeList.empty());
     QVERIFY(s.SearchList.empty());
     QVERIFY(!s.Modified);
     QCOMPARE(s.CurrentFileName, QString());
-    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("0"));
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QStringLiteral("0"));
     QCOMPARE(groups(), QStringLiteral("000"));
-    QVERIFY(RecipeForm->NameEdit->text().isEmpty());
-    QVERIFY(RecipeForm->IngredientMemo->toPlainText().isEmpty());
+    QVERIFY(part<QLabel>(RecipeForm, "NameEdit")->text().isEmpty());
+    QVERIFY(part<Memo>(RecipeForm, "IngredientMemo")->toPlainText().isEmpty());
     // The arrows are left as they were; no question was asked.
-    QVERIFY(RecipeForm->RightButton->isEnabled());
+    QVERIFY(part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     QVERIFY(seam_->shown().isEmpty());
 }
 
@@ -276,16 +283,16 @@ void TestMainFiles::open()
     RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
     RecipeForm->state().Modified = true;
     seam_->answerFile(path);
-    RecipeForm->OpenBtn->click();
+    part<QToolButton>(RecipeForm, "OpenBtn")->click();
     const RecipeState& s = RecipeForm->state();
     // No question about the unsaved recipe; the dialog opened on the name.
     QCOMPARE(seam_->shown().constFirst().what, Shown::What::FileDialog);
     QCOMPARE(seam_->shown().constFirst().text, QStringLiteral("recipes.ckz"));
     QCOMPARE(s.CurrentFileName, fileName.isEmpty() ? QString() : path);
-    QCOMPARE(RecipeForm->NumberEdit->text(), count);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), count);
     QCOMPARE(groups(), states);
     QVERIFY(!s.Modified);
-    QCOMPARE(RecipeForm->NameEdit->text(), shown);
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), shown);
     QCOMPARE(seam_->messageTexts(), error ? QStringList{"Error reading input file"} : QStringList());
 }
 
@@ -294,14 +301,14 @@ void TestMainFiles::openCancelledRestartsBrowsing()
     const QString path = dir_->filePath("five.ckz");
     QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
     start(path);
-    RecipeForm->DisplayAllBtn->click();
-    RecipeForm->RightButton->click();
-    RecipeForm->RightButton->click();
-    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("c"));
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("c"));
     RecipeForm->state().Modified = true;
     seam_->answerFile(std::nullopt);
-    RecipeForm->OpenItem->trigger();
-    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("a"));
+    part<QAction>(RecipeForm, "OpenItem")->trigger();
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("a"));
     QCOMPARE(RecipeForm->state().CurrentIndex, 0);
     QVERIFY(RecipeForm->state().Modified);
     QCOMPARE(RecipeForm->state().CurrentFileName, path);
@@ -335,7 +342,7 @@ void TestMainFiles::save()
     }
     if (dialog)
         seam_->answerFile(confirm ? std::optional<QString>(path) : std::nullopt);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
     QCOMPARE(seam_->shown().size(), dialog ? 1 : 0);
     if (dialog) {
         const Shown& d = seam_->shown().constFirst();
@@ -346,22 +353,22 @@ void TestMainFiles::save()
     if (!written)
         QCOMPARE(contents(path), before);
     QCOMPARE(s.Modified, modified && !written);
-    QCOMPARE(RecipeForm->SaveBtn->isEnabled(), !written);
-    QCOMPARE(RecipeForm->NumberEdit->text(), QString::number(s.RecipeList.count()));
+    QCOMPARE(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled(), !written);
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QString::number(s.RecipeList.count()));
 }
 
 void TestMainFiles::saveWithoutNameGoesSaveAs()
 {
     start();
-    RecipeForm->Newitem->trigger(); // CurrentFileName empty
+    part<QAction>(RecipeForm, "Newitem")->trigger(); // CurrentFileName empty
     RecipeState& s = RecipeForm->state();
     s.RecipeList.append(makeRecipe("Dal"));
     s.Modified = true;
     const QString path = dir_->filePath("new.ckz");
     seam_->answerFile(path);
     seam_->answerFile(path);
-    RecipeForm->SaveItem->setEnabled(true);
-    RecipeForm->SaveItem->trigger();
+    part<QAction>(RecipeForm, "SaveItem")->setEnabled(true);
+    part<QAction>(RecipeForm, "SaveItem")->trigger();
     // The dialog opens empty, then a second time with the chosen name.
     QCOMPARE(seam_->shown().size(), 2);
     QCOMPARE(seam_->shown()[0].text, QString());
@@ -395,14 +402,14 @@ void TestMainFiles::saveAs()
     const QString target = dir_->filePath("other.ckz");
     for (bool a : answers)
         seam_->answerFile(a ? std::optional<QString>(target) : std::nullopt);
-    RecipeForm->SaveAs->trigger();
+    part<QAction>(RecipeForm, "SaveAs")->trigger();
     QCOMPARE(seam_->shown().size(), answers.size());
     QCOMPARE(RecipeForm->state().Modified, modified);
     QCOMPARE(QFileInfo::exists(target), written);
     QCOMPARE(RecipeForm->state().CurrentFileName,
              empty ? QStringLiteral("recipes.ckz") : (answers.value(0) ? target : first));
     if (modified)
-        QVERIFY(RecipeForm->SaveBtn->isEnabled());
+        QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
 }
 
 void TestMainFiles::failedSaveKeepsOldFile_data()
@@ -452,11 +459,11 @@ void TestMainFiles::failedSaveKeepsOldFile()
     s.Modified = true;
     RecipeForm->setSaveControls(true);
     seam_->answerFile(path);
-    RecipeForm->SaveBtn->click();
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
-    QVERIFY(RecipeForm->SaveBtn->isEnabled());
+    QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.CurrentFileName, path);
     QCOMPARE(contents(path), before);
     if (how == QLatin1String("readonly") && !fs)
@@ -464,7 +471,7 @@ void TestMainFiles::failedSaveKeepsOldFile()
                                                            | QFileDevice::ExeOwner);
     // Exit still asks.
     seam_->answerMessage(MsgResult::No);
-    RecipeForm->ExitItem->trigger();
+    part<QAction>(RecipeForm, "ExitItem")->trigger();
     QCOMPARE(seam_->messageTexts().constLast(), kModifiedQuestion);
 }
 
@@ -502,7 +509,7 @@ void TestMainFiles::exit()
         seam_->answerFile(std::nullopt);
     else if (answer == QLatin1String("yes-fail"))
         seam_->answerFile(dir_->path()); // a directory: the write fails
-    RecipeForm->ExitBtn->click();
+    part<QToolButton>(RecipeForm, "ExitBtn")->click();
     QCOMPARE(seam_->messageTexts().value(0), modified ? kModifiedQuestion : QString());
     if (modified) {
         QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Information);

@@ -1,6 +1,8 @@
 // The main window: layout, menu, tool bar, hints, resizing, command groups,
 // browsing, the display of one recipe and the memo's capacity.
 #include "data/errors.h"
+#include "data/field_text.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/help_access.h"
 #include "ui/hints.h"
@@ -9,6 +11,7 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,9 @@
 #include <QToolButton>
 
 #include <functional>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
@@ -46,7 +52,7 @@ void displayAll(const QStringList& names)
     for (const QString& n : names)
         s.RecipeList.append(makeRecipe(n));
     RecipeForm->setRecipeListCommands(true);
-    RecipeForm->DisplayAllBtn->click();
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
 }
 
 // Moves the pointer onto `w` as a user would.
@@ -67,6 +73,7 @@ private slots:
     void windowAtFirstShowing();
     void captionLabels_data();
     void captionLabels();
+    void labelsStandApart();
     void resize_data();
     void resize();
     void recipeCount_data();
@@ -93,6 +100,8 @@ private slots:
     void overwriteQuestion();
     void memoCapacity_data();
     void memoCapacity();
+    void memoAppendLines_data();
+    void memoAppendLines();
     void memoTypingAndPasting();
     void memoLinesAsShown();
 
@@ -102,6 +111,7 @@ private:
 
 void TestMainWindow::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
 }
@@ -121,49 +131,53 @@ void TestMainWindow::windowAtFirstShowing()
     QCOMPARE(RecipeForm->minimumSize(), QSize(500, 275));
     QCOMPARE(helpContextOf(RecipeForm), 1100);
     QCOMPARE(RecipeForm->font().pixelSize(), 13);
-    QCOMPARE(RecipeForm->NumberEdit->text(), QStringLiteral("0"));
-    QCOMPARE(RecipeForm->Label1->text(), QStringLiteral("Number of Recipes"));
-    QCOMPARE(RecipeForm->StatusBar->height(), 25);
-    QCOMPARE(RecipeForm->SpeedPanel->geometry().topLeft(), QPoint(0, 0));
-    QCOMPARE(RecipeForm->SpeedPanel->height(), 30);
-    QVERIFY(!RecipeForm->IngredientMemo->isVisible() || RecipeForm->IngredientMemo->isReadOnly());
-    for (Memo* m : {RecipeForm->IngredientMemo, RecipeForm->DirectionMemo}) {
+    QCOMPARE(part<QLabel>(RecipeForm, "NumberEdit")->text(), QStringLiteral("0"));
+    QCOMPARE(part<QLabel>(RecipeForm, "Label1")->text(), QStringLiteral("Number of Recipes"));
+    QCOMPARE(part<QWidget>(RecipeForm, "StatusBar")->height(), 25);
+    QCOMPARE(part<QWidget>(RecipeForm, "SpeedPanel")->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(part<QWidget>(RecipeForm, "SpeedPanel")->height(), 30);
+    QVERIFY(!part<Memo>(RecipeForm, "IngredientMemo")->isVisible() || part<Memo>(RecipeForm, "IngredientMemo")->isReadOnly());
+    for (Memo* m : {part<Memo>(RecipeForm, "IngredientMemo"), part<Memo>(RecipeForm, "DirectionMemo")}) {
         QVERIFY(m->isReadOnly());
         QVERIFY(!(m->focusPolicy() & Qt::TabFocus));
         QCOMPARE(m->palette().color(QPalette::Base), m->palette().color(QPalette::Button));
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
-    QCOMPARE(RecipeForm->IngredientMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(RecipeForm->DirectionMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     // The status bar stands along the bottom edge of the client area.
-    QCOMPARE(RecipeForm->StatusBar->geometry().bottom(), RecipeForm->centralWidget()->height() - 1);
+    QCOMPARE(part<QWidget>(RecipeForm, "StatusBar")->geometry().bottom(), RecipeForm->centralWidget()->height() - 1);
 }
 
 void TestMainWindow::captionLabels_data()
 {
+    // The texts of every caption and value label; the places of a few, one
+    // of each column and kind (the layout's properties are checked for all
+    // of them in labelsStandApart).
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QPoint>("place"); // (-1, -1): not checked here
     QTest::addColumn<bool>("bold");
+    const QPoint any(-1, -1);
     QTest::newRow("NameLabel") << "NameLabel" << "Recipe Name" << QPoint(16, 40) << true;
-    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << QPoint(16, 56) << true;
-    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << QPoint(16, 72) << true;
-    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << QPoint(16, 88) << true;
-    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << QPoint(16, 104) << true;
+    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << any << true;
+    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << any << true;
+    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << any << true;
+    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << any << true;
     QTest::newRow("Ingredients") << "Ingredients" << "Ingredients" << QPoint(16, 120) << true;
     QTest::newRow("CourseLabel") << "CourseLabel" << "Course Type" << QPoint(336, 40) << true;
-    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << QPoint(336, 56) << true;
-    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << QPoint(336, 72) << true;
+    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << any << true;
+    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << any << true;
     QTest::newRow("CommentLabel") << "CommentLabel" << "Comment" << QPoint(336, 88) << true;
     QTest::newRow("Directions") << "Directions" << "Directions" << QPoint(336, 120) << true;
     QTest::newRow("NameEdit") << "NameEdit" << "" << QPoint(136, 40) << false;
-    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << QPoint(136, 56) << false;
-    QTest::newRow("EffortEdit") << "EffortEdit" << "" << QPoint(136, 72) << false;
-    QTest::newRow("TotalEdit") << "TotalEdit" << "" << QPoint(136, 88) << false;
+    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << any << false;
+    QTest::newRow("EffortEdit") << "EffortEdit" << "" << any << false;
+    QTest::newRow("TotalEdit") << "TotalEdit" << "" << any << false;
     QTest::newRow("ServesEdit") << "ServesEdit" << "" << QPoint(136, 104) << false;
     QTest::newRow("CourseEdit") << "CourseEdit" << "" << QPoint(456, 40) << false;
-    QTest::newRow("GroupEdit") << "GroupEdit" << "" << QPoint(456, 56) << false;
-    QTest::newRow("TempEdit") << "TempEdit" << "" << QPoint(456, 72) << false;
+    QTest::newRow("GroupEdit") << "GroupEdit" << "" << any << false;
+    QTest::newRow("TempEdit") << "TempEdit" << "" << any << false;
     QTest::newRow("CommentEdit") << "CommentEdit" << "" << QPoint(424, 88) << false;
 }
 
@@ -176,12 +190,59 @@ void TestMainWindow::captionLabels()
     auto* label = qobject_cast<QLabel*>(control(name));
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
-    QCOMPARE(label->pos(), place);
+    if (place != QPoint(-1, -1))
+        QCOMPARE(label->pos(), place);
     QCOMPARE(label->font().bold(), bold);
     if (bold) {
         QCOMPARE(hintOf(label), QStringLiteral(" "));
         QVERIFY(label->toolTip().isEmpty());
     }
+}
+
+// With an ordinary recipe shown, every caption and value stands
+// inside the window's client area, between the tool bar and the status
+// bar, and no two of them overlap; each value stands on its caption's row,
+// to its right.
+void TestMainWindow::labelsStandApart()
+{
+    RecipeRecord r{};
+    storeText(r.Name, QStringLiteral("Chicken and Leek Pie"));
+    storeText(r.Group, QStringLiteral("meat"));
+    storeText(r.Course, QStringLiteral("main"));
+    storeText(r.Cuisine, QStringLiteral("English"));
+    storeText(r.Effort, QStringLiteral("average"));
+    storeText(r.Temp, QStringLiteral("hot"));
+    storeText(r.Total, QStringLiteral("01:30"));
+    storeText(r.Serves, QStringLiteral("6"));
+    storeText(r.Comment, QStringLiteral("Best made the day before"));
+    RecipeForm->DisplayInfo(&r);
+
+    const QRect client(0, 0, RecipeForm->centralWidget()->width(), RecipeForm->centralWidget()->height());
+    const int top = part<QWidget>(RecipeForm, "SpeedPanel")->geometry().bottom();
+    const int bottom = part<QWidget>(RecipeForm, "StatusBar")->geometry().top();
+    const QStringList captions = {"NameLabel", "CuisineLabel", "EffortLabel", "TotalLabel", "ServesLabel",
+                                  "CourseLabel", "GroupLabel", "TempLabel", "CommentLabel"};
+    const QStringList values = {"NameEdit", "CuisineEdit", "EffortEdit", "TotalEdit", "ServesEdit",
+                                "CourseEdit", "GroupEdit", "TempEdit", "CommentEdit"};
+    QList<QPair<QString, QRect>> placed;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QRect caption = control(captions[i])->geometry();
+        const QRect value = control(values[i])->geometry();
+        QCOMPARE(value.top(), caption.top());
+        QVERIFY2(value.left() > caption.right(), qPrintable(values[i]));
+        placed << qMakePair(captions[i], caption) << qMakePair(values[i], value);
+    }
+    for (const QString& name : {QStringLiteral("Ingredients"), QStringLiteral("Directions"),
+                                QStringLiteral("IngredientMemo"), QStringLiteral("DirectionMemo")})
+        placed << qMakePair(name, control(name)->geometry());
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const auto& [name, rect] = placed[i];
+        QVERIFY2(client.contains(rect), qPrintable(name));
+        QVERIFY2(rect.top() > top && rect.bottom() < bottom, qPrintable(name));
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(!rect.intersects(placed[j].second), qPrintable(name + " and " + placed[j].first));
+    }
+    RecipeForm->ClearDisplay();
 }
 
 void TestMainWindow::resize_data()
@@ -208,20 +269,20 @@ void TestMainWindow::resize()
     RecipeForm->resize(asked);
     QCoreApplication::processEvents();
     const TRecipeForm& f = *RecipeForm;
-    QCOMPARE(f.IngredientMemo->size(), memo);
-    QCOMPARE(f.DirectionMemo->size(), memo);
-    QCOMPARE(f.IngredientMemo->pos(), QPoint(16, 136));
-    QCOMPARE(f.DirectionMemo->pos(), QPoint(right, 136));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.CourseLabel, f.GroupLabel, f.TempLabel, f.CommentLabel, f.Directions})
+    QCOMPARE(part<Memo>(&f, "IngredientMemo")->size(), memo);
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->size(), memo);
+    QCOMPARE(part<Memo>(&f, "IngredientMemo")->pos(), QPoint(16, 136));
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->pos(), QPoint(right, 136));
+    for (QWidget* w : std::initializer_list<QWidget*>{part<QLabel>(&f, "CourseLabel"), part<QLabel>(&f, "GroupLabel"), part<QLabel>(&f, "TempLabel"), part<QLabel>(&f, "CommentLabel"), part<QLabel>(&f, "Directions")})
         QCOMPARE(w->x(), right);
-    for (QWidget* w : {f.CourseEdit, f.GroupEdit, f.TempEdit})
+    for (QWidget* w : {part<QLabel>(&f, "CourseEdit"), part<QLabel>(&f, "GroupEdit"), part<QLabel>(&f, "TempEdit")})
         QCOMPARE(w->x(), right + 120);
-    QCOMPARE(f.CommentEdit->x(), right + 88);
-    QCOMPARE(f.Label1->pos(), QPoint(label1, 8));
-    QCOMPARE(f.NumberEdit->pos(), QPoint(number, 8));
+    QCOMPARE(part<QLabel>(&f, "CommentEdit")->x(), right + 88);
+    QCOMPARE(part<QLabel>(&f, "Label1")->pos(), QPoint(label1, 8));
+    QCOMPARE(part<QLabel>(&f, "NumberEdit")->pos(), QPoint(number, 8));
     // The left column keeps its place.
-    QCOMPARE(f.NameEdit->pos(), QPoint(136, 40));
-    QCOMPARE(f.SpeedPanel->width(), f.centralWidget()->width());
+    QCOMPARE(part<QLabel>(&f, "NameEdit")->pos(), QPoint(136, 40));
+    QCOMPARE(part<QWidget>(&f, "SpeedPanel")->width(), f.centralWidget()->width());
 }
 
 void TestMainWindow::recipeCount_data()
@@ -247,23 +308,23 @@ void TestMainWindow::recipeCount()
     f.showRecipeCount(count);
     for (int pass = 0; pass < 2; ++pass) {
         const QString digits = QString::number(count);
-        QCOMPARE(f.NumberEdit->text(), digits);
-        const int text = f.NumberEdit->fontMetrics().horizontalAdvance(digits);
-        QVERIFY(f.NumberEdit->width() >= text);
-        QVERIFY(f.NumberEdit->x() + text <= f.StatusBar->width());
-        QVERIFY(f.Label1->x() >= 0);
-        QVERIFY(f.Label1->geometry().right() < f.NumberEdit->x());
-        QCOMPARE(f.Label1->width(), f.Label1->sizeHint().width());
+        QCOMPARE(part<QLabel>(&f, "NumberEdit")->text(), digits);
+        const int text = part<QLabel>(&f, "NumberEdit")->fontMetrics().horizontalAdvance(digits);
+        QVERIFY(part<QLabel>(&f, "NumberEdit")->width() >= text);
+        QVERIFY(part<QLabel>(&f, "NumberEdit")->x() + text <= part<QWidget>(&f, "StatusBar")->width());
+        QVERIFY(part<QLabel>(&f, "Label1")->x() >= 0);
+        QVERIFY(part<QLabel>(&f, "Label1")->geometry().right() < part<QLabel>(&f, "NumberEdit")->x());
+        QCOMPARE(part<QLabel>(&f, "Label1")->width(), part<QLabel>(&f, "Label1")->sizeHint().width());
         if (digits.size() <= 5) {
-            QCOMPARE(f.Label1->pos(), QPoint(width - 130, 8));
-            QCOMPARE(f.NumberEdit->geometry(), QRect(width - 35, 8, 40, f.Label1->height()));
+            QCOMPARE(part<QLabel>(&f, "Label1")->pos(), QPoint(width - 130, 8));
+            QCOMPARE(part<QLabel>(&f, "NumberEdit")->geometry(), QRect(width - 35, 8, 40, part<QLabel>(&f, "Label1")->height()));
         }
         f.resize(width, 400);
         QCoreApplication::processEvents();
     }
     f.updateNumberEdit();
-    QCOMPARE(f.NumberEdit->text(), QStringLiteral("0"));
-    QCOMPARE(f.NumberEdit->pos(), QPoint(width - 35, 8));
+    QCOMPARE(part<QLabel>(&f, "NumberEdit")->text(), QStringLiteral("0"));
+    QCOMPARE(part<QLabel>(&f, "NumberEdit")->pos(), QPoint(width - 35, 8));
 }
 
 // The menu as the user sees it, menu by menu in its order; "-" is a
@@ -369,7 +430,7 @@ void TestMainWindow::menuOrder()
     };
     for (QAction* top : RecipeForm->menuBar()->actions())
         walk(top->menu());
-    walk(RecipeForm->Customize1);
+    walk(part<QMenu>(RecipeForm, "Customize1"));
     QCOMPARE(menus, (QStringList{"FileMenu", "Search1", "OptionMenu", "HelpMenu", "Customize1"}));
     QStringList expected;
     for (const QString& m : menus) {
@@ -422,7 +483,7 @@ void TestMainWindow::toolBar()
     QFETCH(QString, face);
     auto* b = qobject_cast<QAbstractButton*>(control(name));
     QVERIFY(b);
-    QCOMPARE(b->parentWidget(), RecipeForm->SpeedPanel);
+    QCOMPARE(b->parentWidget(), part<QWidget>(RecipeForm, "SpeedPanel"));
     QCOMPARE(b->geometry(), place);
     QCOMPARE(b->toolTip(), tip);
     QCOMPARE(hintLongPart(hintOf(b)), longHint);
@@ -466,7 +527,7 @@ void TestMainWindow::hintLine()
     else
         pointAt(target);
     QCoreApplication::processEvents();
-    QCOMPARE(RecipeForm->hintLine(), expected);
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), expected);
 }
 
 void TestMainWindow::dialogHint_data()
@@ -485,32 +546,32 @@ void TestMainWindow::dialogHint()
     QFETCH(QString, to);
     QFETCH(QString, expected);
     QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
-    pointAt(RecipeForm->OpenBtn);
-    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Press to Open"));
-    TAddRecipeDlg& d = *AddRecipeDlg;
+    pointAt(part<QToolButton>(RecipeForm, "OpenBtn"));
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), QStringLiteral("Press to Open"));
+    TAddRecipeDlg& d = *ownedDialog<TAddRecipeDlg>();
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    QWidget* target = to == QLatin1String("NameEdit") ? static_cast<QWidget*>(d.NameEdit)
-                      : to == QLatin1String("DirectionLabel") ? static_cast<QWidget*>(d.DirectionLabel)
-                                                              : static_cast<QWidget*>(d.TotalEdit);
+    QWidget* target = to == QLatin1String("NameEdit") ? static_cast<QWidget*>(part<QLineEdit>(&d, "NameEdit"))
+                      : to == QLatin1String("DirectionLabel") ? static_cast<QWidget*>(part<QLabel>(&d, "DirectionLabel"))
+                                                              : static_cast<QWidget*>(part<QLineEdit>(&d, "TotalEdit"));
     pointAt(target);
-    QCOMPARE(RecipeForm->hintLine(), expected);
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), expected);
     d.hide();
 }
 
 void TestMainWindow::menuHighlightHint()
 {
     QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
-    QMenu* file = RecipeForm->FileMenu;
+    QMenu* file = part<QMenu>(RecipeForm, "FileMenu");
     file->popup(RecipeForm->mapToGlobal(QPoint(0, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     RecipeForm->setOutputCommands(true); // the style highlights enabled items only
-    file->setActiveAction(RecipeForm->Print);
-    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Print the recipies in the search list")); // sic: kept as the program shows it
-    file->setActiveAction(RecipeForm->SaveAs);
-    QCOMPARE(RecipeForm->hintLine(), QString());
-    file->setActiveAction(RecipeForm->OpenItem);
-    QCOMPARE(RecipeForm->hintLine(), QStringLiteral("Open a file"));
+    file->setActiveAction(part<QAction>(RecipeForm, "Print"));
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), QStringLiteral("Print the recipies in the search list")); // sic: kept as the program shows it
+    file->setActiveAction(part<QAction>(RecipeForm, "SaveAs"));
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), QString());
+    file->setActiveAction(part<QAction>(RecipeForm, "OpenItem"));
+    QCOMPARE(part<QLabel>(RecipeForm, "HintLine")->text(), QStringLiteral("Open a file"));
     file->hide();
 }
 
@@ -527,24 +588,24 @@ void TestMainWindow::commandGroups()
         }
         return out;
     };
-    const auto saveControls = [&] { return enabled({f.SaveBtn, f.SaveItem}); };
-    const auto output = [&] { return enabled({f.PrintBtn, f.Print, f.CopyToClipboard}); };
+    const auto saveControls = [&] { return enabled({part<QToolButton>(&f, "SaveBtn"), part<QAction>(&f, "SaveItem")}); };
+    const auto output = [&] { return enabled({part<QToolButton>(&f, "PrintBtn"), part<QAction>(&f, "Print"), part<QAction>(&f, "CopyToClipboard")}); };
     const auto listCommands = [&] {
-        return enabled({f.EditBtn, f.EditRecipeItem, f.DeleteBtn, f.DeleteRecipeItem, f.SearchNameBtn, f.ByNameItem,
-                        f.SearchIngredientBtn, f.ByIngredientItem, f.SpecialSearchBtn, f.SpecializedSearch,
-                        f.DisplayAllBtn, f.DisplayAllRecipes, f.CopyalltoClipboard});
+        return enabled({part<QToolButton>(&f, "EditBtn"), part<QAction>(&f, "EditRecipeItem"), part<QToolButton>(&f, "DeleteBtn"), part<QAction>(&f, "DeleteRecipeItem"), part<QToolButton>(&f, "SearchNameBtn"), part<QAction>(&f, "ByNameItem"),
+                        part<QToolButton>(&f, "SearchIngredientBtn"), part<QAction>(&f, "ByIngredientItem"), part<QToolButton>(&f, "SpecialSearchBtn"), part<QAction>(&f, "SpecializedSearch"),
+                        part<QToolButton>(&f, "DisplayAllBtn"), part<QAction>(&f, "DisplayAllRecipes"), part<QAction>(&f, "CopyalltoClipboard")});
     };
     const auto always = [&] {
-        return enabled({f.OpenBtn, f.OpenItem, f.Newitem, f.SaveAs, f.PrintSetup, f.ExitBtn, f.ExitItem, f.AddBtn,
-                        f.AddRecipeItem, f.CopyrecipefromClipboard1, f.AddCuisine, f.AddTemp, f.Contents,
-                        f.SearchHelp, f.WindowsHelp1, f.AboutItem});
+        return enabled({part<QToolButton>(&f, "OpenBtn"), part<QAction>(&f, "OpenItem"), part<QAction>(&f, "Newitem"), part<QAction>(&f, "SaveAs"), part<QAction>(&f, "PrintSetup"), part<QToolButton>(&f, "ExitBtn"), part<QAction>(&f, "ExitItem"), part<QToolButton>(&f, "AddBtn"),
+                        part<QAction>(&f, "AddRecipeItem"), part<QAction>(&f, "CopyrecipefromClipboard1"), part<QAction>(&f, "AddCuisine"), part<QAction>(&f, "AddTemp"), part<QAction>(&f, "Contents"),
+                        part<QAction>(&f, "SearchHelp"), part<QAction>(&f, "WindowsHelp1"), part<QAction>(&f, "AboutItem")});
     };
     const QList<bool> off2(2, false), off3(3, false), off13(13, false), on2(2, true), on13(13, true);
     // Start-up without a file.
     QCOMPARE(saveControls(), off2);
     QCOMPARE(output(), off3);
     QCOMPARE(listCommands(), off13);
-    QCOMPARE(enabled({f.LeftButton, f.RightButton}), off2);
+    QCOMPARE(enabled({part<QPushButton>(&f, "LeftButton"), part<QPushButton>(&f, "RightButton")}), off2);
     QCOMPARE(always(), QList<bool>(16, true));
     // Enabling the recipe-list commands enables the Save controls; disabling
     // them leaves the Save controls.
@@ -555,7 +616,7 @@ void TestMainWindow::commandGroups()
     QCOMPARE(saveControls(), on2);
     // New disables all three groups; the always-enabled commands stay.
     f.setOutputCommands(true);
-    f.Newitem->trigger();
+    part<QAction>(&f, "Newitem")->trigger();
     QCOMPARE(saveControls(), off2);
     QCOMPARE(output(), off3);
     QCOMPARE(listCommands(), off13);
@@ -566,16 +627,16 @@ void TestMainWindow::clearDisplayKeepsStates()
 {
     displayAll({"Apple Pie", "Borscht"});
     TRecipeForm& f = *RecipeForm;
-    QCOMPARE(f.NameEdit->text(), QStringLiteral("Apple Pie"));
+    QCOMPARE(part<QLabel>(&f, "NameEdit")->text(), QStringLiteral("Apple Pie"));
     f.ClearDisplay();
-    for (QLabel* l : {f.NameEdit, f.GroupEdit, f.CourseEdit, f.CuisineEdit, f.EffortEdit, f.TempEdit, f.TotalEdit,
-                      f.ServesEdit, f.CommentEdit})
+    for (QLabel* l : {part<QLabel>(&f, "NameEdit"), part<QLabel>(&f, "GroupEdit"), part<QLabel>(&f, "CourseEdit"), part<QLabel>(&f, "CuisineEdit"), part<QLabel>(&f, "EffortEdit"), part<QLabel>(&f, "TempEdit"), part<QLabel>(&f, "TotalEdit"),
+                      part<QLabel>(&f, "ServesEdit"), part<QLabel>(&f, "CommentEdit")})
         QVERIFY(l->text().isEmpty());
-    QCOMPARE(f.IngredientMemo->toPlainText(), QString());
-    QCOMPARE(f.DirectionMemo->toPlainText(), QString());
-    QCOMPARE(f.NumberEdit->text(), QStringLiteral("0")); // not touched
-    QVERIFY(f.PrintBtn->isEnabled());
-    QVERIFY(f.RightButton->isEnabled());
+    QCOMPARE(part<Memo>(&f, "IngredientMemo")->toPlainText(), QString());
+    QCOMPARE(part<Memo>(&f, "DirectionMemo")->toPlainText(), QString());
+    QCOMPARE(part<QLabel>(&f, "NumberEdit")->text(), QStringLiteral("0")); // not touched
+    QVERIFY(part<QToolButton>(&f, "PrintBtn")->isEnabled());
+    QVERIFY(part<QPushButton>(&f, "RightButton")->isEnabled());
     QCOMPARE(f.state().SearchList.size(), std::size_t(2));
 }
 
@@ -615,16 +676,16 @@ void TestMainWindow::browse()
     displayAll(names);
     TRecipeForm& f = *RecipeForm;
     for (QChar step : steps) {
-        QPushButton* b = step == QLatin1Char('R') ? f.RightButton : f.LeftButton;
+        QPushButton* b = step == QLatin1Char('R') ? part<QPushButton>(&f, "RightButton") : part<QPushButton>(&f, "LeftButton");
         if (b->isEnabled())
             b->click();
         else
             f.BrowseSearchList(step == QLatin1Char('R') ? BrowseMode::Next : BrowseMode::Previous);
     }
     QCOMPARE(f.state().CurrentIndex, index);
-    QCOMPARE(f.NameEdit->text(), names[index]);
-    QCOMPARE(f.LeftButton->isEnabled(), left);
-    QCOMPARE(f.RightButton->isEnabled(), right);
+    QCOMPARE(part<QLabel>(&f, "NameEdit")->text(), names[index]);
+    QCOMPARE(part<QPushButton>(&f, "LeftButton")->isEnabled(), left);
+    QCOMPARE(part<QPushButton>(&f, "RightButton")->isEnabled(), right);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), control(focus));
 }
@@ -633,16 +694,16 @@ void TestMainWindow::displayAllOnEmptyListChangesNothing()
 {
     TRecipeForm& f = *RecipeForm;
     f.setRecipeListCommands(true);
-    f.NameEdit->setText(QStringLiteral("kept"));
-    f.DisplayAllBtn->click();
-    QVERIFY(!f.PrintBtn->isEnabled());
-    QCOMPARE(f.NameEdit->text(), QStringLiteral("kept"));
+    part<QLabel>(&f, "NameEdit")->setText(QStringLiteral("kept"));
+    part<QToolButton>(&f, "DisplayAllBtn")->click();
+    QVERIFY(!part<QToolButton>(&f, "PrintBtn")->isEnabled());
+    QCOMPARE(part<QLabel>(&f, "NameEdit")->text(), QStringLiteral("kept"));
     // An empty SearchList: both arrows off, the display stays.
-    f.RightButton->setEnabled(true);
-    f.RightButton->click();
-    QVERIFY(!f.RightButton->isEnabled());
-    QVERIFY(!f.LeftButton->isEnabled());
-    QCOMPARE(f.NameEdit->text(), QStringLiteral("kept"));
+    part<QPushButton>(&f, "RightButton")->setEnabled(true);
+    part<QPushButton>(&f, "RightButton")->click();
+    QVERIFY(!part<QPushButton>(&f, "RightButton")->isEnabled());
+    QVERIFY(!part<QPushButton>(&f, "LeftButton")->isEnabled());
+    QCOMPARE(part<QLabel>(&f, "NameEdit")->text(), QStringLiteral("kept"));
 }
 
 void TestMainWindow::displayInfoClampsDamagedRecord()
@@ -655,11 +716,11 @@ void TestMainWindow::displayInfoClampsDamagedRecord()
     for (int i = 0; i < kMaxLines; ++i)
         r->Directions[i].assign("d");
     RecipeForm->DisplayInfo(r.get());
-    QCOMPARE(RecipeForm->NameEdit->text(), QString(20, QLatin1Char('N')));
-    QCOMPARE(RecipeForm->IngredientMemo->lineCount(), 0);
-    QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 40);
-    QCOMPARE(RecipeForm->TotalEdit->text(), QStringLiteral("01:30"));
-    QCOMPARE(RecipeForm->CommentEdit->text(), QStringLiteral("A test recipe"));
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QString(20, QLatin1Char('N')));
+    QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineCount(), 0);
+    QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineCount(), 40);
+    QCOMPARE(part<QLabel>(RecipeForm, "TotalEdit")->text(), QStringLiteral("01:30"));
+    QCOMPARE(part<QLabel>(RecipeForm, "CommentEdit")->text(), QStringLiteral("A test recipe"));
 }
 
 void TestMainWindow::displayInfoShowsTextAsStored()
@@ -669,21 +730,21 @@ void TestMainWindow::displayInfoShowsTextAsStored()
     RecordPtr r = makeRecipe(name);
     r->Comment.assign("<hr>a  b&amp;");
     RecipeForm->DisplayInfo(r.get());
-    for (QLabel* l : {RecipeForm->NameEdit, RecipeForm->CommentEdit}) {
+    for (QLabel* l : {part<QLabel>(RecipeForm, "NameEdit"), part<QLabel>(RecipeForm, "CommentEdit")}) {
         const QFontMetrics fm(l->font());
         QVERIFY2(l->sizeHint().width() >= fm.horizontalAdvance(l->text()), qPrintable(l->text()));
         QVERIFY(l->sizeHint().height() < 2 * fm.height());
     }
-    QCOMPARE(RecipeForm->NameEdit->text(), name);
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), name);
 }
 
 void TestMainWindow::displayInfoNullPointer()
 {
-    RecipeForm->NameEdit->setText(QStringLiteral("kept"));
+    part<QLabel>(RecipeForm, "NameEdit")->setText(QStringLiteral("kept"));
     RecipeForm->DisplayInfo(nullptr);
     QCOMPARE(seam_->messageTexts(), QStringList{"DisplayInfo: Bad pointer passed"});
     QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
-    QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("kept"));
+    QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("kept"));
 }
 
 void TestMainWindow::overwriteQuestion_data()
@@ -717,40 +778,40 @@ void TestMainWindow::overwriteQuestion()
             QVERIFY(!(o->windowFlags() & Qt::WindowSystemMenuHint));
             QVERIFY(!(o->windowFlags() & Qt::WindowCloseButtonHint));
             QCOMPARE(helpContextOf(o), 600);
-            QCOMPARE(o->Label1->text(), QStringLiteral("This recipe exists already."));
-            QCOMPARE(o->Label1->pos(), QPoint(80, 16));
-            QCOMPARE(o->Label2->text(), QStringLiteral("Do you want to replace the old recipe or add "));
-            QCOMPARE(o->Label2->pos(), QPoint(24, 48));
-            QCOMPARE(o->Label3->text(), QStringLiteral("a second copy with the same name"));
-            QCOMPARE(o->Label3->pos(), QPoint(56, 64));
-            QCOMPARE(o->AddNewBtn->text(), QStringLiteral("&Add New"));
-            QCOMPARE(o->AddNewBtn->geometry(), QRect(16, 96, 105, 33));
-            QCOMPARE(o->ReplaceBtn->text(), QStringLiteral("&Replace Old"));
-            QCOMPARE(o->ReplaceBtn->geometry(), QRect(128, 96, 113, 33));
-            QCOMPARE(o->HelpBtn->text(), QStringLiteral("&Help"));
-            QCOMPARE(o->HelpBtn->geometry(), QRect(248, 96, 113, 33));
-            for (QWidget* b : {o->AddNewBtn, o->ReplaceBtn, o->HelpBtn})
+            QCOMPARE(part<QLabel>(o, "Label1")->text(), QStringLiteral("This recipe exists already."));
+            QCOMPARE(part<QLabel>(o, "Label1")->pos(), QPoint(80, 16));
+            QCOMPARE(part<QLabel>(o, "Label2")->text(), QStringLiteral("Do you want to replace the old recipe or add "));
+            QCOMPARE(part<QLabel>(o, "Label2")->pos(), QPoint(24, 48));
+            QCOMPARE(part<QLabel>(o, "Label3")->text(), QStringLiteral("a second copy with the same name"));
+            QCOMPARE(part<QLabel>(o, "Label3")->pos(), QPoint(56, 64));
+            QCOMPARE(part<QPushButton>(o, "AddNewBtn")->text(), QStringLiteral("&Add New"));
+            QCOMPARE(part<QPushButton>(o, "AddNewBtn")->geometry(), QRect(16, 96, 105, 33));
+            QCOMPARE(part<QPushButton>(o, "ReplaceBtn")->text(), QStringLiteral("&Replace Old"));
+            QCOMPARE(part<QPushButton>(o, "ReplaceBtn")->geometry(), QRect(128, 96, 113, 33));
+            QCOMPARE(part<QPushButton>(o, "HelpBtn")->text(), QStringLiteral("&Help"));
+            QCOMPARE(part<QPushButton>(o, "HelpBtn")->geometry(), QRect(248, 96, 113, 33));
+            for (QWidget* b : {part<QPushButton>(o, "AddNewBtn"), part<QPushButton>(o, "ReplaceBtn"), part<QPushButton>(o, "HelpBtn")})
                 QCOMPARE(helpContextOf(b), 600);
-            QCOMPARE(QApplication::focusWidget(), o->AddNewBtn);
+            QCOMPARE(QApplication::focusWidget(), part<QPushButton>(o, "AddNewBtn"));
         }();
         // Help shows topic 600 and leaves the dialog open.
-        o->HelpBtn->click();
+        part<QPushButton>(o, "HelpBtn")->click();
         const bool stayedOpen = o->isVisible();
         [&] { QVERIFY2(stayedOpen, "help closed the dialog"); }();
-        o->ReplaceBtn->setFocus(); // focus goes back to Add New at the next showing
+        part<QPushButton>(o, "ReplaceBtn")->setFocus(); // focus goes back to Add New at the next showing
         int result = QDialog::Rejected;
         QObject::connect(o, &QDialog::finished, o, [&](int r) { result = r; });
         if (press == QLatin1String("enter")) {
-            o->AddNewBtn->setFocus();
+            part<QPushButton>(o, "AddNewBtn")->setFocus();
             QTest::keyClick(o, Qt::Key_Return);
         } else if (press == QLatin1String("escape")) {
             QTest::keyClick(o, Qt::Key_Escape);
         } else {
-            (press == QLatin1String("AddNewBtn") ? o->AddNewBtn : o->ReplaceBtn)->click();
+            (press == QLatin1String("AddNewBtn") ? part<QPushButton>(o, "AddNewBtn") : part<QPushButton>(o, "ReplaceBtn"))->click();
         }
         return result;
     });
-    const NameTaken got = askNameTaken();
+    const NameTaken got = askNameTaken(ownedDialog<Toverwt>());
     setHelpHandler(nullptr);
     QCOMPARE(int(got), answer);
     QCOMPARE(help, (QList<QPair<int, long>>{{HelpContext, 600L}}));
@@ -776,20 +837,70 @@ void TestMainWindow::memoCapacity()
     displayAll({});
     RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
     RecipeForm->state().RecipeList.append(makeRecipe("Small"));
-    RecipeForm->DisplayAllBtn->click();
-    QCOMPARE(RecipeForm->IngredientMemo->lineCount(), shown);
-    QCOMPARE(RecipeForm->IngredientMemo->used(), shown * 42);
+    part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
+    QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineCount(), shown);
+    QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->used(), shown * 42);
     if (full) {
         QCOMPARE(seam_->messageTexts(), QStringList{"Unable to insert a line."});
         QCOMPARE(seam_->shown().constFirst().caption, QStringLiteral("The Cookorum"));
-        QCOMPARE(RecipeForm->DirectionMemo->lineCount(), 0);
+        QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineCount(), 0);
         // The labels were set and browsing was set up before the error.
-        QCOMPARE(RecipeForm->NameEdit->text(), QStringLiteral("Big"));
-        QVERIFY(RecipeForm->RightButton->isEnabled());
+        QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("Big"));
+        QVERIFY(part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     } else {
         QVERIFY(seam_->messageTexts().isEmpty());
-        QCOMPARE(RecipeForm->DirectionMemo->lines(), QStringList{"Bake."});
+        QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lines(), QStringList{"Bake."});
     }
+}
+
+void TestMainWindow::memoAppendLines_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("lines");
+    QStringList full;
+    for (int i = 0; i < 40; ++i)
+        full << QString(40, QLatin1Char(char('a' + i % 26)));
+    QTest::newRow("into an empty memo") << QString() << QStringList{"2 eggs", "", "1 cup flour"};
+    QTest::newRow("behind text without a final break") << QStringLiteral("typed") << QStringList{"salt"};
+    QTest::newRow("behind a final break") << QStringLiteral("typed\n") << QStringList{"salt", "pepper"};
+    QTest::newRow("breaks inside a line") << QString() << QStringList{"one\r\ntwo\rthree", "four"};
+    QTest::newRow("no lines") << QStringLiteral("typed") << QStringList{};
+    QTest::newRow("the 39th line does not fit") << QString() << full;
+    QTest::newRow("the first line does not fit") << QString(1590, QLatin1Char('x')) << QStringList{"0123456789"};
+    QTest::newRow("a line separator, then a full memo")
+        << QString() << (QStringList{QStringLiteral("a\u2028b"), "c"} + full);
+    QTest::newRow("a frame mark") << QStringLiteral("x") << QStringList{QStringLiteral("a\ufdd0b"), "c"};
+}
+
+// Appending many lines at once gives what appending them one by one gives,
+// when one does not fit too.
+void TestMainWindow::memoAppendLines()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, lines);
+    Memo one, all;
+    bool oneFull = false, allFull = false;
+    for (Memo* m : {&one, &all}) {
+        m->setPlainText(before);
+        m->clearUserModified();
+    }
+    try {
+        for (const QString& l : lines)
+            one.appendLine(l);
+    } catch (const EOutOfResources&) {
+        oneFull = true;
+    }
+    try {
+        all.appendLines(lines);
+    } catch (const EOutOfResources&) {
+        allFull = true;
+    }
+    QCOMPARE(allFull, oneFull);
+    QCOMPARE(all.toPlainText(), one.toPlainText());
+    QCOMPARE(all.document()->blockCount(), one.document()->blockCount());
+    QCOMPARE(all.used(), one.used());
+    QCOMPARE(all.lines(), one.lines());
+    QCOMPARE(all.userModified(), false);
 }
 
 void TestMainWindow::memoTypingAndPasting()

@@ -9,6 +9,7 @@
 
 #include "data/recipe_file.h"
 #include "ui/sdimain.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,9 @@
 #include <cstdio>
 #include <sched.h>
 #include <sys/resource.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 
@@ -88,7 +92,7 @@ int runChild(const QString& mode, const QString& big, const QString& small)
         if (!test::startProgram() || !limitAddressSpace())
             return 3;
         seam.answerFile(big);
-        RecipeForm->OpenItem->trigger();
+        part<QAction>(RecipeForm, "OpenItem")->trigger();
     }
     const auto boxes = [&](const QString& when) {
         for (const test::Shown& s : seam.shown())
@@ -100,7 +104,7 @@ int runChild(const QString& mode, const QString& big, const QString& small)
     say(QStringLiteral("file: %1").arg(RecipeForm->state().CurrentFileName));
     seam.clearShown();
     seam.answerFile(small);
-    RecipeForm->OpenItem->trigger();
+    part<QAction>(RecipeForm, "OpenItem")->trigger();
     boxes(QStringLiteral("then "));
     say(QStringLiteral("then recipes: %1").arg(RecipeForm->state().RecipeList.count()));
     destroyWindows();

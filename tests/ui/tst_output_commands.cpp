@@ -1,6 +1,7 @@
 // Printing and the clipboard from the main window's commands.
 #include "data/ansi_text.h"
 #include "data/recipe_list.h"
+#include "fail_on_warning.h"
 #include "numbered_recipe.h"
 #include "scripted_seam.h"
 #include "ui/R_add.h"
@@ -8,6 +9,7 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 #include "ui/seam_desktop.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QRegularExpression>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -126,6 +131,7 @@ void TestOutputCommands::initTestCase()
 
 void TestOutputCommands::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     createWindows();
     setHelpHandler(&recordHelp);
@@ -154,13 +160,14 @@ void TestOutputCommands::addRecipes(const QList<const char*>& names)
     for (const char* n : names)
         InsertRecipe(state().RecipeList, recipe(n), [] { return NameTaken::AddNew; });
     RecipeForm->setRecipeListCommands(true); // as after a load
-    RecipeForm->DisplayAllRecipes->trigger();
+    part<QAction>(RecipeForm, "DisplayAllRecipes")->trigger();
     QCOMPARE(int(state().SearchList.size()), int(names.size()));
+    QVERIFY(state().SearchList.isView());
 }
 
 void TestOutputCommands::printEmptySearchList()
 {
-    RecipeForm->Print->trigger();
+    part<QAction>(RecipeForm, "Print")->trigger();
     RecipeForm->PrintClick();
     QVERIFY(seam_->shown().isEmpty());
 }
@@ -171,7 +178,7 @@ void TestOutputCommands::printCancelled()
     const QString pdf = dir_.filePath(QStringLiteral("cancelled.pdf"));
     RecipeForm->printer()->setOutputFileName(pdf);
     seam_->answerPrint(false);
-    RecipeForm->Print->trigger();
+    part<QAction>(RecipeForm, "Print")->trigger();
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::PrintDialog });
     QVERIFY(!QFile::exists(pdf));
 }
@@ -185,7 +192,7 @@ void TestOutputCommands::printThreeRecipesToPdf()
     printer->setOutputFileName(pdf);
     printer->setCopyCount(3);
     seam_->answerPrint(true);
-    RecipeForm->PrintBtn->click();
+    part<QToolButton>(RecipeForm, "PrintBtn")->click();
 
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::PrintDialog });
     QCOMPARE(seam_->shown().first().helpContext, 1000);
@@ -216,7 +223,9 @@ void TestOutputCommands::printErrorEndsCommand()
     RecipeForm->printer()->setOutputFormat(QPrinter::PdfFormat);
     RecipeForm->printer()->setOutputFileName(pdf);
     seam_->answerPrint(true);
-    RecipeForm->Print->trigger();
+    // Qt's own word on the printer it cannot open.
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    part<QAction>(RecipeForm, "Print")->trigger();
     QCOMPARE(kinds(*seam_), (QList<Shown::What>{ Shown::What::PrintDialog, Shown::What::ErrorBox }));
     QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));
     QCOMPARE(seam_->shown().last().text, QStringLiteral("Unable to print to %1.").arg(pdf));
@@ -225,7 +234,7 @@ void TestOutputCommands::printErrorEndsCommand()
 void TestOutputCommands::printSetup()
 {
     seam_->answerPrint(true);
-    RecipeForm->PrintSetup->trigger();
+    part<QAction>(RecipeForm, "PrintSetup")->trigger();
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::PrinterSetup });
 }
 
@@ -294,9 +303,9 @@ void TestOutputCommands::copyEmptySearchList()
 void TestOutputCommands::copyShownRecipe()
 {
     addRecipes({ "Apple Pie", "Cr\xE8me \x80" });
-    RecipeForm->RightButton->click();
+    part<QPushButton>(RecipeForm, "RightButton")->click();
     QCOMPARE(state().CurrentIndex, 1);
-    RecipeForm->CopyToClipboard->trigger();
+    part<QAction>(RecipeForm, "CopyToClipboard")->trigger();
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.startsWith(QStringLiteral("Recipe name:   Cr\u00E8me \u20AC\r\nCourse type:   dessert\r\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("\r\nCooking temp:  01:30\r\nNumber served: 4\r\nComments:      \r\n\r\n")));
@@ -311,7 +320,7 @@ void TestOutputCommands::copyShownRecipe()
 void TestOutputCommands::copyAll()
 {
     addRecipes({ "A", "B", "C" });
-    RecipeForm->CopyalltoClipboard->trigger();
+    part<QAction>(RecipeForm, "CopyalltoClipboard")->trigger();
     const QString text = QGuiApplication::clipboard()->text();
     const QStringList blocks = text.split(QStringLiteral("direction 1\r\n\r\n\r\n"));
     QCOMPARE(blocks.size(), 4);
@@ -335,11 +344,11 @@ QString memoLines(const Memo* memo)
 // (their lines joined by line feeds).
 QStringList addDialogFields()
 {
-    TAddRecipeDlg* d = AddRecipeDlg;
-    return { d->NameEdit->text(), d->CourseComboBox->currentText(), d->EffortComboBox->currentText(),
-             d->GroupComboBox->currentText(), d->CuisineComboBox->currentText(), d->TempComboBox->currentText(),
-             d->ServesEdit->text(), d->TotalEdit->text(), d->CommentEdit->text(),
-             memoLines(d->IngredientMemo), memoLines(d->DirectionMemo) };
+    TAddRecipeDlg* d = ownedDialog<TAddRecipeDlg>();
+    return { part<QLineEdit>(d, "NameEdit")->text(), part<QComboBox>(d, "CourseComboBox")->currentText(), part<QComboBox>(d, "EffortComboBox")->currentText(),
+             part<QComboBox>(d, "GroupComboBox")->currentText(), part<QComboBox>(d, "CuisineComboBox")->currentText(), part<QComboBox>(d, "TempComboBox")->currentText(),
+             part<QLineEdit>(d, "ServesEdit")->text(), part<QLineEdit>(d, "TotalEdit")->text(), part<QLineEdit>(d, "CommentEdit")->text(),
+             memoLines(part<Memo>(d, "IngredientMemo")), memoLines(part<Memo>(d, "DirectionMemo")) };
 }
 
 } // namespace
@@ -368,15 +377,15 @@ void TestOutputCommands::pasteFills()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, fields);
-    AddRecipeDlg->NameEdit->setText(QStringLiteral("Kept"));
-    AddRecipeDlg->IngredientMemo->setPlainText(QStringLiteral("old"));
+    part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Kept"));
+    part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText(QStringLiteral("old"));
     QGuiApplication::clipboard()->setText(text);
     QStringList shown;
     seam_->answerDialog([&](QDialog*) {
         shown = addDialogFields();
         return int(QDialog::Rejected);
     });
-    RecipeForm->CopyrecipefromClipboard1->trigger();
+    part<QAction>(RecipeForm, "CopyrecipefromClipboard1")->trigger();
     // The Add command showed the dialog with the pasted values, and nothing
     // else was shown; after Cancel the dialog keeps them.
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::Dialog });
@@ -387,14 +396,14 @@ void TestOutputCommands::pasteFills()
 
 void TestOutputCommands::pasteWithoutText()
 {
-    AddRecipeDlg->NameEdit->setText(QStringLiteral("Kept"));
-    AddRecipeDlg->TotalEdit->setText(QStringLiteral("12:00"));
+    part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Kept"));
+    part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->setText(QStringLiteral("12:00"));
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
     QGuiApplication::clipboard()->setMimeData(data);
-    RecipeForm->CopyrecipefromClipboard1->trigger();
+    part<QAction>(RecipeForm, "CopyrecipefromClipboard1")->trigger();
     QVERIFY(seam_->shown().isEmpty());
-    QCOMPARE(AddRecipeDlg->TotalEdit->text(), QStringLiteral("12:00"));
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->text(), QStringLiteral("12:00"));
 }
 
 void TestOutputCommands::pasteOverlongBlock()
@@ -402,14 +411,14 @@ void TestOutputCommands::pasteOverlongBlock()
     // 600 ingredient lines of three characters pass the memo's 1600.
     QString text = QStringLiteral("Stew\r\n").repeated(9) + QStringLiteral("abc\r\n").repeated(600);
     QGuiApplication::clipboard()->setText(text);
-    RecipeForm->CopyrecipefromClipboard1->trigger();
+    part<QAction>(RecipeForm, "CopyrecipefromClipboard1")->trigger();
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::ErrorBox });
     QCOMPARE(seam_->shown().first().caption, QStringLiteral("The Cookorum"));
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Unable to insert a line."));
     // The fields filled before keep their values.
-    QCOMPARE(AddRecipeDlg->NameEdit->text(), QStringLiteral("Stew"));
-    QVERIFY(memoLines(AddRecipeDlg->IngredientMemo).startsWith(QStringLiteral("abc\nabc")));
-    QCOMPARE(AddRecipeDlg->DirectionMemo->lineCount(), 0);
+    QCOMPARE(part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->text(), QStringLiteral("Stew"));
+    QVERIFY(memoLines(part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")).startsWith(QStringLiteral("abc\nabc")));
+    QCOMPARE(part<Memo>(ownedDialog<TAddRecipeDlg>(), "DirectionMemo")->lineCount(), 0);
 }
 
 void TestOutputCommands::pasteRunsAdd()
@@ -418,10 +427,10 @@ void TestOutputCommands::pasteRunsAdd()
     QGuiApplication::clipboard()->setText(
         QStringLiteral("Bean Soup\nside\nhard\nvegitable\nMexican\nhot\n6\n00:45 min\nSpicy\nbeans\n\nBoil.\n"));
     seam_->answerDialog([](QDialog* d) {
-        static_cast<TAddRecipeDlg*>(d)->AddOKBtn->click();
+        part<QPushButton>(static_cast<TAddRecipeDlg*>(d), "AddOKBtn")->click();
         return d->result();
     });
-    RecipeForm->CopyrecipefromClipboard1->trigger();
+    part<QAction>(RecipeForm, "CopyrecipefromClipboard1")->trigger();
     QCOMPARE(kinds(*seam_), QList<Shown::What>{ Shown::What::Dialog });
     // Added as the Add command adds: five characters of the time kept.
     const int at = FindRecipe(state().RecipeList, "Bean Soup");

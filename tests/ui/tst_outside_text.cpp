@@ -10,6 +10,7 @@
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
 #include "ui/seam_desktop.h"
+#include "fail_on_warning.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +46,7 @@ QByteArray helpWithContents(const QByteArray& body)
 class tst_OutsideText : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(dir_.emplace().isValid()); }
+    void init() { cko::test::failOnAnyWarning(); QVERIFY(dir_.emplace().isValid()); }
     void cleanup()
     {
         delete HelpViewer::current();

@@ -1,6 +1,7 @@
 // The windows stay readable on a dark desktop: whatever palette or style
 // the desktop hands the program, every caption and value is drawn dark on a
 // light face, and the tool-bar letters keep their colours on that face.
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/sdimain.h"
 #include "window_fixture.h"
@@ -147,6 +148,7 @@ private:
 
 void TestProgramLook::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
 }
 

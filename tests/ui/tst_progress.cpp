@@ -3,11 +3,13 @@
 // gone when the work ends, whatever its outcome. A long load of the file
 // named on the command line comes after the main window's first paint.
 #include "data/recipe_file.h"
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
 #include "ui/About.h"
 #include "ui/progress.h"
 #include "ui/sdimain.h"
 #include "window_checks.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,9 @@
 #include <dlfcn.h>
 #include <thread>
 #include <unistd.h>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 
@@ -59,8 +64,13 @@ extern "C" ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
 class TestProgress : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void initTestCase();
-    void cleanup() { cko::test::expectNoWindowsLeft(); }
+    void cleanup()
+    {
+        ProgressScope::setDelayMs(ProgressScope::kDelayMs);
+        cko::test::expectNoWindowsLeft();
+    }
     void quickWorkShowsNothing();
     void longWorkShowsTheFileAndABar_data();
     void longWorkShowsTheFileAndABar();
@@ -113,11 +123,12 @@ void TestProgress::longWorkShowsTheFileAndABar()
     QString label;
     int value = -1;
     bool modal = false, blocksMain = false;
+    ProgressScope::setDelayMs(20);
     const bool ok = ProgressScope(&main, big_).run([&](const FileProgress& progress) {
         // Past the delay before the reading starts, so its reports show the window.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() <= ProgressScope::kDelayMs + 50) {
+        while (t.elapsed() <= ProgressScope::delayMs() + 10) {
         }
         const bool read = ReadRecipeFile(big_, list, progress).ok();
         if (QWidget* w = ProgressScope::current()) {
@@ -146,7 +157,7 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
 {
     auto seam = std::make_unique<test::ScriptedSeam>();
     createMainWindow();
-    QVERIFY(!AboutBox);
+    QVERIFY(!ownedDialog<TAboutBox>());
     bool paintedBeforeLoad = false;
     struct PaintWatch final : QObject {
         bool* painted;
@@ -170,13 +181,16 @@ void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
         if (!progress || bothOnScreen)
             return;
         loading = RecipeForm->state().RecipeList.empty();
-        laterWindowsMade = AboutBox != nullptr;
+        laterWindowsMade = ownedDialog<TAboutBox>() != nullptr;
         bothOnScreen = progress->isVisible() && QApplication::activeModalWidget() == progress
                        && RecipeForm->isVisible() && RecipeForm->windowHandle()->isExposed();
     });
     look.start();
 
-    g_slowReadMs = 120; // about 8 MB a second for each reading thread: a load of seconds
+    // A load of about a second: the window shows after a short delay and
+    // stays while the slow disk reads.
+    ProgressScope::setDelayMs(50);
+    g_slowReadMs = 30;
     RecipeForm->setCommandLine(big_);
     RecipeForm->show();
     const bool ended = QTest::qWaitFor([] { return RecipeForm->started() && !ProgressScope::current(); }, 20000);

@@ -3,7 +3,9 @@
 #include "ui/memo.h"
 #include "ui/sdimain.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,6 +18,9 @@
 #include <QToolButton>
 
 #include <memory>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -89,16 +94,16 @@ QString foundPositions()
 
 bool outputEnabled()
 {
-    const bool on = form().PrintBtn->isEnabled();
+    const bool on = part<QToolButton>(&form(), "PrintBtn")->isEnabled();
     // The three are one group.
-    if (form().Print->isEnabled() != on || form().CopyToClipboard->isEnabled() != on)
+    if (part<QAction>(&form(), "Print")->isEnabled() != on || part<QAction>(&form(), "CopyToClipboard")->isEnabled() != on)
         qWarning("output commands out of step");
     return on;
 }
 
 QString arrows()
 {
-    return QStringLiteral("%1%2").arg(form().LeftButton->isEnabled() ? "L" : "-", form().RightButton->isEnabled() ? "R" : "-");
+    return QStringLiteral("%1%2").arg(part<QPushButton>(&form(), "LeftButton")->isEnabled() ? "L" : "-", part<QPushButton>(&form(), "RightButton")->isEnabled() ? "R" : "-");
 }
 
 } // namespace
@@ -133,6 +138,7 @@ private:
 
 void TestSearches::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     createWindows();
     form().show();
@@ -157,7 +163,7 @@ void TestSearches::fill(std::initializer_list<RecipeRow> recipes)
 
 void TestSearches::displayAll()
 {
-    form().DisplayAllRecipes->trigger();
+    part<QAction>(&form(), "DisplayAllRecipes")->trigger();
     seam_->clearShown();
 }
 
@@ -186,7 +192,7 @@ void TestSearches::byName()
     QFETCH(QString, shown);
     fill({{"Apple Pie"}, {"Stew"}, {"Stew"}, {"Stew"}, {"Twenty characters!!!"}, {"apple pie"}, {"apple pie "}});
     seam_->answerInput(typed);
-    form().ByNameItem->trigger();
+    part<QAction>(&form(), "ByNameItem")->trigger();
     QCOMPARE(seam_->shown().first().what, Shown::What::InputBox);
     QCOMPARE(seam_->shown().first().caption, QStringLiteral("Search by Name"));
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the name of the recipe"));
@@ -194,7 +200,7 @@ void TestSearches::byName()
     if (!message.isEmpty())
         QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
     QCOMPARE(foundPositions(), positions);
-    QCOMPARE(form().NameEdit->text(), shown);
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), shown);
     QCOMPARE(outputEnabled(), !positions.isEmpty());
     QCOMPARE(state().CurrentIndex, 0);
     QCOMPARE(arrows(), positions.count(',') > 0 ? QStringLiteral("-R") : QStringLiteral("--"));
@@ -204,25 +210,25 @@ void TestSearches::byNameKeepsEarlierResult()
 {
     fill({{"a"}, {"b"}, {"c"}});
     displayAll();
-    form().RightButton->click();
-    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    part<QPushButton>(&form(), "RightButton")->click();
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QStringLiteral("b"));
 
     // A name that no recipe has: the message, and the earlier result stays.
     seam_->answerInput(QStringLiteral("d"));
-    form().ByNameItem->trigger();
+    part<QAction>(&form(), "ByNameItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList{kNoName});
     QCOMPARE(found(), QStringLiteral("a,b,c"));
-    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QStringLiteral("b"));
     QCOMPARE(state().CurrentIndex, 1);
     QVERIFY(outputEnabled());
 
     // Cancel: no message, nothing changes.
     seam_->clearShown();
     seam_->answerInput(std::nullopt);
-    form().ByNameItem->trigger();
+    part<QAction>(&form(), "ByNameItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList());
     QCOMPARE(found(), QStringLiteral("a,b,c"));
-    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QStringLiteral("b"));
     QCOMPARE(arrows(), QStringLiteral("LR"));
     QVERIFY(outputEnabled());
 
@@ -230,9 +236,9 @@ void TestSearches::byNameKeepsEarlierResult()
     // and the output commands off.
     state().SearchList.clear();
     seam_->answerInput(std::nullopt);
-    form().ByNameItem->trigger();
+    part<QAction>(&form(), "ByNameItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList());
-    QCOMPARE(form().NameEdit->text(), QString());
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QString());
     QVERIFY(!outputEnabled());
 }
 
@@ -269,7 +275,7 @@ void TestSearches::byIngredient()
     if (earlierResult)
         displayAll();
     seam_->answerInput(typed);
-    form().SearchIngredientBtn->click();
+    part<QToolButton>(&form(), "SearchIngredientBtn")->click();
     QCOMPARE(seam_->shown().first().caption, QStringLiteral("Search by Ingredient"));
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Enter the ingredient to search for"));
     QCOMPARE(found(), names);
@@ -277,8 +283,8 @@ void TestSearches::byIngredient()
     if (notFound)
         QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
     QCOMPARE(outputEnabled(), !names.isEmpty());
-    QCOMPARE(form().NameEdit->text(), names.section(',', 0, 0));
-    QCOMPARE(form().IngredientMemo->lineCount() == 0, names.isEmpty());
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(',', 0, 0));
+    QCOMPARE(part<Memo>(&form(), "IngredientMemo")->lineCount() == 0, names.isEmpty());
     QCOMPARE(arrows(), arrowsAfter);
 }
 
@@ -288,11 +294,11 @@ void TestSearches::byIngredient()
 void TestSearches::emptyRecipeList()
 {
     form().setRecipeListCommands(true);
-    form().ByNameItem->trigger();
+    part<QAction>(&form(), "ByNameItem")->trigger();
     QCOMPARE(seam_->shown().size(), 0);
-    form().SpecializedSearch->trigger();
+    part<QAction>(&form(), "SpecializedSearch")->trigger();
     QCOMPARE(seam_->shown().size(), 0);
-    form().ByIngredientItem->trigger();
+    part<QAction>(&form(), "ByIngredientItem")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList{kNotFound});
     QCOMPARE(seam_->shown().size(), 1);
     QVERIFY(!outputEnabled());
@@ -319,18 +325,18 @@ void TestSearches::fullMemoEndsTheCommand()
     QVERIFY(!outputEnabled());
     if (command == 0) {
         seam_->answerInput(QStringLiteral("big"));
-        form().ByNameItem->trigger();
+        part<QAction>(&form(), "ByNameItem")->trigger();
     } else if (command == 1) {
         seam_->answerInput(QStringLiteral("egg"));
-        form().ByIngredientItem->trigger();
+        part<QAction>(&form(), "ByIngredientItem")->trigger();
     } else {
         seam_->answerDialog([](QDialog* d) {
             auto* dlg = static_cast<TSpecialSearchDlg*>(d);
-            dlg->GroupCheckBox->setChecked(true);
-            dlg->BitBtn1->click();
+            part<QCheckBox>(dlg, "GroupCheckBox")->setChecked(true);
+            part<QPushButton>(dlg, "BitBtn1")->click();
             return dlg->result();
         });
-        form().SpecializedSearch->trigger();
+        part<QAction>(&form(), "SpecializedSearch")->trigger();
     }
     QCOMPARE(seam_->shown().last().what, Shown::What::ErrorBox);
     QCOMPARE(seam_->shown().last().caption, QStringLiteral("The Cookorum"));
@@ -339,8 +345,8 @@ void TestSearches::fullMemoEndsTheCommand()
     QCOMPARE(foundPositions(), command == 1 ? QStringLiteral("0,1,2") : QStringLiteral("0,1"));
     QCOMPARE(state().CurrentIndex, 0);
     QCOMPARE(arrows(), QStringLiteral("-R"));
-    QCOMPARE(form().NameEdit->text(), QStringLiteral("big"));
-    QCOMPARE(form().DirectionMemo->lineCount(), 0);
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QStringLiteral("big"));
+    QCOMPARE(part<Memo>(&form(), "DirectionMemo")->lineCount(), 0);
     QCOMPARE(outputEnabled(), outputAfter);
 }
 
@@ -368,45 +374,45 @@ void TestSearches::special_data()
     QTest::addColumn<QString>("names");
     QTest::newRow("between 00:30 and 01:00 typed in")
         << DialogSteps([](TSpecialSearchDlg* d) {
-               QTest::mouseClick(d->TotalCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
-               QTest::mouseClick(d->BetweenButton, Qt::LeftButton, {}, QPoint(4, 8));
-               typeTime(d->BetweenEdit1, QStringLiteral("00:30"));
-               QTest::keyClick(d->BetweenEdit1, Qt::Key_Tab);
-               typeTime(d->BetweenEdit2, QStringLiteral("01:00"));
+               QTest::mouseClick(part<QCheckBox>(d, "TotalCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
+               QTest::mouseClick(part<QRadioButton>(d, "BetweenButton"), Qt::LeftButton, {}, QPoint(4, 8));
+               typeTime(part<QLineEdit>(d, "BetweenEdit1"), QStringLiteral("00:30"));
+               QTest::keyClick(part<QLineEdit>(d, "BetweenEdit1"), Qt::Key_Tab);
+               typeTime(part<QLineEdit>(d, "BetweenEdit2"), QStringLiteral("01:00"));
            })
         << "a,b,c";
     QTest::newRow("group typed as Diner")
         << DialogSteps([](TSpecialSearchDlg* d) {
-               QTest::mouseClick(d->GroupCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
-               d->GroupComboBox->lineEdit()->selectAll();
-               QTest::keyClicks(d->GroupComboBox->lineEdit(), QStringLiteral("Diner"));
+               QTest::mouseClick(part<QCheckBox>(d, "GroupCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
+               part<QComboBox>(d, "GroupComboBox")->lineEdit()->selectAll();
+               QTest::keyClicks(part<QComboBox>(d, "GroupComboBox")->lineEdit(), QStringLiteral("Diner"));
            })
         << "d";
     QTest::newRow("group as it stands: diner")
-        << DialogSteps([](TSpecialSearchDlg* d) { d->GroupCheckBox->setChecked(true); })
+        << DialogSteps([](TSpecialSearchDlg* d) { part<QCheckBox>(d, "GroupCheckBox")->setChecked(true); })
         << "a,b,c,e";
     QTest::newRow("serves 04 is not 4")
         << DialogSteps([](TSpecialSearchDlg* d) {
-               d->ServesCheckBox->setChecked(true);
-               d->ServesEdit->setText(QStringLiteral("04"));
+               part<QCheckBox>(d, "ServesCheckBox")->setChecked(true);
+               part<QLineEdit>(d, "ServesEdit")->setText(QStringLiteral("04"));
            })
         << "c";
     QTest::newRow("less 00:45 takes the empty time")
         << DialogSteps([](TSpecialSearchDlg* d) {
-               d->TotalCheckBox->setChecked(true);
-               d->LessButton->setChecked(true);
-               d->LessEdit->setText(QStringLiteral("00:45"));
+               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
+               part<QRadioButton>(d, "LessButton")->setChecked(true);
+               part<QLineEdit>(d, "LessEdit")->setText(QStringLiteral("00:45"));
            })
         << "a,b,e";
     QTest::newRow("texts kept while a box is off and on again")
         << DialogSteps([](TSpecialSearchDlg* d) {
-               d->GroupCheckBox->setChecked(true);
-               d->GroupComboBox->setEditText(QStringLiteral("Diner"));
-               d->GroupCheckBox->setChecked(false);
-               d->TotalCheckBox->setChecked(true);
-               d->ExactEdit->setText(QStringLiteral("01:01"));
-               d->TotalCheckBox->setChecked(false);
-               d->TotalCheckBox->setChecked(true);
+               part<QCheckBox>(d, "GroupCheckBox")->setChecked(true);
+               part<QComboBox>(d, "GroupComboBox")->setEditText(QStringLiteral("Diner"));
+               part<QCheckBox>(d, "GroupCheckBox")->setChecked(false);
+               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
+               part<QLineEdit>(d, "ExactEdit")->setText(QStringLiteral("01:01"));
+               part<QCheckBox>(d, "TotalCheckBox")->setChecked(false);
+               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
            })
         << "d";
 }
@@ -426,15 +432,15 @@ void TestSearches::special()
         if (!QTest::qWaitForWindowActive(dlg))
             qWarning("dialog not active");
         steps(dlg);
-        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(part<QPushButton>(dlg, "BitBtn1"), Qt::LeftButton);
         return dlg->result();
     });
-    form().SpecialSearchBtn->click();
+    part<QToolButton>(&form(), "SpecialSearchBtn")->click();
     QCOMPARE(seam_->shown().first().what, Shown::What::Dialog);
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Search by multiple properties"));
     QCOMPARE(seam_->messageTexts(), QStringList());
     QCOMPARE(found(), names);
-    QCOMPARE(form().NameEdit->text(), names.section(',', 0, 0));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(',', 0, 0));
     QVERIFY(outputEnabled());
     QCOMPARE(arrows(), names.contains(',') ? QStringLiteral("-R") : QStringLiteral("--"));
 }
@@ -443,19 +449,19 @@ void TestSearches::specialCancelChangesNothing()
 {
     fill({{"a"}, {"b"}});
     displayAll();
-    form().RightButton->click();
+    part<QPushButton>(&form(), "RightButton")->click();
     seam_->answerDialog([](QDialog* d) {
         auto* dlg = static_cast<TSpecialSearchDlg*>(d);
-        dlg->GroupCheckBox->setChecked(true);
-        dlg->GroupComboBox->setEditText(QStringLiteral("nothing"));
-        dlg->BitBtn2->click();
+        part<QCheckBox>(dlg, "GroupCheckBox")->setChecked(true);
+        part<QComboBox>(dlg, "GroupComboBox")->setEditText(QStringLiteral("nothing"));
+        part<QPushButton>(dlg, "BitBtn2")->click();
         return dlg->result();
     });
-    form().SpecializedSearch->trigger();
+    part<QAction>(&form(), "SpecializedSearch")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList());
     QCOMPARE(found(), QStringLiteral("a,b"));
     QCOMPARE(state().CurrentIndex, 1);
-    QCOMPARE(form().NameEdit->text(), QStringLiteral("b"));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QStringLiteral("b"));
     QCOMPARE(arrows(), QStringLiteral("L-"));
     QVERIFY(outputEnabled());
 }
@@ -464,27 +470,27 @@ void TestSearches::specialNothingFoundKeepsArrows()
 {
     fill({{"a"}, {"b"}, {"c"}});
     displayAll();
-    form().RightButton->click();
+    part<QPushButton>(&form(), "RightButton")->click();
     QCOMPARE(arrows(), QStringLiteral("LR"));
     seam_->answerDialog([](QDialog* d) {
         auto* dlg = static_cast<TSpecialSearchDlg*>(d);
-        dlg->GroupCheckBox->setChecked(true);
-        dlg->GroupComboBox->setEditText(QStringLiteral("nothing"));
-        dlg->BitBtn1->click();
+        part<QCheckBox>(dlg, "GroupCheckBox")->setChecked(true);
+        part<QComboBox>(dlg, "GroupComboBox")->setEditText(QStringLiteral("nothing"));
+        part<QPushButton>(dlg, "BitBtn1")->click();
         return dlg->result();
     });
-    form().SpecializedSearch->trigger();
+    part<QAction>(&form(), "SpecializedSearch")->trigger();
     QCOMPARE(seam_->messageTexts(), QStringList{kNotFound});
     QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
     QCOMPARE(found(), QString());
-    QCOMPARE(form().NameEdit->text(), QString());
-    QCOMPARE(form().IngredientMemo->lineCount(), 0);
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QString());
+    QCOMPARE(part<Memo>(&form(), "IngredientMemo")->lineCount(), 0);
     QVERIFY(!outputEnabled());
     QCOMPARE(arrows(), QStringLiteral("LR"));
     // Pressing an arrow now disables both and shows nothing.
-    form().RightButton->click();
+    part<QPushButton>(&form(), "RightButton")->click();
     QCOMPARE(arrows(), QStringLiteral("--"));
-    QCOMPARE(form().NameEdit->text(), QString());
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), QString());
 }
 
 void TestSearches::everyWayIn_data()
@@ -506,8 +512,8 @@ void TestSearches::everyWayIn()
     QFETCH(int, command);
     QFETCH(int, key);
     fill({{"a"}});
-    QAction* items[] = {form().ByNameItem, form().ByIngredientItem, form().SpecializedSearch};
-    QToolButton* buttons[] = {form().SearchNameBtn, form().SearchIngredientBtn, form().SpecialSearchBtn};
+    QAction* items[] = {part<QAction>(&form(), "ByNameItem"), part<QAction>(&form(), "ByIngredientItem"), part<QAction>(&form(), "SpecializedSearch")};
+    QToolButton* buttons[] = {part<QToolButton>(&form(), "SearchNameBtn"), part<QToolButton>(&form(), "SearchIngredientBtn"), part<QToolButton>(&form(), "SpecialSearchBtn")};
     if (way == QLatin1String("menu"))
         items[command]->trigger();
     else if (way == QLatin1String("button"))

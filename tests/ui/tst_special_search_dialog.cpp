@@ -2,7 +2,9 @@
 #include "ui/Sspecial.h"
 #include "ui/help_access.h"
 
+#include "fail_on_warning.h"
 #include "scripted_seam.h"
+#include "window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,9 @@
 #include <QTest>
 
 #include <memory>
+
+using cko::test::ownedDialog;
+using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
@@ -34,7 +39,7 @@ QStringList items(const QComboBox* box)
 QString enabledEdits(const TSpecialSearchDlg& d)
 {
     QStringList out;
-    for (QLineEdit* e : {d.ExactEdit, d.BetweenEdit1, d.BetweenEdit2, d.LessEdit, d.GreaterEdit})
+    for (QLineEdit* e : {part<QLineEdit>(&d, "ExactEdit"), part<QLineEdit>(&d, "BetweenEdit1"), part<QLineEdit>(&d, "BetweenEdit2"), part<QLineEdit>(&d, "LessEdit"), part<QLineEdit>(&d, "GreaterEdit")})
         if (e->isEnabled())
             out << e->objectName();
     return out.join(',');
@@ -83,6 +88,7 @@ private:
 
 void TestSpecialSearchDialog::init()
 {
+    cko::test::failOnAnyWarning();
     seam_ = std::make_unique<ScriptedSeam>();
     dlg_ = std::make_unique<TSpecialSearchDlg>();
 }
@@ -112,7 +118,7 @@ void TestSpecialSearchDialog::window()
     QCOMPARE(helpContextOf(&d), 900);
     QCOMPARE(d.font().family(), QStringLiteral("System"));
     QCOMPARE(d.font().pixelSize(), 13);
-    for (const QWidget* w : std::initializer_list<const QWidget*>{d.GroupComboBox, d.TempComboBox, d.ServesEdit, d.ExactEdit}) {
+    for (const QWidget* w : std::initializer_list<const QWidget*>{part<QComboBox>(&d, "GroupComboBox"), part<QComboBox>(&d, "TempComboBox"), part<QLineEdit>(&d, "ServesEdit"), part<QLineEdit>(&d, "ExactEdit")}) {
         QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(w->font().pixelSize(), 13);
         QCOMPARE(w->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
@@ -120,8 +126,8 @@ void TestSpecialSearchDialog::window()
         // A disabled field must look disabled.
         QVERIFY(w->palette().color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
     }
-    QVERIFY(d.BitBtn1->isDefault());
-    QVERIFY(!d.BitBtn2->isDefault() && !d.BitBtn3->isDefault());
+    QVERIFY(part<QPushButton>(&d, "BitBtn1")->isDefault());
+    QVERIFY(!part<QPushButton>(&d, "BitBtn2")->isDefault() && !part<QPushButton>(&d, "BitBtn3")->isDefault());
 }
 
 void TestSpecialSearchDialog::controls_data()
@@ -185,40 +191,40 @@ void TestSpecialSearchDialog::controls()
     QCOMPARE(shown, text);
     QCOMPARE(helpContextOf(w), help);
     // The time controls stand inside the time frame.
-    QCOMPARE(w->parentWidget() == dlg_->GroupBox, help == 2700 && name != QLatin1String("TotalCheckBox"));
+    QCOMPARE(w->parentWidget() == part<QGroupBox>(dlg_.get(), "GroupBox"), help == 2700 && name != QLatin1String("TotalCheckBox"));
 }
 
 void TestSpecialSearchDialog::lists()
 {
     const TSpecialSearchDlg& d = *dlg_;
-    QCOMPARE(items(d.GroupComboBox), QStringList({"condiment", "fruit", "hors d'horvors", "vegitable", "vegitarian"}));
-    QCOMPARE(items(d.CourseComboBox), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
-    QCOMPARE(items(d.EffortComboBox), QStringList({"average", "easy", "hard", "very hard"}));
-    QCOMPARE(items(d.TempComboBox), QStringList({"cold", "hot", "room", "warm"}));
-    const QStringList cuisines = items(d.CuisineComboBox);
+    QCOMPARE(items(part<QComboBox>(&d, "GroupComboBox")), QStringList({"condiment", "fruit", "hors d'horvors", "vegitable", "vegitarian"}));
+    QCOMPARE(items(part<QComboBox>(&d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
+    QCOMPARE(items(part<QComboBox>(&d, "EffortComboBox")), QStringList({"average", "easy", "hard", "very hard"}));
+    QCOMPARE(items(part<QComboBox>(&d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
+    const QStringList cuisines = items(part<QComboBox>(&d, "CuisineComboBox"));
     QCOMPARE(cuisines.size(), 44);
     QCOMPARE(cuisines.mid(0, 5), QStringList({"American", "Arabic", "Brazilian", "Brazilian", "Chinese"}));
     QCOMPARE(cuisines.mid(37), QStringList({"SouthWestern", "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
     QCOMPARE(cuisines.at(30), QStringLiteral("Pacific NorthWest"));
-    for (const QComboBox* box : {d.GroupComboBox, d.CourseComboBox, d.CuisineComboBox, d.EffortComboBox, d.TempComboBox}) {
+    for (const QComboBox* box : {part<QComboBox>(&d, "GroupComboBox"), part<QComboBox>(&d, "CourseComboBox"), part<QComboBox>(&d, "CuisineComboBox"), part<QComboBox>(&d, "EffortComboBox"), part<QComboBox>(&d, "TempComboBox")}) {
         QVERIFY(box->isEditable());
         QCOMPARE(box->lineEdit()->maxLength(), 20);
         QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
     }
-    QCOMPARE(d.ServesEdit->maxLength(), 4);
-    QCOMPARE(d.ExactEdit->maxLength(), 32767);
-    QVERIFY(d.ExactButton->isChecked());
+    QCOMPARE(part<QLineEdit>(&d, "ServesEdit")->maxLength(), 4);
+    QCOMPARE(part<QLineEdit>(&d, "ExactEdit")->maxLength(), 32767);
+    QVERIFY(part<QRadioButton>(&d, "ExactButton")->isChecked());
 }
 
 void TestSpecialSearchDialog::tabOrder()
 {
     const TSpecialSearchDlg& d = *dlg_;
-    const QList<QWidget*> expected = {d.GroupCheckBox, d.CourseCheckBox, d.CuisineCheckBox, d.EffortCheckBox,
-                                      d.TempCheckBox, d.TotalCheckBox, d.ServesCheckBox, d.GroupComboBox,
-                                      d.CourseComboBox, d.CuisineComboBox, d.EffortComboBox, d.TempComboBox,
-                                      d.ServesEdit, d.BitBtn1, d.BitBtn2, d.BitBtn3, d.ExactButton,
-                                      d.BetweenButton, d.LessButton, d.GreaterButton, d.ExactEdit,
-                                      d.BetweenEdit1, d.BetweenEdit2, d.LessEdit, d.GreaterEdit};
+    const QList<QWidget*> expected = {part<QCheckBox>(&d, "GroupCheckBox"), part<QCheckBox>(&d, "CourseCheckBox"), part<QCheckBox>(&d, "CuisineCheckBox"), part<QCheckBox>(&d, "EffortCheckBox"),
+                                      part<QCheckBox>(&d, "TempCheckBox"), part<QCheckBox>(&d, "TotalCheckBox"), part<QCheckBox>(&d, "ServesCheckBox"), part<QComboBox>(&d, "GroupComboBox"),
+                                      part<QComboBox>(&d, "CourseComboBox"), part<QComboBox>(&d, "CuisineComboBox"), part<QComboBox>(&d, "EffortComboBox"), part<QComboBox>(&d, "TempComboBox"),
+                                      part<QLineEdit>(&d, "ServesEdit"), part<QPushButton>(&d, "BitBtn1"), part<QPushButton>(&d, "BitBtn2"), part<QPushButton>(&d, "BitBtn3"), part<QRadioButton>(&d, "ExactButton"),
+                                      part<QRadioButton>(&d, "BetweenButton"), part<QRadioButton>(&d, "LessButton"), part<QRadioButton>(&d, "GreaterButton"), part<QLineEdit>(&d, "ExactEdit"),
+                                      part<QLineEdit>(&d, "BetweenEdit1"), part<QLineEdit>(&d, "BetweenEdit2"), part<QLineEdit>(&d, "LessEdit"), part<QLineEdit>(&d, "GreaterEdit")};
     for (int i = 0; i + 1 < expected.size(); ++i) {
         // The next widget that takes focus in the chain (a combo box's own
         // edit field is part of the combo box).
@@ -233,28 +239,28 @@ void TestSpecialSearchDialog::activationResetsBoxesKeepsTexts()
 {
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    QVERIFY(!d.GroupComboBox->isEnabled());
-    QVERIFY(!d.GroupBox->isEnabled());
-    d.GroupCheckBox->setChecked(true);
-    d.ServesCheckBox->setChecked(true);
-    d.TotalCheckBox->setChecked(true);
-    d.BetweenButton->setChecked(true);
-    d.GroupComboBox->setEditText(QStringLiteral("Diner"));
-    d.BetweenEdit2->setText(QStringLiteral("01:00"));
-    d.ServesEdit->setText(QStringLiteral("6"));
+    QVERIFY(!part<QComboBox>(&d, "GroupComboBox")->isEnabled());
+    QVERIFY(!part<QGroupBox>(&d, "GroupBox")->isEnabled());
+    part<QCheckBox>(&d, "GroupCheckBox")->setChecked(true);
+    part<QCheckBox>(&d, "ServesCheckBox")->setChecked(true);
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(true);
+    part<QRadioButton>(&d, "BetweenButton")->setChecked(true);
+    part<QComboBox>(&d, "GroupComboBox")->setEditText(QStringLiteral("Diner"));
+    part<QLineEdit>(&d, "BetweenEdit2")->setText(QStringLiteral("01:00"));
+    part<QLineEdit>(&d, "ServesEdit")->setText(QStringLiteral("6"));
     d.hide();
     showDialog();
-    for (const QCheckBox* b : {d.GroupCheckBox, d.CourseCheckBox, d.CuisineCheckBox, d.EffortCheckBox,
-                               d.TempCheckBox, d.ServesCheckBox, d.TotalCheckBox})
+    for (const QCheckBox* b : {part<QCheckBox>(&d, "GroupCheckBox"), part<QCheckBox>(&d, "CourseCheckBox"), part<QCheckBox>(&d, "CuisineCheckBox"), part<QCheckBox>(&d, "EffortCheckBox"),
+                               part<QCheckBox>(&d, "TempCheckBox"), part<QCheckBox>(&d, "ServesCheckBox"), part<QCheckBox>(&d, "TotalCheckBox")})
         QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
-    for (const QWidget* w : std::initializer_list<const QWidget*>{d.GroupComboBox, d.CourseComboBox, d.CuisineComboBox,
-                                                                  d.EffortComboBox, d.TempComboBox, d.ServesEdit, d.GroupBox})
+    for (const QWidget* w : std::initializer_list<const QWidget*>{part<QComboBox>(&d, "GroupComboBox"), part<QComboBox>(&d, "CourseComboBox"), part<QComboBox>(&d, "CuisineComboBox"),
+                                                                  part<QComboBox>(&d, "EffortComboBox"), part<QComboBox>(&d, "TempComboBox"), part<QLineEdit>(&d, "ServesEdit"), part<QGroupBox>(&d, "GroupBox")})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QCOMPARE(enabledEdits(d), QString());
-    QCOMPARE(d.GroupComboBox->currentText(), QStringLiteral("Diner"));
-    QCOMPARE(d.BetweenEdit2->text(), QStringLiteral("01:00"));
-    QCOMPARE(d.ServesEdit->text(), QStringLiteral("6"));
-    QVERIFY(d.BetweenButton->isChecked());
+    QCOMPARE(part<QComboBox>(&d, "GroupComboBox")->currentText(), QStringLiteral("Diner"));
+    QCOMPARE(part<QLineEdit>(&d, "BetweenEdit2")->text(), QStringLiteral("01:00"));
+    QCOMPARE(part<QLineEdit>(&d, "ServesEdit")->text(), QStringLiteral("6"));
+    QVERIFY(part<QRadioButton>(&d, "BetweenButton")->isChecked());
 }
 
 void TestSpecialSearchDialog::propertyBoxes_data()
@@ -304,17 +310,17 @@ void TestSpecialSearchDialog::timeModes()
     QFETCH(QString, focused);
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    d.TotalCheckBox->setChecked(true);
-    QVERIFY(d.GroupBox->isEnabled());
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(true);
+    QVERIFY(part<QGroupBox>(&d, "GroupBox")->isEnabled());
     // Start from another mode so the click is a change.
-    (button == QLatin1String("GreaterButton") ? d.LessButton : d.GreaterButton)->setChecked(true);
+    (button == QLatin1String("GreaterButton") ? part<QRadioButton>(&d, "LessButton") : part<QRadioButton>(&d, "GreaterButton"))->setChecked(true);
     auto* r = d.findChild<QRadioButton*>(button);
     QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
     QVERIFY(r->isChecked());
     QCOMPARE(enabledEdits(d), enabled);
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-    d.TotalCheckBox->setChecked(false);
-    QVERIFY(!d.GroupBox->isEnabled());
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(false);
+    QVERIFY(!part<QGroupBox>(&d, "GroupBox")->isEnabled());
     QVERIFY(!d.findChild<QLineEdit*>(focused)->isEnabled());
 }
 
@@ -334,8 +340,8 @@ void TestSpecialSearchDialog::cookingTimeEnablesSelectedMode()
     d.findChild<QRadioButton*>(button)->setChecked(true);
     showDialog();
     QCOMPARE(enabledEdits(d), QString());
-    QTest::mouseClick(d.TotalCheckBox, Qt::LeftButton, {}, QPoint(4, d.TotalCheckBox->height() / 2));
-    QVERIFY(d.TotalCheckBox->isChecked());
+    QTest::mouseClick(part<QCheckBox>(&d, "TotalCheckBox"), Qt::LeftButton, {}, QPoint(4, part<QCheckBox>(&d, "TotalCheckBox")->height() / 2));
+    QVERIFY(part<QCheckBox>(&d, "TotalCheckBox")->isChecked());
     QCOMPARE(enabledEdits(d), enabled);
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
@@ -344,13 +350,13 @@ void TestSpecialSearchDialog::okNeedsOneBox()
 {
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
     QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("One field must be filled")});
     QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
     QVERIFY(d.isVisible());
     QCOMPARE(d.result(), 0);
-    d.ServesCheckBox->setChecked(true);
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    part<QCheckBox>(&d, "ServesCheckBox")->setChecked(true);
+    QTest::mouseClick(part<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(!d.isVisible());
     QCOMPARE(seam_->messageTexts().size(), 1);
@@ -361,8 +367,8 @@ void TestSpecialSearchDialog::enterAndEscape()
 {
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    QTest::mouseClick(d.GroupCheckBox, Qt::LeftButton, {}, QPoint(4, 8));
-    QVERIFY(d.GroupComboBox->hasFocus());
+    QTest::mouseClick(part<QCheckBox>(&d, "GroupCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
+    QVERIFY(part<QComboBox>(&d, "GroupComboBox")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(!d.isVisible());
@@ -379,7 +385,7 @@ void TestSpecialSearchDialog::helpButton()
     setHelpHandler(recordHelp);
     g_helpNumber = 0;
     showDialog();
-    QTest::mouseClick(dlg_->BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(dlg_.get(), "BitBtn3"), Qt::LeftButton);
     setHelpHandler(nullptr);
     QCOMPARE(g_helpNumber, 900);
     QVERIFY(dlg_->isVisible());
@@ -410,12 +416,12 @@ void TestSpecialSearchDialog::timeKeys()
     QFETCH(bool, refused);
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    d.TotalCheckBox->setChecked(true);
-    d.ExactButton->setChecked(true);
-    d.ExactEdit->setText(QStringLiteral("12"));
-    d.ExactEdit->setFocus();
-    QTest::keyClick(d.ExactEdit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(d.ExactEdit->text(), text);
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(true);
+    part<QRadioButton>(&d, "ExactButton")->setChecked(true);
+    part<QLineEdit>(&d, "ExactEdit")->setText(QStringLiteral("12"));
+    part<QLineEdit>(&d, "ExactEdit")->setFocus();
+    QTest::keyClick(part<QLineEdit>(&d, "ExactEdit"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(part<QLineEdit>(&d, "ExactEdit")->text(), text);
     QCOMPARE(seam_->messageTexts(), refused ? QStringList{kBadChar} : QStringList());
     if (refused)
         QCOMPARE(seam_->shown().last().kind, MsgKind::Error);
@@ -438,20 +444,20 @@ void TestSpecialSearchDialog::leavingTimeEdit()
     QFETCH(bool, valid);
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    d.TotalCheckBox->setChecked(true);
-    d.BetweenButton->setChecked(true);
-    QCOMPARE(QApplication::focusWidget(), d.BetweenEdit1);
-    d.BetweenEdit1->setText(typed);
-    QTest::keyClick(d.BetweenEdit1, Qt::Key_Tab);
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(true);
+    part<QRadioButton>(&d, "BetweenButton")->setChecked(true);
+    QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&d, "BetweenEdit1"));
+    part<QLineEdit>(&d, "BetweenEdit1")->setText(typed);
+    QTest::keyClick(part<QLineEdit>(&d, "BetweenEdit1"), Qt::Key_Tab);
     if (valid) {
         QCOMPARE(seam_->messageTexts(), QStringList());
-        QCOMPARE(d.BetweenEdit1->text(), typed);
-        QCOMPARE(QApplication::focusWidget(), d.BetweenEdit2);
+        QCOMPARE(part<QLineEdit>(&d, "BetweenEdit1")->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&d, "BetweenEdit2"));
     } else {
         QCOMPARE(seam_->messageTexts(), QStringList{kBadTime});
         QCOMPARE(seam_->shown().last().kind, MsgKind::Error);
-        QCOMPARE(d.BetweenEdit1->text(), QStringLiteral("00:00"));
-        QCOMPARE(QApplication::focusWidget(), d.BetweenEdit1);
+        QCOMPARE(part<QLineEdit>(&d, "BetweenEdit1")->text(), QStringLiteral("00:00"));
+        QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(&d, "BetweenEdit1"));
     }
 }
 
@@ -459,15 +465,15 @@ void TestSpecialSearchDialog::criteriaReadDisabledControls()
 {
     TSpecialSearchDlg& d = *dlg_;
     showDialog();
-    d.GreaterButton->setChecked(true);
-    d.ExactEdit->setText(QStringLiteral("00:10"));
-    d.GreaterEdit->setText(QStringLiteral("01:30"));
-    d.CuisineComboBox->setCurrentIndex(3); // the second "Brazilian"
-    d.GroupComboBox->setEditText(QStringLiteral("caf\u00e9"));
-    d.TempComboBox->setEditText(QStringLiteral("\u4e2d"));
-    d.CuisineCheckBox->setChecked(true);
-    d.TempCheckBox->setChecked(true);
-    d.TotalCheckBox->setChecked(false);
+    part<QRadioButton>(&d, "GreaterButton")->setChecked(true);
+    part<QLineEdit>(&d, "ExactEdit")->setText(QStringLiteral("00:10"));
+    part<QLineEdit>(&d, "GreaterEdit")->setText(QStringLiteral("01:30"));
+    part<QComboBox>(&d, "CuisineComboBox")->setCurrentIndex(3); // the second "Brazilian"
+    part<QComboBox>(&d, "GroupComboBox")->setEditText(QStringLiteral("caf\u00e9"));
+    part<QComboBox>(&d, "TempComboBox")->setEditText(QStringLiteral("\u4e2d"));
+    part<QCheckBox>(&d, "CuisineCheckBox")->setChecked(true);
+    part<QCheckBox>(&d, "TempCheckBox")->setChecked(true);
+    part<QCheckBox>(&d, "TotalCheckBox")->setChecked(false);
     const SpecialCriteria c = d.criteria();
     QVERIFY(!c.group.checked);
     QCOMPARE(c.group.text, std::string("caf\xe9"));

@@ -1,0 +1,16 @@
+# Writes OUT, a header holding each file of INPUTS (NAME=PATH,NAME=PATH...)
+# as `inline constexpr char NAME[]`, its bytes as numbers so that no text
+# of the file can end the literal.
+set(text "#pragma once\n// Made at build time from the cookbook's own files; do not edit.\n\n")
+string(REPLACE "," ";" inputs "${INPUTS}")
+foreach(pair IN LISTS inputs)
+  string(FIND "${pair}" "=" eq)
+  string(SUBSTRING "${pair}" 0 ${eq} name)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${pair}" ${from} -1 path)
+  file(READ "${path}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "inline constexpr char ${name}[] = {${bytes}'\\0'};\n")
+endforeach()
+file(WRITE "${OUT}.part" "${text}")
+file(RENAME "${OUT}.part" "${OUT}")

@@ -1,0 +1,147 @@
+// One shopping list from several recipes at their own scales: what is summed
+// and in which unit, what is never converted, and what is listed beside.
+#include "data/shopping_list.h"
+#include "fail_on_warning.h"
+
+#include <QTest>
+
+using namespace cko::amount;
+
+Q_DECLARE_METATYPE(QList<ShoppingRecipe>)
+
+namespace {
+
+// A recipe as "Name*factor: line | line | ...".
+ShoppingRecipe recipe(const char* name, double factor, const QStringList& lines)
+{
+    return {QString::fromUtf8(name), lines, factor};
+}
+
+QStringList entryTexts(const ShoppingList& list)
+{
+    QStringList out;
+    for (const ShoppingEntry& e : list.entries)
+        out << e.text() + QStringLiteral(" [") + e.recipes.join(u',') + u']';
+    return out;
+}
+
+QStringList asideTexts(const ShoppingList& list)
+{
+    QStringList out;
+    for (const ShoppingAside& a : list.aside)
+        out << a.line + QStringLiteral(" [") + a.recipes.join(u',') + u']';
+    return out;
+}
+
+} // namespace
+
+class TestShoppingList : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { cko::test::failOnAnyWarning(); }
+    void sums_data();
+    void sums();
+    void entryCarriesTheSum();
+    void names_data();
+    void names();
+};
+
+void TestShoppingList::sums_data()
+{
+    QTest::addColumn<QList<ShoppingRecipe>>("recipes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("aside");
+
+    QTest::newRow("same ingredient, same unit")
+        << QList<ShoppingRecipe>{recipe("Bread", 1, {"2 cups flour"}), recipe("Cake", 1, {"1 1/2 cups flour, sifted"})}
+        << QStringList{"3 1/2 cups flour [Bread,Cake]"} << QStringList{};
+    QTest::newRow("each recipe at its own scale")
+        << QList<ShoppingRecipe>{recipe("Bread", 2, {"1/3 cup oil"}), recipe("Cake", 0.5, {"2/3 cup oil"})}
+        << QStringList{"1 cup oil [Bread,Cake]"} << QStringList{};
+    QTest::newRow("counted without a unit")
+        << QList<ShoppingRecipe>{recipe("Omelette", 1, {"3 eggs"}), recipe("Cake", 0.5, {"1 egg"})}
+        << QStringList{"3 1/2 eggs [Omelette,Cake]"} << QStringList{};
+    QTest::newRow("counted in a unit of its own")
+        << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 cans kidney beans"}), recipe("Salad", 1, {"1 can kidney beans"})}
+        << QStringList{"3 cans kidney beans [Chili,Salad]"} << QStringList{};
+    QTest::newRow("volumes summed in a readable unit")
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {"1 cup milk"}), recipe("Sauce", 1, {"4 tablespoons milk"})}
+        << QStringList{"1 1/4 cups milk [Soup,Sauce]"} << QStringList{};
+    QTest::newRow("small volumes in spoons")
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {"1 tsp salt"}), recipe("Sauce", 1, {"1 tbsp salt"})}
+        << QStringList{"1 1/3 tablespoons salt [Soup,Sauce]"} << QStringList{};
+    QTest::newRow("weights summed, metric when most is metric")
+        << QList<ShoppingRecipe>{recipe("Tart", 1, {"500 g butter"}), recipe("Cookies", 1, {"8 oz butter"}),
+                                 recipe("Cake", 1, {"0.5 kg butter"})}
+        << QStringList{"1.23 kg butter [Tart,Cookies,Cake]"} << QStringList{};
+    QTest::newRow("ounces into pounds")
+        << QList<ShoppingRecipe>{recipe("Stew", 1, {"12 oz beef"}), recipe("Pie", 1, {"1 lb beef"})}
+        << QStringList{"1 3/4 pounds beef [Stew,Pie]"} << QStringList{};
+    QTest::newRow("volume and weight never converted")
+        << QList<ShoppingRecipe>{recipe("Bread", 1, {"1 cup flour"}), recipe("Cake", 1, {"200 g flour"})}
+        << QStringList{"1 cup flour [Bread]", "200 g flour [Cake]"} << QStringList{};
+    QTest::newRow("ranges add end by end")
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {"2-3 carrots"}), recipe("Stew", 1, {"1 carrot"})}
+        << QStringList{"3-4 carrots [Soup,Stew]"} << QStringList{};
+    QTest::newRow("size words stay with the name")
+        << QList<ShoppingRecipe>{recipe("Cake", 1, {"3 large eggs"}), recipe("Flan", 1, {"2 large eggs"})}
+        << QStringList{"5 large eggs [Cake,Flan]"} << QStringList{};
+    QTest::newRow("what cannot be summed is listed beside")
+        << QList<ShoppingRecipe>{recipe("Soup", 2, {"salt to taste", "2-inch piece ginger", "1 onion"}),
+                                 recipe("Stew", 1, {"Salt to taste", "", "1 onion"})}
+        << QStringList{"3 onion [Soup,Stew]"} << QStringList{"salt to taste [Soup,Stew]", "2-inch piece ginger [Soup]"};
+    QTest::newRow("sorted by ingredient")
+        << QList<ShoppingRecipe>{recipe("Pie", 1, {"2 apples", "1 cup sugar", "1 tsp cinnamon"})}
+        << QStringList{"2 apples [Pie]", "1 tsp cinnamon [Pie]", "1 cup sugar [Pie]"} << QStringList{};
+    QTest::newRow("no recipes") << QList<ShoppingRecipe>{} << QStringList{} << QStringList{};
+}
+
+void TestShoppingList::sums()
+{
+    QFETCH(QList<ShoppingRecipe>, recipes);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, aside);
+    const ShoppingList list = makeShoppingList(recipes);
+    QCOMPARE(entryTexts(list), entries);
+    QCOMPARE(asideTexts(list), aside);
+}
+
+void TestShoppingList::entryCarriesTheSum()
+{
+    const ShoppingList list = makeShoppingList({recipe("A", 1, {"1 cup milk", "2 tablespoons milk"})});
+    QCOMPARE(list.entries.size(), 1);
+    const ShoppingEntry& e = list.entries.front();
+    QVERIFY(e.unit);
+    QCOMPARE(QString::fromLatin1(e.unit->name), QStringLiteral("cup"));
+    QCOMPARE(e.amount.low, 1.125);
+    QVERIFY(!e.amount.range);
+    QCOMPARE(e.amountText, QStringLiteral("1 1/8 cups"));
+    QCOMPARE(e.ingredient, QStringLiteral("milk"));
+}
+
+void TestShoppingList::names_data()
+{
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("cut at a comma") << "flour, sifted" << "flour" << "flour";
+    QTest::newRow("cut at a bracket") << "butter (softened)" << "butter" << "butter";
+    QTest::newRow("of dropped") << "of salt" << "salt" << "salt";
+    QTest::newRow("plural key") << "Eggs" << "Eggs" << "egg";
+    QTest::newRow("ies") << "cherries" << "cherries" << "cherry";
+    QTest::newRow("oes") << "ripe tomatoes" << "ripe tomatoes" << "ripe tomato";
+    QTest::newRow("ss stays") << "watercress" << "watercress" << "watercress";
+    QTest::newRow("only a bracket") << "(optional)" << "(optional)" << "(optional)";
+}
+
+void TestShoppingList::names()
+{
+    QFETCH(QString, rest);
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QCOMPARE(ingredientName(rest), name);
+    QCOMPARE(ingredientKey(name), key);
+}
+
+QTEST_GUILESS_MAIN(TestShoppingList)
+#include "tst_shopping_list.moc"
