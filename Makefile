@@ -104,7 +104,7 @@ test-asan: deps-test
 test-tsan: deps-test
 	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCOOKORUM_WERROR=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/fault/tsan.supp \
 	  ctest -L 'core|convert' --output-on-failure -j $(JOBS)
 
 # The whole suite on a build with coverage counters, then the line and

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(path, bytes);
     seam.boxes.clear();
     for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp})
-        for (QComboBox* box : {AddRecipeDlg->choiceBox(list), EditRecipeDlg->choiceBox(list)}) {
+        for (QComboBox* box : {RecipeForm->findChild<TAddRecipeDlg*>()->choiceBox(list),
+                               RecipeForm->findChild<TEditRecipeDlg*>()->choiceBox(list)}) {
             box->clear();
             box->addItems(entryChoices(list).items);
         }
