@@ -18,39 +18,59 @@ PREFIX     ?= /usr/local
 WERROR     ?= OFF
 
 # The Debian packages each target needs, by purpose: building and running
-# the program; what the test suite drives it with; making the .deb; and the
-# extras of fuzzing, Valgrind and the benchmarks.
-BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
-PACKAGE_PACKAGES = dpkg-dev file
-TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 \
+# the program (dpkg-dev gives the build Debian's hardening flags); what the
+# test suite drives it with; making the .deb; and the extras of fuzzing,
+# Valgrind and the benchmarks.
+BUILD_PACKAGES   = cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation dpkg-dev libarchive-dev libxml2-dev pkg-config
+PACKAGE_PACKAGES = file
+TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 python3-yaml \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
                    lintian appstream man-db \
-                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
-BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb
+BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb chromium
+# The cookbook's browser tests: the system's chromium, driven by
+# playwright-core from tests/browser/package-lock.json (`npm ci`, which
+# needs node and npm); `make test` skips those tests when either is missing.
+BROWSER_PACKAGES = chromium poppler-utils
 COVERAGE_PACKAGES = gcovr
 
 # Installs the packages named in $(1) that are missing: as root through
-# apt-get, otherwise it prints the line to run and stops. Nothing is asked
-# of apt when everything is there, so an ordinary user gets through.
+# apt-get, otherwise it prints the line to run (as root, and with sudo where
+# sudo is installed) and stops. Nothing is asked of apt when everything is
+# there, so an ordinary user gets through. A package whose triggers are
+# still to run (another apt job is busy) is installed.
+SUDO ?= $(shell command -v sudo 2>/dev/null)
 define need_packages
 	@missing=""; for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$$' \
+	    || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
 	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	  else \
-	    echo "Cookorum needs these packages. Please run:"; \
-	    echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
+	    echo "Cookorum needs these packages. Please run, as root:"; \
+	    echo "  apt-get install -y --no-install-recommends$$missing"; \
+	    if [ -n "$(SUDO)" ]; then \
+	      echo "or, with sudo:"; \
+	      echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
+	    fi; \
 	    exit 1; \
 	  fi; \
 	fi
 endef
 
-.PHONY: all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+# node and npm (Debian's nodejs and npm) when no npm is on PATH at all: a
+# node of another origin already installed is used as it is.
+define need_packages_inline
+if [ "$$(id -u)" = 0 ]; then apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(1); \
+else echo "Cookorum's browser tests need: sudo apt-get install -y $(1)"; exit 1; fi;
+endef
+
+.PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
         test-asan test-tsan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
@@ -67,11 +87,20 @@ deps-valgrind:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(VALGRIND_PACKAGES))
 deps-bench:
 	$(call need_packages,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+deps-browser:
+	$(call need_packages,$(BROWSER_PACKAGES))
+	@command -v npm >/dev/null || { $(call need_packages_inline,nodejs npm) }
+	cd tests/browser && npm ci --no-audit --no-fund
 deps-coverage:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
 
-$(BUILD)/build.ninja $(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_WERROR=$(WERROR)
+# The build folder is configured when it is new, and again whenever WERROR
+# differs from the setting it holds, so that WERROR=ON always holds.
+$(BUILD)/build.ninja $(BUILD)/Makefile: FORCE
+	@if [ ! -f $@ ] || [ "$$(sed -n 's/^CMAKE_COMPILE_WARNING_AS_ERROR:[A-Z]*=//p' $(BUILD)/CMakeCache.txt)" != "$(WERROR)" ]; then \
+	  set -x; cmake -S . -B $(BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR); \
+	fi
+FORCE:
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -79,11 +108,17 @@ build: deps $(BUILD)/build.ninja
 build-tests: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it runs with (the distribution folder), nothing else.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target dist
 	cd $(BUILD)/dist && ./cookorum $(SAMPLE)
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The cookbook in a real browser: chromium and the driver installed first.
+test-browser: deps-browser build-tests
+	cd $(BUILD) && ctest -L browser --output-on-failure -j $(JOBS)
 
 # The journeys alone: the real program under its own X server.
 test-e2e: build-tests
@@ -92,9 +127,12 @@ test-e2e: build-tests
 # The readme's pictures, taken from the real program.
 screenshots: build-tests
 	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
+	node tests/browser/cookbook.test.mjs --convert $(BUILD)/dist/cookorum-convert \
+	  --core $(BUILD)/tests/browser/browser_core_answers --sample $(BUILD)/dist/sample.ckz \
+	  --work $(BUILD)/tests/browser/work/shots --shots docs phone
 
 test-asan: deps-test
-	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -123,7 +161,7 @@ coverage: deps-coverage
 # Every fuzz target for FUZZ_SECONDS (about a minute each), FUZZ_JOBS at once.
 fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCOOKORUM_WERROR=$(WERROR)
+	  -DCMAKE_CXX_COMPILER=clang++ -DCOOKORUM_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	JOBS=$(FUZZ_JOBS) fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -156,9 +194,13 @@ BENCH_COUNT ?= 1000000
 BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
-# The converter's figure: Meal-Master recipes to a recipe file.
-CONVERT_BENCH_COUNT ?= 100000
+# The converter's figures: Meal-Master recipes to a recipe file, at each count
+# of the comma-separated list.
+CONVERT_BENCH_COUNT ?= 100000,1000000
 CONVERT_BENCH_RUNS  ?= 5
+# The HTML cookbook's figure, in chromium.
+COOKBOOK_BENCH_COUNT ?= 20000
+COOKBOOK_BENCH_RUNS  ?= 5
 
 # The build folder is configured again: one made before the benchmark
 # libraries were installed finds them now.
@@ -170,6 +212,11 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
+	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) --runs 3
+	$(BUILD)/bench/bench_amounts $(BENCH_DATA)/recipes-$(BENCH_COUNT).ckz $(BENCH_RUNS)
+	@if command -v node >/dev/null && [ -d tests/browser/node_modules ]; then \
+	  node bench/cookbook_bench.mjs --build $(BUILD) --data $(BENCH_DATA) --count $(COOKBOOK_BENCH_COUNT) --runs $(COOKBOOK_BENCH_RUNS); \
+	else echo "cookbook bench: skipped (node and tests/browser/node_modules are needed: make deps-browser)"; fi
 
 # The whole suite as an ordinary user (run as root): a clone of the
 # committed tree in the home folder of TEST_USER (created when missing),
@@ -179,4 +226,4 @@ test-as-user: deps-test
 	tests/as_user.sh "$(TEST_USER)" test
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD) build-release build-valgrind

@@ -929,15 +929,35 @@ void paintNow()
     cko::RecipeForm->repaint();
 }
 
+// The main window's controls, found by their names.
+template <class T>
+T* part(const char* name)
+{
+    T* p = cko::RecipeForm->findChild<T*>(QString::fromLatin1(name));
+    if (!p)
+        die(std::string("the main window has no ") + name);
+    return p;
+}
+
+// The value labels, in the order the floor fills them.
+const std::vector<QLabel*>& valueLabels()
+{
+    static std::vector<QLabel*> labels;
+    if (labels.empty())
+        for (const char* name : {"NameEdit", "GroupEdit", "CourseEdit", "CuisineEdit", "EffortEdit", "TempEdit",
+                                 "TotalEdit", "ServesEdit", "CommentEdit"})
+            labels.push_back(part<QLabel>(name));
+    return labels;
+}
+
 // A digest of what the window shows, which the runner compares.
 double shownDigest()
 {
-    const cko::TRecipeForm* f = cko::RecipeForm;
     QString all;
-    for (const QLabel* l : {f->NameEdit, f->GroupEdit, f->CourseEdit, f->CuisineEdit, f->EffortEdit, f->TempEdit,
-                            f->TotalEdit, f->ServesEdit, f->CommentEdit})
+    for (const QLabel* l : valueLabels())
         all += l->text() + QLatin1Char('|') + QString::number(l->width()) + QLatin1Char('|');
-    all += f->IngredientMemo->toPlainText() + QLatin1Char('|') + f->DirectionMemo->toPlainText();
+    all += part<cko::Memo>("IngredientMemo")->toPlainText() + QLatin1Char('|')
+        + part<cko::Memo>("DirectionMemo")->toPlainText();
     return static_cast<double>(qHash(all) % 1000000007u);
 }
 
@@ -967,31 +987,29 @@ void BM_DisplayAllFloor(benchmark::State& state)
 {
     const cko::RecipeList& list = bigList();
     cko::TRecipeForm* f = cko::RecipeForm;
+    const std::vector<QLabel*>& labels = valueLabels();
+    cko::Memo* ingredientMemo = part<cko::Memo>("IngredientMemo");
+    cko::Memo* directionMemo = part<cko::Memo>("DirectionMemo");
     for (auto _ : state) {
         state.PauseTiming();
         f->ClearDisplay();
         paintNow();
         state.ResumeTiming();
         const cko::RecipeRecord* r = list.at(0);
-        f->NameEdit->setText(cko::textOf(r->Name));
-        f->GroupEdit->setText(cko::textOf(r->Group));
-        f->CourseEdit->setText(cko::textOf(r->Course));
-        f->CuisineEdit->setText(cko::textOf(r->Cuisine));
-        f->EffortEdit->setText(cko::textOf(r->Effort));
-        f->TempEdit->setText(cko::textOf(r->Temp));
-        f->TotalEdit->setText(cko::textOf(r->Total));
-        f->ServesEdit->setText(cko::textOf(r->Serves));
-        f->CommentEdit->setText(cko::textOf(r->Comment));
-        for (QLabel* l : {f->NameEdit, f->GroupEdit, f->CourseEdit, f->CuisineEdit, f->EffortEdit, f->TempEdit,
-                          f->TotalEdit, f->ServesEdit, f->CommentEdit})
-            l->adjustSize();
+        const QString texts[] = {cko::textOf(r->Name),   cko::textOf(r->Group), cko::textOf(r->Course),
+                                 cko::textOf(r->Cuisine), cko::textOf(r->Effort), cko::textOf(r->Temp),
+                                 cko::textOf(r->Total),  cko::textOf(r->Serves), cko::textOf(r->Comment)};
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            labels[k]->setText(texts[k]);
+            labels[k]->adjustSize();
+        }
         QString ingredients, directions;
         for (const QString& line : cko::linesOf(r->ingredientLines(), r->Ingredients))
             ingredients += line + QLatin1Char('\n');
         for (const QString& line : cko::linesOf(r->directionLines(), r->Directions))
             directions += line + QLatin1Char('\n');
-        f->IngredientMemo->setPlainText(ingredients);
-        f->DirectionMemo->setPlainText(directions);
+        ingredientMemo->setPlainText(ingredients);
+        directionMemo->setPlainText(directions);
         paintNow();
     }
     state.counters["found"] = static_cast<double>(list.count());

@@ -1,5 +1,6 @@
 // Which reader an input needs: by what it holds, then by its name.
 #include "readers.h"
+#include "formats.h"
 
 #include "data/recipe_fields.h"
 #include "data/recipe_record.h"
@@ -124,6 +125,8 @@ std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName
 
     const QByteArrayView start = trimmedStart(bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024)));
     const QList<QByteArrayView> lines = headLines(start, 400);
+    if (const auto tabled = formatByContent(start))
+        return tabled;
 
     if (start.startsWith("{") || start.startsWith("["))
         return Format::JsonLd;
@@ -152,7 +155,7 @@ std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName
         return Format::JsonLd;
     if (ext == u"csv")
         return Format::Csv;
-    return std::nullopt;
+    return formatByExtension(ext);
 }
 
 std::optional<Format> formatFromName(const QString& nameOrExtension)
@@ -176,25 +179,27 @@ std::optional<Format> formatFromName(const QString& nameOrExtension)
         return Format::Clipboard;
     if (n == u"csv")
         return Format::Csv;
-    return std::nullopt;
+    return formatByName(n);
 }
 
 ReadResult readText(Format format, const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
+    if (const FormatRow* row = formatRow(format); row && row->read)
+        return row->read(text, fileName, maxRecipes);
     switch (format) {
     case Format::MealMaster:
         return readMealMaster(text, fileName, maxRecipes);
     case Format::MasterCook:
         return readMasterCook(text, fileName, maxRecipes);
     case Format::JsonLd:
-    case Format::HtmlJsonLd:
         return readJsonLd(text, fileName, maxRecipes);
+    case Format::HtmlJsonLd:
+        return readHtmlPage(text, fileName, maxRecipes);
     case Format::Clipboard:
         return readClipboard(text, fileName, maxRecipes);
     case Format::Csv:
         return readCsv(text, fileName, maxRecipes);
-    case Format::RecipeFile:
-    case Format::HtmlCookbook:
+    default:
         break;
     }
     ReadResult r;

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <climits>
+
 namespace cko::convert {
 namespace {
 
@@ -194,6 +196,11 @@ QByteArray recordText(QStringView text, QString* lost)
             bytes.append(static_cast<char>(b));
             continue;
         }
+        // A superscript zero before C or F is written for degrees: "200 ⁰C".
+        if (ch == 0x2070 && i + 1 < text.size() && (text[i + 1] == u'C' || text[i + 1] == u'F')) {
+            bytes.append(static_cast<char>(ansi::fromChar(0x00B0)));
+            continue;
+        }
         if (const Fallback* f = fallbackFor(ch)) {
             if (f->fraction && afterDigit())
                 bytes.append(' ');
@@ -226,6 +233,10 @@ QByteArray recordText(QStringView text, QString* lost)
         // A power stays a power: "10⁴" is "10^4".
         if (tag == QChar::Super && !written.isEmpty())
             written.prepend('^');
+        // The dingbat circled numbers that number steps keep their number.
+        for (const char32_t first : {char32_t(0x2776), char32_t(0x2780), char32_t(0x278A)})
+            if (code >= first && code < first + 10)
+                written = QByteArray::number(int(code - first) + 1);
         if (written.isEmpty() || written.size() > 3)
             written = "?";
         bytes.append(written);
@@ -247,12 +258,14 @@ public:
     Fitter(const SourceRecipe& source, Fitted& out) : source_(source), out_(out) {}
 
     // The first cuts of a recipe are shown, the rest counted.
-    void cut(const QString& text, CutKind kind = CutKind::Other)
+    // `count` things of one kind may go with one message.
+    void cut(const QString& text, CutKind kind = CutKind::Other, int count = 1)
     {
-        if (out_.cuts.size() < kShownCutsPerRecipe)
+        if (out_.cuts.size() < kShownCutsPerRecipe) {
             out_.cuts.push_back({source_.place, source_.title, text, kind});
-        else
-            ++out_.unshown[std::size_t(kind)];
+            --count;
+        }
+        out_.unshown[std::size_t(kind)] += count;
     }
     bool showsMore() const { return out_.cuts.size() < kShownCutsPerRecipe; }
 
@@ -552,7 +565,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
     const std::array<const std::optional<QString>*, 5> direct = {&s.group, &s.course, &s.cuisine, &s.effort, &s.temp};
     const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](auto* d) { return d->has_value(); });
+    // A comment of 40 characters holds at most 14 of them, and their first
+    // messages follow: those beyond are only counted.
+    constexpr qsizetype kKeptLeftOver = 32;
     QStringList leftOver;
+    int leftOverBeyond = 0;
     if (haveDirect) {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (direct[i]->has_value())
@@ -571,8 +588,10 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                 taken[i] = placed = true;
                 break;
             }
-            if (!placed)
+            if (!placed && leftOver.size() < kKeptLeftOver)
                 leftOver << category;
+            else if (!placed)
+                ++leftOverBeyond;
         }
     }
 
@@ -601,6 +620,11 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         }
         f.cut(QStringLiteral("category \"%1\" has no place").arg(category), CutKind::Category);
     }
+    for (int k = 0; k < leftOverBeyond; ++k)
+        f.cut(QStringLiteral("a category has no place"), CutKind::Category);
+    if (s.categoriesNotKept > 0)
+        f.cut(QStringLiteral("%1 categories beyond %2 have no place").arg(s.categoriesNotKept).arg(kKeptCategories),
+              CutKind::Category, int(std::min<qsizetype>(s.categoriesNotKept, INT_MAX)));
     r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
 
     if (s.serves)
@@ -634,6 +658,21 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
                   .arg(s.ingredients.size() + s.ingredientsNotKept - kMaxLines)
                   .arg(shown(s.ingredients[kMaxLines])),
               CutKind::Lines);
+
+    // Wrapped directions are made record text first, so that a character
+    // spelled with more than one ("⅓" as "1/3") takes its room in the line;
+    // a control character becomes a blank, at which the words part.
+    if (!s.directionsAreLines) {
+        const auto plain = [](const QString& t) {
+            return std::all_of(t.begin(), t.end(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+            });
+        };
+        for (QString& d : directions)
+            if (!plain(d))
+                d = ansi::toUnicode(f.ansi(d, QStringLiteral("directions")));
+    }
 
     QStringList lines;
     if (s.directionsAreLines) {

@@ -1,7 +1,9 @@
 // cookorum-convert: recipes between the program's recipe file and the
 // formats of other programs. See docs/convert.md and cookorum-convert(1).
 
+#include "collection.h"
 #include "fit.h"
+#include "formats.h"
 #include "merge.h"
 #include "output_sink.h"
 #include "readers.h"
@@ -18,10 +20,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -373,6 +375,8 @@ private:
     bool readInput(const QString& input)
     {
         progress_.show(QStringLiteral("reading %1").arg(input), true);
+        if (input != QLatin1String("-") && QFileInfo(input).isDir())
+            return readCollection(input, [&](const MemberSink& take) { return readFolder(input, take); });
         std::optional<Format> format = o_.from;
         const bool recordsOnly = format == Format::RecipeFile || (!format && namedAsRecipeFile(input));
         InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput,
@@ -382,6 +386,50 @@ private:
             return false;
         }
         QByteArray bytes = std::move(in.bytes);
+        if (isArchive(bytes) && format != Format::RecipeFile)
+            return readCollection(input, [&](const MemberSink& take) { return readArchive(bytes, input, take); });
+        return readBytesAs(input, std::move(bytes), format);
+    }
+
+    // The members of an archive or folder, each as an input of its own as
+    // it is unpacked, reported as "FILE:MEMBER: ...". A collection refused
+    // part way gives none of its recipes.
+    bool readCollection(const QString& shownName, const std::function<Collection(const MemberSink&)>& read)
+    {
+        const std::size_t recordsBefore = records_.size();
+        const int readBefore = read_;
+        bool any = false;
+        int members = 0;
+        collecting_ = true;
+        pendingName_ = shownName;
+        const Collection collection = read([&](CollectionMember&& m) {
+            ++members;
+            const QString name = shownName + u':' + m.name;
+            const std::optional<Format> format = detectFormat(m.bytes, m.name);
+            if (!format) {
+                problem(QStringLiteral("%1: the format is not known by its content or its name; not read").arg(name));
+                return;
+            }
+            any = readBytesAs(name, std::move(m.bytes), format) || any;
+        });
+        collecting_ = false;
+        if (!collection.refused.isEmpty()) {
+            pending_.clear();
+            records_.erase(records_.begin() + std::ptrdiff_t(recordsBefore), records_.end());
+            read_ = readBefore;
+            problem(QStringLiteral("%1: %2").arg(shownName, collection.refused));
+            return false;
+        }
+        flushPending();
+        for (const QString& p : collection.problems)
+            problem(QStringLiteral("%1:%2").arg(shownName, p));
+        if (members == 0 && collection.problems.empty())
+            problem(QStringLiteral("%1: holds no file of recipes").arg(shownName));
+        return any;
+    }
+
+    bool readBytesAs(const QString& input, QByteArray bytes, std::optional<Format> format)
+    {
         if (!format)
             format = detectFormat(bytes, input);
         if (format != Format::RecipeFile && bytes.size() > kMaxTextInput) {
@@ -408,6 +456,7 @@ private:
             return false;
         }
         if (*format == Format::RecipeFile) {
+            flushPending();
             RecipeList list;
             const FileOutcome read = recordsFromBytes(bytes, list);
             bytes = QByteArray();
@@ -417,7 +466,8 @@ private:
         {
             const QString text = decodeInput(bytes, encoding);
             bytes = QByteArray();
-            const std::size_t room = records_.size() < recipeLimit_ ? recipeLimit_ - records_.size() : 0;
+            const std::size_t held = records_.size() + pending_.size();
+            const std::size_t room = held < recipeLimit_ ? recipeLimit_ - held : 0;
             result = readText(*format, text, input, room);
         }
         for (const ReadProblem& p : result.problems)
@@ -426,8 +476,24 @@ private:
             problem(QStringLiteral("%1: no recipe found").arg(input));
             return true;
         }
+        if (collecting_) {
+            // A collection's members are fitted together, many at a time.
+            for (SourceRecipe& r : result.recipes)
+                pending_.push_back(std::move(r));
+            if (pending_.size() >= 4096)
+                flushPending();
+            return true;
+        }
         fitAll(result.recipes, input);
         return true;
+    }
+
+    void flushPending()
+    {
+        if (pending_.empty())
+            return;
+        fitAll(pending_, pendingName_);
+        pending_.clear();
     }
 
     // Fits the recipes on a few threads (each recipe on its own), then
@@ -498,6 +564,10 @@ private:
     WordLists lists_;
     Progress progress_;
     std::vector<RecordPtr> records_;
+    // The recipes of a collection's members not yet fitted.
+    std::vector<SourceRecipe> pending_;
+    QString pendingName_;
+    bool collecting_ = false;
     const std::size_t recipeLimit_ = recipeLimit();
     int read_ = 0, cuts_ = 0, skipped_ = 0, existing_ = 0;
     std::array<int, kCutKinds> byKind_{};
@@ -512,6 +582,19 @@ private:
 using namespace cko::convert;
 
 namespace {
+
+// The formats of the format table, a line each, with the names --from and
+// --to take; zip and gzip archives and folders are read as their members.
+QString formatTableHelp()
+{
+    QString out = QStringLiteral("\nAlso (FORMAT for --from, or --to where it says \"out\"):\n");
+    for (const FormatRow& row : formatTable())
+        out += QStringLiteral("  %1: %2%3\n")
+                   .arg(QLatin1String(row.key), QLatin1String(row.help),
+                        row.written ? QStringLiteral(" (in and out)") : QStringLiteral(" (in)"));
+    return out + QStringLiteral("A zip or gzip archive, or a folder, is read member by member (reports name FILE:MEMBER);\n"
+                                "a hostile one (a path out of it, a link, a member too large, too many members) is refused.");
+}
 
 int usageError(const QString& text)
 {
@@ -536,10 +619,11 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Converts recipes between the Cookorum recipe file (.ckz) and the formats of other programs:\n"
-        "Meal-Master (.mmf, in and out), MasterCook (.mxp, in), schema.org JSON-LD (.json, in and out),\n"
+        "Meal-Master (.mmf, in and out), MasterCook (.mxp, in and out), schema.org JSON-LD (.json, in and out),\n"
         "the program's \"copy all\" text (.txt, in and out), CSV (.csv, in and out) and an HTML cookbook\n"
         "(.html, out). \"-\" is standard input or output.\n"
-        "Exit status: 0 everything converted whole, 1 something was cut or skipped, 2 nothing written."));
+        "Exit status: 0 everything converted whole, 1 something was cut or skipped, 2 nothing written.")
+        + formatTableHelp());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("Files to read, \"-\" for standard input."),
@@ -615,8 +699,8 @@ int main(int argc, char* argv[])
         if (!o.to)
             return usageError(QStringLiteral("the output's format is not known by its extension; say it with --to"));
     }
-    if (*o.to == Format::MasterCook)
-        return usageError(QStringLiteral("MasterCook files are read, not written"));
+    if (const FormatRow* row = formatRow(*o.to); row && !row->written)
+        return usageError(QStringLiteral("%1 files are read, not written").arg(QLatin1String(row->key)));
     o.merge = parser.isSet(mergeOpt);
     if (o.merge && *o.to != Format::RecipeFile)
         return usageError(QStringLiteral("--merge works on a recipe file (.ckz) only"));
@@ -629,6 +713,8 @@ int main(int argc, char* argv[])
         return usageError(QStringLiteral("--report needs a file name"));
     if (!o.report.isEmpty() && o.report == o.output)
         return usageError(QStringLiteral("--report and the output cannot be the same file"));
+    if (!o.report.isEmpty() && o.inputs.contains(o.report))
+        return usageError(QStringLiteral("--report cannot name an input: it would be emptied before it is read"));
     {
         bool number = false;
         const double seconds = parser.value(fifoWaitOpt).toDouble(&number);

@@ -199,9 +199,7 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
                 r.title = trimmed;
             break;
         case Column::Category:
-            for (QString part : QString(cell).replace(u';', u',').split(u','))
-                if (!part.trimmed().isEmpty())
-                    r.categories << part.trimmed();
+            r.addCategories(QString(cell).replace(u';', u','), u',');
             break;
         case Column::Yield:
             if (r.yield.isEmpty())

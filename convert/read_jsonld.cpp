@@ -124,21 +124,28 @@ public:
         return own_ ? s : decodeEntities(s).trimmed();
     }
 
-    void list(const QJsonValue& v, QStringList& out, bool splitCommas) const
+    // With `notKept`, at most kKeptCategories are kept and the rest counted.
+    void list(const QJsonValue& v, QStringList& out, bool splitCommas, qsizetype* notKept = nullptr) const
     {
+        const auto add = [&](QString item) {
+            if (notKept && out.size() >= kKeptCategories)
+                ++*notKept;
+            else
+                out << std::move(item);
+        };
         if (v.isArray()) {
             for (const QJsonValue& e : v.toArray())
                 if (!e.isArray())
-                    list(e, out, false);
+                    list(e, out, false, notKept);
             return;
         }
         const QString s = text(v);
         if (splitCommas) {
-            for (const QString& part : s.split(u','))
+            for (QStringView part : QStringTokenizer(s, u','))
                 if (!part.trimmed().isEmpty())
-                    out << part.trimmed();
+                    add(part.trimmed().toString());
         } else if (!v.isUndefined() && !v.isNull() && (own_ || !s.isEmpty())) {
-            out << s;
+            add(s);
         }
     }
 
@@ -181,9 +188,9 @@ public:
     {
         SourceRecipe r;
         r.title = text(o.value(u"name"));
-        list(o.value(u"recipeCategory"), r.categories, !own_);
-        list(o.value(u"recipeCuisine"), r.categories, !own_);
-        list(o.value(u"keywords"), r.categories, true);
+        list(o.value(u"recipeCategory"), r.categories, !own_, &r.categoriesNotKept);
+        list(o.value(u"recipeCuisine"), r.categories, !own_, &r.categoriesNotKept);
+        list(o.value(u"keywords"), r.categories, true, &r.categoriesNotKept);
         r.yield = yield(o.value(u"recipeYield"));
         r.totalMinutes = detail::parseIsoDuration(text(o.value(u"totalTime")));
         r.prepMinutes = detail::parseIsoDuration(text(o.value(u"prepTime")));

@@ -178,13 +178,15 @@ struct Builder {
             return;
         }
         if (const auto cats = labelled(line, u"Categories")) {
-            r.categories << columns(*cats);
+            for (QString& c : columns(*cats))
+                r.addCategory(std::move(c));
             inCategories = true;
             return;
         }
         // Further categories stand on their own lines under the first.
         if (inCategories && !isBlank(line) && line.startsWith(u"  ") && !line.contains(u':')) {
-            r.categories << columns(line);
+            for (QString& c : columns(line))
+                r.addCategory(std::move(c));
             return;
         }
         if (!isBlank(line) && line.trimmed().startsWith(u"Amount", Qt::CaseInsensitive))

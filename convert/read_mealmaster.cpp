@@ -144,24 +144,17 @@ qsizetype rightColumn(QStringView line)
     return -1;
 }
 
-QStringList splitCategories(QStringView text, Framing framing)
+void splitCategories(QStringView text, Framing framing, SourceRecipe& recipe)
 {
-    QStringList out;
     const QStringView t = text.trimmed();
     if (t.isEmpty())
-        return out;
-    if (t.contains(u',')) {
-        for (QStringView part : t.split(u','))
-            if (!part.trimmed().isEmpty())
-                out << part.trimmed().toString();
-    } else if (framing == Framing::Dashes) {
-        // The older layout separates categories by single blanks.
-        for (QStringView part : t.split(u' ', Qt::SkipEmptyParts))
-            out << part.toString();
-    } else {
-        out << t.toString();
-    }
-    return out;
+        return;
+    if (t.contains(u','))
+        recipe.addCategories(t, u',');
+    else if (framing == Framing::Dashes)
+        recipe.addCategories(t, u' '); // the older layout separates categories by single blanks
+    else
+        recipe.addCategory(t.toString());
 }
 
 class RecipeBuilder {
@@ -221,7 +214,7 @@ private:
             return true;
         }
         if (t.startsWith(u"Categories:")) {
-            recipe_.categories << splitCategories(t.sliced(11), framing_);
+            splitCategories(t.sliced(11), framing_, recipe_);
             return true;
         }
         for (const char16_t* label : {u"Yield:", u"Servings:"}) {

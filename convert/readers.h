@@ -25,6 +25,20 @@ enum class Format {
     Clipboard,    // the program's "copy all" labelled text
     Csv,          // RFC 4180, a header row, one row per recipe
     HtmlCookbook, // output only
+    // The formats of the format table (formats.h), read through it.
+    GourmetXml,   // .grmt
+    Krecipes,     // .kreml
+    RecipeMl,     // .rml, .xml holding <recipeml>
+    MasterCookXml, // .mx2
+    LivingCookbook, // .fdx (.fdxz is a zip of one)
+    MacGourmet,   // .mgourmet, an XML property list
+    Cooklang,     // .cook
+    Paprika,      // the JSON of one .paprikarecipe (a gzip; .paprikarecipes a zip of them)
+    Mealie,       // a Mealie export's recipe JSON
+    Tandoor,      // a Tandoor export's recipe.json
+    RezKonv,      // .rk, the German text in the manner of Meal-Master
+    CopyMeThat,   // Copy Me That's HTML export
+    Microdata,    // a web page (or a piece of one) with schema.org microdata
 };
 
 enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
@@ -45,9 +59,11 @@ std::optional<Encoding> encodingFromName(const QString& name);
 // takes twice its bytes in memory).
 constexpr qint64 kInputLimit = 256LL * 1024 * 1024;
 
-// The format of an input, by its content first and the file name's
-// extension second; nothing when neither tells.
-std::optional<Format> detectFormat(QByteArrayView head, const QString& fileName);
+// The format of an input, from all of its bytes: a recipe file by its size
+// and records first (a whole number of records, named .ckz or each one as
+// the program writes them), then the text by its first lines, then the file
+// name's extension (.html alone tells nothing); nothing when none tells.
+std::optional<Format> detectFormat(QByteArrayView bytes, const QString& fileName);
 
 // The format named on the command line ("mmf", "json", ...) or by an
 // output file's extension.
@@ -66,6 +82,22 @@ ReadResult readMasterCook(const QString& text, const QString& fileName, std::siz
 ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readClipboard(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 ReadResult readCsv(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+
+ReadResult readGourmetXml(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readKrecipes(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readRecipeMl(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readMasterCookXml(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readLivingCookbook(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readMacGourmet(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// One recipe per file; its name is the file's unless the metadata says one.
+ReadResult readCooklang(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readPaprika(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readMealie(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// A web page: its JSON-LD recipes, or when it has none its schema.org microdata.
+ReadResult readHtmlPage(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readCopyMeThat(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readRezKonv(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+ReadResult readTandoor(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 
 // Dispatches on `format` (not RecipeFile or HtmlCookbook, which are records
 // already and go through the core's recipe file).

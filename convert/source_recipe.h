@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,9 @@ struct SourcePlace {
 // the memory of one of 41.
 constexpr qsizetype kKeptLines = 41;
 constexpr qsizetype kKeptText = 8192;
+// Of the categories and keywords, far more than can find a place (five
+// attributes, a comment of 40 characters) are kept; the rest are counted.
+constexpr qsizetype kKeptCategories = 256;
 
 struct SourceRecipe {
     SourcePlace place;
@@ -55,6 +59,25 @@ struct SourceRecipe {
     qsizetype ingredientsNotKept = 0;
     qsizetype directionsNotKept = 0;
     qsizetype directionText = 0; // characters other than blanks kept so far
+    qsizetype categoriesNotKept = 0;
+
+    // Keeps the category, or counts it once kKeptCategories are kept.
+    bool addCategory(QString category)
+    {
+        if (categories.size() >= kKeptCategories) {
+            ++categoriesNotKept;
+            return false;
+        }
+        categories << std::move(category);
+        return true;
+    }
+    // Each part of `text` between separators that is not blank, trimmed.
+    void addCategories(QStringView text, char16_t separator)
+    {
+        for (QStringView part : QStringTokenizer(text, separator))
+            if (!part.trimmed().isEmpty())
+                addCategory(part.trimmed().toString());
+    }
 
     // Keeps the line, or counts it once kKeptLines are kept; false then.
     bool addIngredient(QString line)

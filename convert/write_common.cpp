@@ -10,6 +10,10 @@ bool writeRecipes(Format format, const Records& recipes, SaveSink& sink)
     case Format::Clipboard: return writeClipboard(recipes, sink);
     case Format::Csv: return writeCsv(recipes, sink);
     case Format::HtmlCookbook: return writeHtmlCookbook(recipes, sink);
+    case Format::GourmetXml: return writeGourmetXml(recipes, sink);
+    case Format::Paprika: return writePaprika(recipes, sink);
+    case Format::Cooklang: return writeCooklang(recipes, sink);
+    case Format::MasterCook: return writeMasterCookText(recipes, sink);
     default: return false;
     }
 }

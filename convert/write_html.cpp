@@ -5,13 +5,16 @@
 // in as escaped text or as data, never as markup.
 #include "writers.h"
 
-#include "cookbook_amounts.h"
 #include "cookbook_files.h"
 #include "output_sink.h"
 
+#include "data/amount.h"
 #include "data/field_text.h"
+#include "data/scaling.h"
+#include "data/shopping_list.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace cko::convert {
 namespace {
@@ -64,13 +67,23 @@ void appendJsonString(QString& out, const QString& text)
     out += QLatin1Char('"');
 }
 
-// JSON text made safe to embed: outside strings JSON has no "<", ">" or
-// "&", so each of them is in a string, where its \u escape means the same.
+// JSON text made safe to embed and without the blanks between its tokens:
+// outside strings JSON has no "<", ">" or "&", so each of them is in a
+// string, where its \u escape means the same.
 QString embeddable(const QString& json)
 {
     QString out;
     out.reserve(json.size() + 16);
+    bool inString = false, escape = false;
     for (QChar ch : json) {
+        if (!inString && (ch == u' ' || ch == u'\n' || ch == u'\r' || ch == u'\t'))
+            continue;
+        if (inString && escape)
+            escape = false;
+        else if (inString && ch == u'\\')
+            escape = true;
+        else if (ch == u'"')
+            inString = !inString;
         switch (ch.unicode()) {
         case u'<': out += QStringLiteral("\\u003c"); break;
         case u'>': out += QStringLiteral("\\u003e"); break;
@@ -93,6 +106,11 @@ QString row(const char* label, const QString& value)
     return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(QLatin1String(label), escaped(value));
 }
 
+// Run after the data of every recipe, to tell the script it is there.
+const char kDataRead[] = "document.dispatchEvent(new Event('cookbook-data'))";
+// The names the script shows before it has read every recipe.
+constexpr std::size_t kFirstNames = 60;
+
 QByteArray sha256(const char* text)
 {
     return QCryptographicHash::hash(QByteArrayView(text), QCryptographicHash::Sha256).toBase64();
@@ -102,7 +120,7 @@ QByteArray head()
 {
     // Only the page's own style sheet and script may run; nothing is fetched.
     const QByteArray policy = "default-src 'none'; style-src 'sha256-" + sha256(kCookbookCss) + "'; script-src 'sha256-"
-        + sha256(kCookbookJs) + "'; img-src 'none'; form-action 'none'; base-uri 'none'";
+        + sha256(kCookbookJs) + "' 'sha256-" + sha256(kDataRead) + "'; img-src 'none'; form-action 'none'; base-uri 'none'";
     return QByteArray(R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -143,33 +161,136 @@ QByteArray head()
 )";
 }
 
-// The units the script sums and names: id, then kind ("v" volume, "w"
-// weight), the unit in millilitres or grams, its singular and plural, and
-// the system it belongs to.
-QString unitTable()
-{
-    QString out = QStringLiteral("{");
-    bool first = true;
-    for (const CookbookUnit& u : cookbookUnits()) {
-        if (!first)
-            out += QLatin1Char(',');
-        first = false;
-        appendJsonString(out, u.id);
-        out += QStringLiteral(":[\"%1\",%2,").arg(QLatin1Char(u.kind)).arg(number(u.base));
-        appendJsonString(out, u.singular);
-        out += QLatin1Char(',');
-        appendJsonString(out, u.plural);
-        out += QLatin1Char(',');
-        appendJsonString(out, u.system);
-        out += QLatin1Char(']');
+// The units met, by name: kind ("v" volume, "w" weight, "c" counted, "n"
+// neither), millilitres or grams in one, plural, Meal-Master abbreviation,
+// metric (1) or not (0). The script's readable units are always there.
+class UnitTable {
+public:
+    UnitTable()
+    {
+        for (const char16_t* name : {u"teaspoon", u"tablespoon", u"cup", u"millilitre", u"litre", u"gram", u"kilogram",
+                                     u"ounce", u"pound"})
+            add(amount::unitNamed(name));
     }
-    out += QLatin1Char('}');
-    return out;
+    void add(const amount::Unit* u)
+    {
+        if (!u || seen_.contains(u))
+            return;
+        seen_.insert(u);
+        if (!json_.isEmpty())
+            json_ += QLatin1Char(',');
+        const char kind = u->kind == amount::UnitKind::Volume ? 'v'
+                        : u->kind == amount::UnitKind::Weight ? 'w'
+                        : u->kind == amount::UnitKind::Count  ? 'c'
+                                                              : 'n';
+        appendJsonString(json_, QString::fromLatin1(u->name));
+        json_ += QStringLiteral(":[\"%1\",%2,").arg(QLatin1Char(kind)).arg(number(u->base));
+        appendJsonString(json_, QString::fromLatin1(u->plural));
+        json_ += QLatin1Char(',');
+        appendJsonString(json_, QString::fromLatin1(u->mealMaster));
+        json_ += u->metric ? QStringLiteral(",1]") : QStringLiteral(",0]");
+    }
+    QString json() const { return QLatin1Char('{') + json_ + QLatin1Char('}'); }
+
+private:
+    QSet<const amount::Unit*> seen_;
+    QString json_;
+};
+
+int formCode(amount::NumberForm f)
+{
+    return static_cast<int>(f);
 }
 
-// One recipe as the script's data: the fields, the lines, the amounts of
-// the ingredient lines and the number served.
-QString recipeData(const RecipeRecord& r)
+// A line as the script scales it: 0 when nothing in it scales, else its
+// pieces: a text as a string, a number as [0, value, form, decimal point,
+// metric], a unit word as [1, number piece, as written, singular, plural].
+void appendPieces(QString& o, const amount::ScalableLine& line)
+{
+    if (!line.scalable) {
+        o += QLatin1Char('0');
+        return;
+    }
+    o += QLatin1Char('[');
+    for (qsizetype k = 0; k < line.pieces.size(); ++k) {
+        const amount::LinePiece& p = line.pieces[k];
+        if (k)
+            o += QLatin1Char(',');
+        switch (p.kind) {
+        case amount::LinePiece::Kind::Text:
+            appendJsonString(o, p.text);
+            break;
+        case amount::LinePiece::Kind::Number:
+            o += QStringLiteral("[0,%1,%2,").arg(number(p.value)).arg(formCode(p.form));
+            appendJsonString(o, QString(QChar(p.decimalPoint)));
+            o += p.metric ? QStringLiteral(",1]") : QStringLiteral(",0]");
+            break;
+        case amount::LinePiece::Kind::Unit:
+            o += QStringLiteral("[1,%1,").arg(p.number);
+            appendJsonString(o, p.text);
+            o += QLatin1Char(',');
+            appendJsonString(o, p.singular);
+            o += QLatin1Char(',');
+            appendJsonString(o, p.plural);
+            o += QLatin1Char(']');
+            break;
+        }
+    }
+    o += QLatin1Char(']');
+}
+
+bool isSizeWord(const amount::Unit* u)
+{
+    return u && (qstrcmp(u->mealMaster, "sm") == 0 || qstrcmp(u->mealMaster, "md") == 0 || qstrcmp(u->mealMaster, "lg") == 0);
+}
+
+// A line as the shopping list sums it: 0 when it goes beside the sums,
+// else [key, name, low, high, range, decimal, decimal point, unit name,
+// unit as written].
+void appendShopping(QString& o, const QString& line, UnitTable& units)
+{
+    const amount::IngredientAmount a = amount::parse(line);
+    const amount::Unit* u = a.unit;
+    QString name = amount::ingredientName(a.rest(line));
+    if (isSizeWord(u)) { // "3 large eggs" are so many large eggs
+        name = a.unitText(line).toString() + u' ' + name;
+        u = nullptr;
+    }
+    if (!a.hasAmount || (u && u->kind == amount::UnitKind::None) || name.isEmpty()) {
+        o += QLatin1Char('0');
+        return;
+    }
+    units.add(u);
+    o += QLatin1Char('[');
+    appendJsonString(o, amount::ingredientKey(name));
+    o += QLatin1Char(',');
+    appendJsonString(o, name);
+    o += QStringLiteral(",%1,%2,%3,%4,")
+             .arg(number(a.amount.low), number(a.amount.high))
+             .arg(a.amount.range ? 1 : 0)
+             .arg(a.amount.form == amount::NumberForm::Decimal ? 1 : 0);
+    appendJsonString(o, QString(QChar(a.amount.decimalPoint)));
+    o += QLatin1Char(',');
+    appendJsonString(o, u ? QString::fromLatin1(u->name) : QString());
+    o += QLatin1Char(',');
+    appendJsonString(o, a.unitText(line).toString());
+    o += QLatin1Char(']');
+}
+
+// The number served as a number, 0 when the field holds none.
+double servedNumber(const QString& serves)
+{
+    amount::Quantity q;
+    if (amount::parseQuantity(serves, q) && q.low > 0)
+        return q.low;
+    const amount::IngredientAmount a = amount::parse(serves);
+    return a.hasAmount && a.amount.low > 0 ? a.amount.low : 0;
+}
+
+// One recipe as the script's data: the nine fields, the ingredient lines,
+// the direction lines, each ingredient line as it scales and as it is
+// summed, and the number served.
+QString recipeData(const RecipeRecord& r, UnitTable& units)
 {
     QString o = QStringLiteral("[");
     const QString fields[] = {textOf(r.Name),   textOf(r.Course), textOf(r.Group), textOf(r.Cuisine), textOf(r.Effort),
@@ -193,25 +314,13 @@ QString recipeData(const RecipeRecord& r)
         appendJsonString(o, directions[k]);
     }
     o += QStringLiteral("],[");
-    bool first = true;
     for (qsizetype k = 0; k < ingredients.size(); ++k) {
-        const std::optional<CookbookAmount> a = cookbookAmount(ingredients[k]);
-        if (!a)
-            continue;
-        if (!first)
+        if (k)
             o += QLatin1Char(',');
-        first = false;
-        o += QStringLiteral("[%1,%2,%3,%4,%5,\"%6\",").arg(k).arg(a->start).arg(a->end).arg(number(a->low), number(a->high),
-                                                                                          QString(QLatin1Char(a->style)));
-        appendJsonString(o, a->unitId);
+        o += QLatin1Char('[');
+        appendPieces(o, amount::scalableLine(ingredients[k]));
         o += QLatin1Char(',');
-        appendJsonString(o, a->unitWritten);
-        o += QLatin1Char(',');
-        appendJsonString(o, a->unitGap);
-        o += QLatin1Char(',');
-        appendJsonString(o, a->rangeSeparator);
-        o += QLatin1Char(',');
-        appendJsonString(o, a->item);
+        appendShopping(o, ingredients[k], units);
         o += QLatin1Char(']');
     }
     o += QStringLiteral("],%1]").arg(number(servedNumber(textOf(r.Serves))));
@@ -227,6 +336,11 @@ QString cookbookId(const Records& recipes)
         h.addData(QByteArrayView("\n", 1));
     }
     return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+QString jsonLd(const RecipeRecord& r)
+{
+    return QStringLiteral("<script type=\"application/ld+json\">") + embeddable(jsonLdRecipe(r)) + QStringLiteral("</script>\n");
 }
 
 // Writes through `out` in pieces of about 256 KiB.
@@ -259,23 +373,48 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink)
         return false;
     Chunks chunks(out);
 
-    // Each recipe as JSON-LD, as other programs read it.
-    for (const RecipeRecord* r : recipes)
-        if (!chunks.add(QStringLiteral("<script type=\"application/ld+json\">\n") + embeddable(jsonLdRecipe(*r))
-                        + QStringLiteral("\n</script>\n")))
-            return false;
+    // Each recipe as JSON-LD, as other programs read it: the first before
+    // the script's data, where a reader looking at the head of the file
+    // finds it, the others after the script, so that the page is ready
+    // before they are read.
+    if (!recipes.empty() && !chunks.add(jsonLd(*recipes.front())))
+        return false;
 
-    // The script's data and the script.
-    QString data = QStringLiteral("<script type=\"application/json\" id=\"cookbook-data\">{\"id\":\"%1\",\"units\":%2,\"recipes\":[\n")
-                       .arg(cookbookId(recipes), unitTable());
-    if (!chunks.add(data))
+    // What the script shows at once: the number of recipes, the first
+    // names and the first recipe; then the script.
+    UnitTable units;
+    QString firstData = QStringLiteral("<script type=\"application/json\" id=\"cookbook-first\">{\"id\":\"%1\",\"count\":%2,\"index\":[")
+                            .arg(cookbookId(recipes))
+                            .arg(recipes.size());
+    for (std::size_t i = 0; i < std::min(recipes.size(), kFirstNames); ++i) {
+        firstData += i ? QStringLiteral(",[") : QStringLiteral("[");
+        appendJsonString(firstData, textOf(recipes[i]->Name));
+        firstData += QLatin1Char(',');
+        appendJsonString(firstData, textOf(recipes[i]->Course));
+        firstData += QLatin1Char(',');
+        appendJsonString(firstData, textOf(recipes[i]->Cuisine));
+        firstData += QLatin1Char(']');
+    }
+    firstData += QStringLiteral("],\"recipe\":%1}</script>\n<script id=\"cookbook-script\">")
+                     .arg(recipes.empty() ? QStringLiteral("null") : recipeData(*recipes.front(), units));
+    if (!chunks.add(firstData) || !chunks.flush() || !out.put(kCookbookJs) || !out.put("</script>\n"))
+        return false;
+
+    // Every recipe's data; the table of units goes last, when every unit
+    // met is known.
+    if (!chunks.add(QStringLiteral("<script type=\"application/json\" id=\"cookbook-data\">{\"recipes\":[\n")))
         return false;
     for (std::size_t i = 0; i < recipes.size(); ++i)
-        if (!chunks.add(recipeData(*recipes[i]) + (i + 1 < recipes.size() ? QStringLiteral(",\n") : QStringLiteral("\n"))))
+        if (!chunks.add(recipeData(*recipes[i], units) + (i + 1 < recipes.size() ? QStringLiteral(",\n") : QStringLiteral("\n"))))
             return false;
-    if (!chunks.add(QStringLiteral("]}</script>\n<script id=\"cookbook-script\">")) || !chunks.flush()
-        || !out.put(kCookbookJs) || !out.put("</script>\n"))
+    if (!chunks.add(QStringLiteral("],\"units\":%1}</script>\n<script id=\"cookbook-read\">").arg(units.json())) || !chunks.flush()
+        || !out.put(kDataRead) || !out.put("</script>\n"))
         return false;
+
+    // The other recipes' JSON-LD.
+    for (std::size_t i = 1; i < recipes.size(); ++i)
+        if (!chunks.add(jsonLd(*recipes[i])))
+            return false;
 
     // The book to read and print without script: the index, then every
     // recipe.

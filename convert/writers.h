@@ -29,6 +29,17 @@ bool writeCsv(const Records& recipes, SaveSink& sink);
 // One HTML page: an index of the names, then every recipe.
 bool writeHtmlCookbook(const Records& recipes, SaveSink& sink);
 
+// Gourmet XML, in UTF-8: the attribute words as its category, groups for
+// the heading lines among the ingredients.
+bool writeGourmetXml(const Records& recipes, SaveSink& sink);
+// Paprika's .paprikarecipes: a zip of one gzipped JSON recipe per member.
+bool writePaprika(const Records& recipes, SaveSink& sink);
+// Cooklang: one recipe as a .cook text; more as a zip of one .cook each.
+bool writeCooklang(const Records& recipes, SaveSink& sink);
+
+// MasterCook's text export (.mxp), in Windows-1252.
+bool writeMasterCookText(const Records& recipes, SaveSink& sink);
+
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
 

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SearchList everyone;
     for (int i = 0; i < list.count(); ++i)
         everyone.push_back(list.at(i));
-    const QByteArray all = joinLines(copyAllLines(everyone));
+    const QByteArray all = joinLines(copyAllLines(everyone.records()));
     FUZZ_CHECK(all.size() < kClipboardLimit);
 
     // The three searches, with queries taken from the records themselves.

@@ -68,6 +68,7 @@ const Unit kUnits[] = {
     {"ear", "ears", UnitKind::Count, 0, "", false},
     {"rib", "ribs", UnitKind::Count, 0, "", false},
     {"cube", "cubes", UnitKind::Count, 0, "", false},
+    {"dozen", "dozen", UnitKind::Count, 0, "", false},
     {"inch", "inches", UnitKind::None, 0, "", false},
     {"centimetre", "centimetres", UnitKind::None, 0, "", true},
 };
@@ -390,6 +391,8 @@ const Unit* readUnit(QStringView s, qsizetype i, qsizetype& end)
         return nullptr;
     if (e < s.size() && s[e] == u'.')
         ++e;
+    else if (e + 2 < s.size() && s[e] == u'(' && (s[e + 1] == u's' || s[e + 1] == u'S') && s[e + 2] == u')')
+        e += 3; // "tablespoon(s)"
     end = e;
     return u;
 }
@@ -439,10 +442,21 @@ bool readAmount(QStringView s, qsizetype i, Number& out, bool wordsToo, bool art
             out = {0.5, NumberForm::Word, u'.', j + 4};
             return true;
         }
-        // "a pinch", "an ounce": only before a unit, for "a few" and "A
-        // drizzle of oil" have no amount.
+        // "a pinch", "an ounce", "an 8-ounce block": only before a unit or
+        // a size, for "a few" and "A splash of cream" have no amount.
         qsizetype unitEnd = 0;
         const Unit* u = j > i + n ? readUnit(s, j, unitEnd) : nullptr;
+        if (!u && j > i + n) {
+            Number size;
+            if (readNumeral(s, j, size)) {
+                qsizetype k = size.end;
+                if (k < s.size() && s[k] == u'-')
+                    ++k;
+                u = readUnit(s, skipBlanks(s, k), unitEnd);
+                if (u && u->kind != UnitKind::Volume && u->kind != UnitKind::Weight)
+                    u = nullptr;
+            }
+        }
         if (u && u->kind != UnitKind::None) {
             out = {1, NumberForm::Word, u'.', i + n};
             return true;

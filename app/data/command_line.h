@@ -18,4 +18,15 @@ struct CommandLine {
 
 CommandLine commandLineOf(int argc, const char* const* argv);
 
+// What the command line asks for. It is a file's name, and a file of that
+// name is opened even when the name is "--help" or "--version"; only when
+// the whole line is exactly one of these and no such file exists in the
+// current folder does the program print its usage or its version instead.
+enum class CommandRequest { OpenFile, Usage, Version };
+CommandRequest requestOf(const CommandLine& line);
+
+// The texts printed on standard output for those two requests.
+QByteArray usageText();
+QByteArray versionText();
+
 } // namespace cko

@@ -36,6 +36,20 @@ FileResult FileResult::failed(Status status, int error)
     return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString(), {}};
 }
 
+QString FileResult::reason() const
+{
+    QString what;
+    switch (status) {
+    case Status::Ok: what = QStringLiteral("no failure"); break;
+    case Status::OpenFailed: what = QStringLiteral("the file cannot be opened"); break;
+    case Status::NotAFile: what = QStringLiteral("not a regular file"); break;
+    case Status::ReadFailed: what = QStringLiteral("the read failed part-way"); break;
+    case Status::PartialRecord: what = QStringLiteral("the size is not a whole number of records"); break;
+    case Status::WriteFailed: what = QStringLiteral("the save failed; the old file is as it was"); break;
+    }
+    return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 FileResult parseRecords(QByteArrayView bytes, RecipeList& list)
 {
     const auto size = static_cast<std::size_t>(bytes.size());

@@ -30,6 +30,8 @@ struct FileResult {
 
     bool ok() const { return status == Status::Ok; }
     explicit operator bool() const { return ok(); }
+    // The failure in words, with the system's reason when there is one.
+    QString reason() const;
 
     // A failure with the system's reason for `error` as its detail; no
     // detail for an error of 0 or less.

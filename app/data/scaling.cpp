@@ -37,7 +37,10 @@ public:
             alternates(a.sizeSpan.start, a.sizeSpan.end());
         if (a.unit) {
             unit(a.unitSpan, a.unit, decider);
-            alternates(a.unitSpan.end(), s.size());
+            // "1 cup (240 ml)" is the cup again; "1 package (8 oz)" is the
+            // size of each package.
+            if (a.unit->kind == UnitKind::Volume || a.unit->kind == UnitKind::Weight)
+                alternates(a.unitSpan.end(), s.size());
         }
         return finish(true);
     }
@@ -96,7 +99,7 @@ private:
     }
 
     // The same amount in other units, or a measure added, from `from` up to
-    // `limit`: "/ 187 g", "(3/4 cup)", "plus 2 tablespoons", "(6 oz/170 g)".
+    // `limit`: "/ 160 g", "(1/2 cup)", "plus 2 tablespoons", "(2 oz/60 g)".
     void alternates(qsizetype from, qsizetype limit)
     {
         qsizetype p = from;

@@ -6,11 +6,12 @@
 // stays as it is, marked as not scaled.
 //
 // What is multiplied: the line's amount (both ends of a range); the same
-// amount in other units beside it ("1 1/2 cups / 187 g flour", "98 grams
-// (3/4 cup) sugar", "1½ (7 g) teaspoons"); and a measure added to it ("1 cup
-// plus 2 tablespoons"). What is not: the size of each thing counted ("2
-// (14 oz) cans"), measures in the middle of the words ("cut into 1/2-inch
-// cubes"), and a line whose amount is a length ("2-inch piece ginger").
+// amount in other units beside it ("1 1/4 cups / 160 g flour", "60 grams
+// (1/2 cup) oats", "1½ (7 g) teaspoons"); and a measure added to it ("1
+// cup plus 2 tablespoons"). What is not: the size of each thing counted
+// ("2 (14 oz) cans", "1 package (8 oz)"), measures in the middle of the
+// words ("cut into 1/2-inch cubes"), and a line whose amount is a length
+// ("2-inch piece ginger").
 //
 // A line is first cut into pieces (ScalableLine), once; writing it for a
 // factor then only multiplies and formats, which is what a page script

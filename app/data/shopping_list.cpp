@@ -25,6 +25,8 @@ struct Group {
     const Unit* unit = nullptr; // the one unit, while all lines share it
     bool oneUnit = true;
     QString unitWritten;        // that unit as the first line wrote it
+    QString size;               // of each thing counted, as the first line wrote it
+    bool sizeFirst = false;     // written before the unit: "2 (14 oz) cans"
     double low = 0, high = 0;   // in `unit` while oneUnit, else in millilitres or grams
     double baseLow = 0, baseHigh = 0;
     double metricBase = 0, otherBase = 0;
@@ -38,24 +40,6 @@ void addRecipe(QStringList& recipes, const QString& name)
 {
     if (!recipes.contains(name))
         recipes << name;
-}
-
-// The unit of its kind that reads best for `base` millilitres or grams.
-const Unit* readableUnit(UnitKind kind, double base, bool metric)
-{
-    if (kind == UnitKind::Volume) {
-        if (metric)
-            return unitNamed(base < 1000 ? u"millilitre" : u"litre");
-        const Unit* tablespoon = unitNamed(u"tablespoon");
-        if (base < tablespoon->base - 1e-9)
-            return unitNamed(u"teaspoon");
-        const Unit* cup = unitNamed(u"cup");
-        return base < cup->base / 4 - 1e-9 ? tablespoon : cup;
-    }
-    if (metric)
-        return unitNamed(base < 1000 ? u"gram" : u"kilogram");
-    const Unit* pound = unitNamed(u"pound");
-    return base < pound->base - 1e-9 ? unitNamed(u"ounce") : pound;
 }
 
 // The unit word for `amount`: the line's own spelling when it wrote the
@@ -98,16 +82,43 @@ ShoppingEntry entryOf(const Group& g)
     e.amount.decimalPoint = g.decimalPoint;
     e.amount.spacedRange = false;
     e.amountText = writeQuantity(e.amount, u && u->metric);
+    if (!g.size.isEmpty() && g.sizeFirst)
+        e.amountText += u' ' + g.size;
     if (u)
         e.amountText += u' ' + unitWord(u, written, e.amount.high);
+    if (!g.size.isEmpty() && !g.sizeFirst)
+        e.amountText += u' ' + g.size;
+    e.size = g.size;
     return e;
 }
 
 } // namespace
 
+const Unit* readableUnit(UnitKind kind, double base, bool metric)
+{
+    if (kind == UnitKind::Volume) {
+        if (metric)
+            return unitNamed(base < 1000 ? u"millilitre" : u"litre");
+        const Unit* tablespoon = unitNamed(u"tablespoon");
+        if (base < tablespoon->base - 1e-9)
+            return unitNamed(u"teaspoon");
+        const Unit* cup = unitNamed(u"cup");
+        return base < cup->base / 4 - 1e-9 ? tablespoon : cup;
+    }
+    if (metric)
+        return unitNamed(base < 1000 ? u"gram" : u"kilogram");
+    const Unit* pound = unitNamed(u"pound");
+    return base < pound->base - 1e-9 ? unitNamed(u"ounce") : pound;
+}
+
 QString ingredientName(QStringView rest)
 {
     QStringView r = rest.trimmed();
+    // "(8 oz) cream cheese" after "1 package": the size is no part of the name.
+    if (r.startsWith(u'(')) {
+        if (const qsizetype close = r.indexOf(u')'); close > 0 && !r.sliced(close + 1).trimmed().isEmpty())
+            r = r.sliced(close + 1).trimmed();
+    }
     if (r.startsWith(QLatin1StringView("of "), Qt::CaseInsensitive))
         r = r.sliced(3).trimmed();
     qsizetype cut = r.size();
@@ -139,6 +150,52 @@ QString ingredientKey(QStringView name)
     return key;
 }
 
+ShoppingItem shoppingItem(QStringView line)
+{
+    ShoppingItem item;
+    if (line.trimmed().isEmpty())
+        return item;
+    const IngredientAmount a = parse(line);
+    const Unit* u = a.unit;
+    QString name = ingredientName(a.rest(line));
+    QString written = a.unitText(line).toString();
+    if (isSizeWord(u)) { // "3 large eggs" are so many large eggs
+        name = written + u' ' + name;
+        u = nullptr;
+        written.clear();
+    }
+    if (!a.hasAmount || (u && u->kind == UnitKind::None) || name.isEmpty())
+        return item;
+    // The size of each thing counted, before the unit ("2 (14 oz) cans") or
+    // after it ("1 package (8 oz)"): cans of two sizes are not summed.
+    if (a.hasSize && !a.sizeIsEquivalent()) {
+        item.size = a.sizeSpan.of(line).toString();
+        item.sizeFirst = true;
+    } else if (u && u->kind == UnitKind::Count) {
+        const QStringView rest = a.rest(line);
+        const qsizetype close = rest.startsWith(u'(') ? rest.indexOf(u')') : -1;
+        if (close > 0) {
+            const IngredientAmount inside = parse(rest.sliced(1, close - 1));
+            if (inside.hasAmount && inside.unit
+                && (inside.unit->kind == UnitKind::Volume || inside.unit->kind == UnitKind::Weight))
+                item.size = rest.first(close + 1).toString();
+        }
+    }
+    item.summable = true;
+    item.group = ingredientKey(name) + u'\x1f';
+    if (u && (u->kind == UnitKind::Volume || u->kind == UnitKind::Weight))
+        item.group += u->kind == UnitKind::Volume ? u'v' : u'w';
+    else if (u)
+        item.group += QLatin1StringView(u->name);
+    if (!item.size.isEmpty())
+        item.group += u'\x1f' + item.size.simplified().toLower();
+    item.name = name;
+    item.unit = u;
+    item.unitWritten = written;
+    item.amount = a.amount;
+    return item;
+}
+
 ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes)
 {
     QList<Group> groups;
@@ -151,14 +208,8 @@ ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes)
         for (const QString& line : recipe.ingredients) {
             if (line.trimmed().isEmpty())
                 continue;
-            const IngredientAmount a = parse(line);
-            const Unit* u = a.unit;
-            QString name = ingredientName(a.rest(line));
-            if (isSizeWord(u)) { // "3 large eggs" are so many large eggs
-                name = a.unitText(line).toString() + u' ' + name;
-                u = nullptr;
-            }
-            if (!a.hasAmount || (u && u->kind == UnitKind::None) || name.isEmpty()) {
+            const ShoppingItem item = shoppingItem(line);
+            if (!item.summable) {
                 const QString scaled = scaleLine(line, factor).trimmed();
                 const QString key = scaled.toLower();
                 auto it = asideAt.find(key);
@@ -169,24 +220,23 @@ ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes)
                 addRecipe(list.aside[*it].recipes, recipe.name);
                 continue;
             }
-            const UnitKind kind = u ? u->kind : UnitKind::None;
-            QString groupKey = ingredientKey(name) + u'\x1f';
-            if (kind == UnitKind::Volume || kind == UnitKind::Weight)
-                groupKey += kind == UnitKind::Volume ? u'v' : u'w';
-            else if (u)
-                groupKey += QLatin1StringView(u->name);
+            const Unit* u = item.unit;
+            const QString& groupKey = item.group;
+            const QString& name = item.name;
             auto it = groupAt.find(groupKey);
             if (it == groupAt.end()) {
                 it = groupAt.insert(groupKey, groups.size());
                 Group g;
-                g.kind = kind;
+                g.kind = u ? u->kind : UnitKind::None;
                 g.unit = u;
-                g.unitWritten = a.unitText(line).toString();
-                g.decimalPoint = a.amount.decimalPoint;
+                g.unitWritten = item.unitWritten;
+                g.size = item.size;
+                g.sizeFirst = item.sizeFirst;
+                g.decimalPoint = item.amount.decimalPoint;
                 groups.push_back(g);
             }
             Group& g = groups[*it];
-            const double low = a.amount.low * factor, high = a.amount.high * factor;
+            const double low = item.amount.low * factor, high = item.amount.high * factor;
             if (g.unit != u)
                 g.oneUnit = false;
             g.low += low;
@@ -196,8 +246,8 @@ ShoppingList makeShoppingList(const QList<ShoppingRecipe>& recipes)
                 g.baseHigh += high * u->base;
                 (u->metric ? g.metricBase : g.otherBase) += low * u->base;
             }
-            g.range |= a.amount.range;
-            g.allDecimal &= a.amount.form == NumberForm::Decimal;
+            g.range |= item.amount.range;
+            g.allDecimal &= item.amount.form == NumberForm::Decimal;
             if (high > g.nameAmount) {
                 g.nameAmount = high;
                 g.name = name;

@@ -1,8 +1,12 @@
 #include "ui/program_look.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolButton>
 
 namespace cko {
 
@@ -37,11 +41,41 @@ QPalette programPalette()
     return palette;
 }
 
+namespace {
+
+bool firstPaintDone = false;
+
+// Fusion, but without the menu bar's extension picture until the main
+// window has been painted; everything else is Fusion's own.
+class ProgramStyle final : public QProxyStyle {
+public:
+    explicit ProgramStyle(QStyle* fusion) : QProxyStyle(fusion) {}
+
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (!firstPaintDone && picture == SP_ToolBarHorizontalExtensionButton && qobject_cast<const QMenuBar*>(widget))
+            return QIcon();
+        return QProxyStyle::standardIcon(picture, option, widget);
+    }
+};
+
+} // namespace
+
 void useProgramLook()
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new ProgramStyle(fusion));
     QApplication::setPalette(programPalette());
+}
+
+void givePicturesAfterFirstPaint(QWidget* bar)
+{
+    firstPaintDone = true;
+    if (!bar)
+        return;
+    if (auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly))
+        if (extension->icon().isNull())
+            extension->setIcon(bar->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, bar));
 }
 
 } // namespace cko

@@ -207,8 +207,12 @@ public:
     void FormResize();
     void ShowHint(const QString& hint);
 
-    // True when the last Save ended in a failed write.
-    bool lastSaveFailed() const { return lastSaveFailed_; }
+    // What a Save or Save As came to. Only Failed leaves changes unsaved
+    // that the user asked to save: the old file is as it was.
+    enum class SaveOutcome { Saved, NothingToSave, Cancelled, Failed };
+    // The work of SaveItemClick and SaveAsClick, with its outcome.
+    SaveOutcome save();
+    SaveOutcome saveAs();
 
     // The start-up step that loads the user's words (sdimain_edit.cpp).
     void LoadChoiceLists();
@@ -249,7 +253,6 @@ private:
     QWidget* central_ = nullptr;
     QLabel* hintLine_ = nullptr;
     QObject* hintTracker_ = nullptr;
-    bool lastSaveFailed_ = false;
     QString rememberedName_; // absolute; empty when none
     FileStamp rememberedStamp_;
     bool activated_ = false;

@@ -61,7 +61,7 @@ void TRecipeForm::buildWindow()
 {
     setObjectName(QStringLiteral("RecipeForm"));
     setWindowTitle(programTitle());
-    setWindowIcon(pictures::drawing(QStringLiteral("cookorum")));
+    // The window's icon comes after the first paint (startOnce).
     setFont(ui::sansSerif(13));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::black);
@@ -263,8 +263,14 @@ void TRecipeForm::placeRecipeCount()
     // Up to five digits fit the count's place at W - 35; a longer count moves
     // the field's left edge, and the caption before it, so that every digit
     // shows inside the status bar. The hint line ends before the caption.
+    // Where the caption's face is wider than the 95 pixels between the two
+    // places, the digits begin a blank after the caption's end, inside the
+    // count's own place, so that the two read as two words.
     const int W = width();
-    const int needed = NumberEdit->fontMetrics().horizontalAdvance(NumberEdit->text()) + 2;
+    const int captionWidth = Label1->fontMetrics().horizontalAdvance(Label1->text() + QLatin1Char(' '));
+    const int indent = std::max(0, captionWidth - ((W - 35) - (W - 130)));
+    NumberEdit->setIndent(indent);
+    const int needed = NumberEdit->fontMetrics().horizontalAdvance(NumberEdit->text()) + 2 + indent;
     const int x = std::max(0, std::min(W - 35, StatusBar->width() - needed));
     NumberEdit->setGeometry(x, NumberEdit->y(), std::max(40, needed), NumberEdit->height());
     Label1->move(std::max(0, W - 130 - ((W - 35) - x)), Label1->y());

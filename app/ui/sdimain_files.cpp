@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <new>
 #include <optional>
@@ -16,6 +17,17 @@
 namespace cko {
 
 namespace {
+
+// Why a recipe file could not be read or written: the boxes say only
+// "Error reading input file" and "Error writing output file.", so the
+// reason goes here, off unless asked for with
+// QT_LOGGING_RULES="cookorum.file.info=true".
+Q_LOGGING_CATEGORY(lcFile, "cookorum.file", QtWarningMsg)
+
+void logFailure(const char* doing, const QString& fileName, const FileResult& result)
+{
+    qCInfo(lcFile).noquote().nospace() << doing << ' ' << fileName << ": " << result.reason();
+}
 
 FileDialogOptions openDialog(const QString& fileName)
 {
@@ -83,10 +95,13 @@ bool TRecipeForm::readCurrentFile(const std::function<void()>& drop)
     rememberFile(QString(), {});
     try {
         return ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-            const FileResult read = ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress);
-            if (read.ok())
-                rememberFile(s.CurrentFileName, read.stamp);
-            return read.ok(); });
+            const FileResult result = ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+            if (result)
+                rememberFile(s.CurrentFileName, result.stamp);
+            else
+                logFailure("cannot read", s.CurrentFileName, result);
+            return result.ok();
+        });
     } catch (const std::bad_alloc&) {
         ReleaseAllRecipes(s.RecipeList);
         drop();
@@ -132,57 +147,69 @@ void TRecipeForm::OpenItemClick()
 
 void TRecipeForm::SaveItemClick()
 {
+    save();
+}
+
+void TRecipeForm::SaveAsClick()
+{
+    saveAs();
+}
+
+TRecipeForm::SaveOutcome TRecipeForm::save()
+{
     RecipeState& s = *state_;
-    lastSaveFailed_ = false;
+    SaveOutcome outcome = SaveOutcome::NothingToSave;
     if (s.RecipeList.empty() || !s.Modified) {
-        updateNumberEdit();
-        return;
-    }
-    if (s.CurrentFileName.isEmpty()) {
-        SaveAsClick();
-        updateNumberEdit();
-        return;
-    }
-    if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
+        // nothing to write
+    } else if (s.CurrentFileName.isEmpty()) {
+        outcome = saveAs();
+    } else if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
         // Another writer of the file (the converter's merge) waits until
         // this list has replaced it; and a file another program changed
         // since it was read or written here is replaced only when the user
         // says so.
         const WriteLock lock(s.CurrentFileName);
-        if (!mayReplace(s.CurrentFileName)) {
-            updateNumberEdit();
-            return;
-        }
         FileStamp written;
-        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+        if (!mayReplace(s.CurrentFileName)) {
+            // Not saved: the list stays, and Exit keeps the program open
+            // with it.
+            outcome = SaveOutcome::Failed;
+        } else if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
                 const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+                if (!result)
+                    logFailure("cannot write", s.CurrentFileName, result);
                 written = result.stamp;
-                return result.ok(); })) {
+                return result.ok();
+            })) {
             s.Modified = false;
             setSaveControls(false);
             rememberFile(s.CurrentFileName, written);
+            outcome = SaveOutcome::Saved;
         } else {
             // The old file is left as it was; the changes stay in memory.
-            lastSaveFailed_ = true;
             showMessage(MsgKind::Error, QStringLiteral("Error writing output file."));
+            outcome = SaveOutcome::Failed;
         }
+    } else {
+        outcome = SaveOutcome::Cancelled;
     }
     updateNumberEdit();
+    return outcome;
 }
 
-void TRecipeForm::SaveAsClick()
+TRecipeForm::SaveOutcome TRecipeForm::saveAs()
 {
     RecipeState& s = *state_;
     if (s.RecipeList.empty())
-        return;
+        return SaveOutcome::NothingToSave;
     const auto name = chooseFile(saveDialog(s.CurrentFileName));
     if (!name)
-        return;
+        return SaveOutcome::Cancelled;
     s.CurrentFileName = *name;
     s.Modified = true;
     setSaveControls(true);
-    SaveItemClick();
+    return save();
 }
 
 bool TRecipeForm::askSaveBeforeExit()
@@ -193,12 +220,9 @@ bool TRecipeForm::askSaveBeforeExit()
     const MsgResult answer = showMessage(MsgKind::Information,
                                          QStringLiteral("The recipe list has been modified.\rSave before existing?"), // sic: kept as the program shows it
                                          MsgButtons::YesNo);
-    if (answer == MsgResult::Yes) {
-        SaveItemClick();
-        // A save that failed keeps the program running with its changes.
-        if (lastSaveFailed_)
-            return false;
-    }
+    // A save that failed keeps the program running with its changes.
+    if (answer == MsgResult::Yes && save() == SaveOutcome::Failed)
+        return false;
     s.Modified = false;
     return true;
 }

@@ -17,6 +17,7 @@
 #include "ui/assistive_links.h"
 #include "ui/help_access.h"
 #include "ui/helpviewer.h"
+#include "ui/pictures.h"
 #include "ui/program_look.h"
 #include "ui/progress.h"
 #include "ui/seam.h"
@@ -26,9 +27,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 namespace cko {
 
@@ -82,6 +85,11 @@ void TRecipeForm::startOnce()
     activated_ = true;
     if (QWindow* w = windowHandle())
         w->removeEventFilter(this);
+    // The pictures that the first paint does not show: the window's icon
+    // (drawn at every size the desktop may ask for) and the style's picture
+    // for the menu bar's extension button.
+    setWindowIcon(pictures::drawing(QStringLiteral("cookorum")));
+    givePicturesAfterFirstPaint(menuBar());
     createLaterWindows();
     runCommand([this] { FormActivate(); });
 }
@@ -187,6 +195,15 @@ void destroyWindows()
 
 int runProgram(int argc, char* argv[])
 {
+    // A lone --help or --version that names no file is answered on
+    // standard output, with no window.
+    const CommandLine line = commandLineOf(argc, argv);
+    if (const CommandRequest request = requestOf(line); request != CommandRequest::OpenFile) {
+        const QByteArray text = request == CommandRequest::Usage ? usageText() : versionText();
+        const bool written = std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size())
+            && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     // Qt gets the program's name only: it would take -platform, -style,
     // -reverse and its other options out of the arguments for itself, and
     // every argument belongs to the file name. (Its settings stay open
@@ -198,7 +215,7 @@ int runProgram(int argc, char* argv[])
     // The other windows follow the main window's first paint.
     createMainWindow();
     // The command line: everything behind the program's name, as one name.
-    RecipeForm->setCommandLine(commandLineOf(argc, argv));
+    RecipeForm->setCommandLine(line);
     RecipeForm->show();
     const int rc = app.exec();
     destroyWindows();

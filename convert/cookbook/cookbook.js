@@ -6,17 +6,21 @@
 (function () {
   'use strict';
 
-  var dataNode = document.getElementById('cookbook-data');
-  if (!dataNode) return;
-  var book = JSON.parse(dataNode.textContent);
-  var recipes = book.recipes;
-  var units = book.units || {};
+  // The page comes in two steps: first the number of recipes, the first
+  // names and the first recipe, shown at once; then the data of every
+  // recipe, read when the browser has it (the "cookbook-data" event).
+  var firstNode = document.getElementById('cookbook-first');
+  if (!firstNode) return;
+  var first = JSON.parse(firstNode.textContent);
+  var recipes = null;
+  var units = {};
+  var count = first.count;
   var F = { name: 0, course: 1, group: 2, cuisine: 3, effort: 4, temp: 5, total: 6, serves: 7, comment: 8,
             ingredients: 9, directions: 10, amounts: 11, base: 12 };
   var FIELD_LABELS = [['Course', F.course], ['Group', F.group], ['Cuisine', F.cuisine], ['Effort', F.effort],
                       ['Served', F.temp], ['Total time', F.total], ['Serves', F.serves], ['Comment', F.comment]];
-  var PAGE = 200;
-  var storeKey = 'cookorum-cookbook.' + book.id + '.list';
+  var PAGE = 60;
+  var storeKey = 'cookorum-cookbook.' + first.id + '.list';
 
   function $(id) { return document.getElementById(id); }
   function el(tag, text, cls) {
@@ -83,7 +87,7 @@
 
   var shownHits = null, shownCount = 0;
   function countText(hits) {
-    if (!hits) return recipes.length === 1 ? '1 recipe' : 'All ' + recipes.length + ' recipes';
+    if (!hits) return count === 1 ? '1 recipe' : 'All ' + count + ' recipes';
     if (!hits.length) return 'No recipe found';
     return hits.length === 1 ? '1 recipe found' : hits.length + ' recipes found';
   }
@@ -96,24 +100,27 @@
     more();
   }
   function more() {
-    var list = $('results'), total = shownHits ? shownHits.length : recipes.length;
+    var list = $('results'), total = shownHits ? shownHits.length : count;
+    if (!recipes) total = Math.min(total, first.index.length);
     var end = Math.min(total, shownCount + PAGE), frag = document.createDocumentFragment();
     for (var k = shownCount; k < end; k++) {
-      var i = shownHits ? shownHits[k] : k, r = recipes[i];
-      var li = el('li'), a = el('a', r[F.name] || '(no name)');
+      var i = shownHits ? shownHits[k] : k, r = recipes ? recipes[i] : null;
+      var name = r ? r[F.name] : first.index[i][0];
+      var li = el('li'), a = el('a', name || '(no name)');
       a.href = '#r' + (i + 1);
       li.appendChild(a);
-      var meta = [r[F.course], r[F.cuisine]].filter(Boolean).join(', ');
+      var meta = (r ? [r[F.course], r[F.cuisine]] : first.index[i].slice(1)).filter(Boolean).join(', ');
       if (meta) li.appendChild(el('span', ' ' + meta, 'meta'));
       frag.appendChild(li);
     }
     list.appendChild(frag);
     shownCount = end;
     var button = $('more');
-    button.hidden = shownCount >= total;
+    button.hidden = shownCount >= total || !recipes;
     button.textContent = 'Show ' + Math.min(PAGE, total - shownCount) + ' more';
   }
   function onSearch() {
+    if (!recipes) return; // searched once the data is read
     var query = parseQuery($('q').value);
     if (query.key === last.query.key) return;
     var hits = search(query);
@@ -122,81 +129,100 @@
   }
 
   // ---- Amounts -------------------------------------------------------
-  var DENOMINATORS = [2, 3, 4, 8, 16];
-  function decimal(x, comma) {
-    var r = x >= 100 ? Math.round(x) : x >= 10 ? Math.round(x * 10) / 10 : Math.round(x * 100) / 100;
-    if (r === 0 && x > 0) r = Math.round(x * 1000) / 1000;
-    var s = String(r);
-    return comma ? s.replace('.', ',') : s;
+  // Numbers are written as the core writes them: fractions with the
+  // denominators cooks use (2, 3, 4, 8, 16), ½ ¼ ¾ where the line used
+  // them, decimals for decimal and metric amounts.
+  var FORM = { whole: 0, fraction: 1, vulgar: 2, decimal: 3, word: 4 };
+  var DENS = [1, 2, 3, 4, 8, 16];
+  function nearFraction(v) {
+    var tolerance = Math.max(1e-9, v * 0.02);
+    for (var k = 0; k < DENS.length; k++) {
+      var d = DENS[k], n = Math.round(v * d);
+      if (Math.abs(n / d - v) <= tolerance) return [Math.floor(n / d), n % d, d];
+    }
+    if (v >= 1) {
+      var total = Math.round(v * 16), num = total % 16, den = 16;
+      while (num % 2 === 0 && den > 1 && num > 0) { num /= 2; den /= 2; }
+      return [Math.floor(total / 16), num, den];
+    }
+    return null;
   }
-  // An amount as a cook writes it: "1 1/2", "1/3", "2"; a decimal for the
-  // style of metric lines ('d', or 'c' for a decimal comma).
-  function formatAmount(x, style) {
-    if (style === 'd' || style === 'c') return decimal(x, style === 'c');
-    var whole = Math.floor(x + 1e-9), frac = x - whole;
-    if (frac < 1e-6) return String(whole);
-    for (var k = 0; k < DENOMINATORS.length; k++) {
-      var d = DENOMINATORS[k], n = Math.round(frac * d);
-      if (Math.abs(frac - n / d) < 0.004) {
-        if (n === 0) return String(whole);
-        if (n === d) return String(whole + 1);
-        return (whole ? whole + ' ' : '') + n + '/' + d;
+  function writeDecimal(v, point) {
+    var half = v >= 10 && v < 100 && Math.abs(v * 2 - Math.round(v * 2)) < 1e-6 && Math.abs(v - Math.round(v)) > 0.25;
+    var decimals = half ? 1 : v >= 10 ? 0 : 2;
+    var text = v.toFixed(decimals);
+    if (decimals > 0) text = text.replace(/0+$/, '').replace(/\.$/, '');
+    return point !== '.' ? text.replace('.', point) : text;
+  }
+  function vulgarChar(num, den) {
+    if (den === 2 && num === 1) return '\u00bd';
+    if (den === 4 && num === 1) return '\u00bc';
+    if (den === 4 && num === 3) return '\u00be';
+    return '';
+  }
+  function writeNumber(value, form, point, metric) {
+    if (!isFinite(value)) return '';
+    var negative = value < 0, v = Math.abs(value), text, f = null;
+    if (form === FORM.decimal || metric || v >= 1e12 || !(f = nearFraction(v))) {
+      text = writeDecimal(v, form === FORM.decimal ? point : '.');
+    } else if (f[1] === 0) {
+      text = String(f[0]);
+    } else {
+      var c = form === FORM.vulgar ? vulgarChar(f[1], f[2]) : '';
+      if (c) text = f[0] ? f[0] + c : c;
+      else text = (f[0] ? f[0] + ' ' : '') + f[1] + '/' + f[2];
+    }
+    return negative && text !== '0' ? '-' + text : text;
+  }
+  // A line's pieces for `factor`: texts as they are, numbers multiplied,
+  // a unit word singular or plural after its number.
+  function writePieces(pieces, factor) {
+    var text = '';
+    for (var k = 0; k < pieces.length; k++) {
+      var p = pieces[k];
+      if (typeof p === 'string') text += p;
+      else if (p[0] === 0) text += writeNumber(p[1] * factor, p[2], p[3], p[4] === 1);
+      else {
+        var before = p[1] >= 0 ? pieces[p[1]][1] : 1, wasMany = before > 1, isMany = before * factor > 1;
+        text += wasMany === isMany ? p[2] : isMany ? p[4] : p[3];
       }
     }
-    if (whole >= 10) return String(Math.round(x));
-    var n16 = Math.round(frac * 16);
-    if (n16 === 0) return whole ? String(whole) : decimal(x);
-    if (n16 === 16) return String(whole + 1);
-    var g = gcd(n16, 16);
-    return (whole ? whole + ' ' : '') + (n16 / g) + '/' + (16 / g);
-  }
-  function gcd(a, b) { return b ? gcd(b, a % b) : a; }
-
-  // The unit's word for `amount`: "cup" or "cups", as the line wrote it.
-  function unitWord(written, id, amount) {
-    var u = units[id];
-    if (!u || !written) return written;
-    if (written === u[2] && amount > 1) return u[3];
-    if (written === u[3] && amount <= 1 && u[2]) return u[2];
-    return written;
-  }
-  function amountText(a, factor) {
-    var low = a[3] * factor, high = a[4] * factor, style = a[5];
-    var text = formatAmount(low, style);
-    if (a[4] !== a[3]) text += (a[9] || '-') + formatAmount(high, style);
-    if (a[7]) text += (a[8] || ' ') + unitWord(a[7], a[6], a[4] !== a[3] ? high : low);
     return text;
   }
-  // The ingredient lines at `factor`; a line without an amount is marked
-  // when the factor is not 1.
+  function scaleLine(r, i, factor) {
+    var cut = r[F.amounts][i][0];
+    return cut && factor !== 1 && isFinite(factor) && factor > 0 ? writePieces(cut, factor) : r[F.ingredients][i];
+  }
+  // The ingredient lines at `factor`; a line with nothing to scale is
+  // marked when the factor is not 1.
   function scaledLines(r, factor) {
-    var lines = r[F.ingredients], amounts = r[F.amounts] || [], out = [], byLine = {};
-    for (var k = 0; k < amounts.length; k++) byLine[amounts[k][0]] = amounts[k];
-    for (var i = 0; i < lines.length; i++) {
-      var a = byLine[i], line = lines[i];
-      if (a && factor !== 1)
-        out.push({ text: line.slice(0, a[1]) + amountText(a, factor) + line.slice(a[2]), fixed: false });
-      else
-        out.push({ text: line, fixed: !a && factor !== 1 && line.trim() !== '' });
+    var out = [];
+    for (var i = 0; i < r[F.ingredients].length; i++) {
+      var line = r[F.ingredients][i];
+      out.push({ text: scaleLine(r, i, factor), fixed: !r[F.amounts][i][0] && factor !== 1 && line.trim() !== '' });
     }
     return out;
   }
 
   // ---- The recipe shown ----------------------------------------------
   var current = -1, servesNow = {};
+  function recipeAt(i) { return recipes ? recipes[i] : first.recipe; }
   function factorOf(i) {
-    var base = recipes[i][F.base], want = servesNow[i];
-    if (!base || !want) return want && !base ? want : 1;
-    return want / base;
+    var base = recipeAt(i)[F.base], want = servesNow[i];
+    if (!(want > 0) || !isFinite(want)) return 1;
+    return base > 0 ? want / base : want;
   }
   function showRecipe(i) {
     current = i;
-    var r = recipes[i], view = $('recipe');
+    var r = recipeAt(i), view = $('recipe'), onList = pickedIndex(i);
+    // A recipe on the list is shown at the scale it was put there.
+    if (onList >= 0 && !servesNow[i]) servesNow[i] = r[F.base] > 0 ? picked[onList].f * r[F.base] : picked[onList].f;
     view.textContent = '';
     var art = el('article');
     var h = el('h2', r[F.name] || '(no name)');
     h.id = 'recipe-name';
     h.tabIndex = -1;
+    h.setAttribute('elementtiming', 'first-recipe');
     art.appendChild(h);
     var dl = el('dl', null, 'fields');
     for (var k = 0; k < FIELD_LABELS.length; k++) {
@@ -263,7 +289,8 @@
       if (!(v > 0 && isFinite(v))) return;
       servesNow[i] = v;
       fillIngredients();
-      if (pickedIndex(i) >= 0) { updatePick(); saveList(); }
+      var k = pickedIndex(i);
+      if (k >= 0) { picked[k].f = factorOf(i); saveList(); }
     });
     pick.addEventListener('click', function () { togglePick(i); });
     select.addEventListener('change', function () { setPrintMode(select.value); });
@@ -272,7 +299,7 @@
     updatePick();
   }
   function fillIngredients() {
-    var r = recipes[current], ul = $('ingredients'), lines = scaledLines(r, factorOf(current)), any = false;
+    var r = recipeAt(current), ul = $('ingredients'), lines = scaledLines(r, factorOf(current)), any = false;
     ul.textContent = '';
     for (var k = 0; k < lines.length; k++) {
       var li = el('li', lines[k].text);
@@ -288,6 +315,7 @@
 
   // ---- Shopping list -------------------------------------------------
   function loadList() {
+    if (!recipes) return [];
     try {
       var v = JSON.parse(localStorage.getItem(storeKey) || '[]');
       return Array.isArray(v) ? v.filter(function (p) {
@@ -307,7 +335,7 @@
   function togglePick(i) {
     var k = pickedIndex(i);
     if (k >= 0) picked.splice(k, 1);
-    else picked.push({ r: i, n: recipes[i][F.name], f: factorOf(i) });
+    else picked.push({ r: i, n: recipeAt(i)[F.name], f: factorOf(i) });
     saveList();
     updatePick();
     say(k >= 0 ? 'Taken off the shopping list' : 'Put on the shopping list');
@@ -315,89 +343,96 @@
   function updatePick() {
     var b = $('pick');
     if (!b) return;
+    b.disabled = !recipes;
     var k = pickedIndex(current);
-    if (k >= 0) picked[k].f = factorOf(current);
     b.textContent = k >= 0 ? 'Take off the shopping list' : 'Put on the shopping list';
     b.setAttribute('aria-pressed', k >= 0 ? 'true' : 'false');
   }
 
-  // Readable units for a sum, largest first: [id, base units in one].
-  var READABLE = {
-    'v:us': [['gal', 3785.41], ['qt', 946.353], ['cup', 236.588], ['tbsp', 14.7868], ['tsp', 4.92892]],
-    'v:metric': [['l', 1000], ['ml', 1]],
-    'w:us': [['lb', 453.592], ['oz', 28.3495]],
-    'w:metric': [['kg', 1000], ['g', 1]]
-  };
-  function readable(kind, system, base) {
-    var table = READABLE[kind + ':' + system];
-    if (!table) return null;
-    for (var k = 0; k < table.length; k++) {
-      var v = base / table[k][1];
-      // A quarter cup and more is cups; a pint is not used.
-      if (v >= (table[k][0] === 'cup' ? 0.25 : 1) || k === table.length - 1) return [table[k][0], v];
+  // The unit of its kind that reads best for `base` millilitres or grams.
+  function readableUnit(kind, base, metric) {
+    if (kind === 'v') {
+      if (metric) return base < 1000 ? 'millilitre' : 'litre';
+      if (base < units.tablespoon[1] - 1e-9) return 'teaspoon';
+      return base < units.cup[1] / 4 - 1e-9 ? 'tablespoon' : 'cup';
     }
-    return null;
+    if (metric) return base < 1000 ? 'gram' : 'kilogram';
+    return base < units.pound[1] - 1e-9 ? 'ounce' : 'pound';
   }
-  function unitName(id, amount) {
-    var u = units[id];
-    if (!u) return id;
-    return amount > 1 && u[3] ? u[3] : u[2] || id;
+  // The unit word for `amount`: the line's own spelling unless it wrote
+  // the unit's name; metric units by their short form.
+  function unitWord(name, written, amount) {
+    var u = units[name], many = amount > 1, w = written.replace(/\.$/, '').toLowerCase();
+    var wroteName = w === name.toLowerCase() || w === u[2].toLowerCase();
+    if (written && !wroteName) return written;
+    if (!written && u[4] === 1 && u[3]) return u[3];
+    return many ? u[2] : name;
   }
+  function ingredientKeyLess(a, b) { return a < b ? -1 : a > b ? 1 : 0; }
 
-  // The list's lines: what can be summed is summed by ingredient and kind
-  // of unit; the rest is listed beside, with the recipes it comes from.
+  // The shopping list as the core makes it: by ingredient, one unit summed
+  // in that unit, several units of one kind in a readable unit of the kind
+  // (metric when most of it came metric), volume and weight never mixed;
+  // what cannot be summed beside, each line once with its recipes.
   function shoppingLines() {
-    var groups = {}, order = [], beside = {}, besideOrder = [];
+    var groups = [], groupAt = {}, aside = [], asideAt = {};
     picked.forEach(function (p) {
-      var r = recipes[p.r], byLine = {}, amounts = r[F.amounts] || [];
-      for (var k = 0; k < amounts.length; k++) byLine[amounts[k][0]] = amounts[k];
+      var r = recipes[p.r], factor = p.f > 0 && isFinite(p.f) ? p.f : 1;
       r[F.ingredients].forEach(function (line, i) {
-        var a = byLine[i];
         if (!line.trim()) return;
-        if (!a || !a[10]) {
-          var key = line.trim().toLowerCase();
-          if (!beside[key]) { beside[key] = { text: line.trim(), from: [] }; besideOrder.push(key); }
-          if (beside[key].from.indexOf(r[F.name]) < 0) beside[key].from.push(r[F.name]);
+        var s = r[F.amounts][i][1];
+        if (!s) {
+          var scaled = scaleLine(r, i, factor).trim(), key = scaled.toLowerCase();
+          if (!(key in asideAt)) { asideAt[key] = aside.length; aside.push({ text: scaled, from: [] }); }
+          addName(aside[asideAt[key]].from, r[F.name]);
           return;
         }
-        var u = units[a[6]], kind = u ? u[0] : 'n:' + a[6];
-        var gkey = a[10] + '\u0000' + kind;
-        var g = groups[gkey];
-        if (!g) {
-          g = groups[gkey] = { item: line.slice(a[2]).trim(), kind: kind, low: 0, high: 0, units: {}, system: u ? u[4] : '',
-                               style: a[5], from: [] };
-          order.push(gkey);
+        var u = s[7] ? units[s[7]] : null, kind = u ? u[0] : '';
+        var gkey = s[0] + '\u001f' + (kind === 'v' || kind === 'w' ? kind : s[7]);
+        if (!(gkey in groupAt)) {
+          groupAt[gkey] = groups.length;
+          groups.push({ key: s[0], name: '', nameAmount: -1, kind: kind, unit: s[7], oneUnit: true, written: s[8],
+                        low: 0, high: 0, baseLow: 0, baseHigh: 0, metricBase: 0, otherBase: 0, range: false,
+                        allDecimal: true, point: s[6], from: [] });
         }
-        var per = u ? u[1] : 1;
-        g.low += a[3] * p.f * per;
-        g.high += a[4] * p.f * per;
-        g.units[a[6] + '\u0000' + a[7]] = true;
-        if (u && u[4] !== g.system) g.system = 'metric';
-        if (g.from.indexOf(r[F.name]) < 0) g.from.push(r[F.name]);
+        var g = groups[groupAt[gkey]], low = s[2] * factor, high = s[3] * factor;
+        if (g.unit !== s[7]) g.oneUnit = false;
+        g.low += low;
+        g.high += high;
+        if (u && u[1] > 0) {
+          g.baseLow += low * u[1];
+          g.baseHigh += high * u[1];
+          if (u[4] === 1) g.metricBase += low * u[1]; else g.otherBase += low * u[1];
+        }
+        g.range = g.range || s[4] === 1;
+        g.allDecimal = g.allDecimal && s[5] === 1;
+        if (high > g.nameAmount) { g.nameAmount = high; g.name = s[1]; }
+        addName(g.from, r[F.name]);
       });
     });
-    var summed = order.map(function (gkey) {
-      var g = groups[gkey], ids = Object.keys(g.units), text;
-      var one = ids.length === 1 ? ids[0].split('\u0000') : null;
-      var u = one ? units[one[0]] : null;
-      if (g.kind.charAt(0) === 'n' || (one && !u)) {
-        text = range(g.low, g.high, 1, g.style) + (one && one[1] ? ' ' + one[1] : '');
-      } else if (one) {
-        text = range(g.low, g.high, u[1], g.style) + ' ' + unitName(one[0], g.high / u[1]);
-      } else {
-        var best = readable(g.kind, g.system, g.high) || [one ? one[0] : '', g.high];
-        var per = units[best[0]] ? units[best[0]][1] : 1;
-        var style = g.system === 'metric' ? 'd' : 'f';
-        text = range(g.low, g.high, per, style) + ' ' + unitName(best[0], g.high / per);
+    var entries = groups.map(function (g) {
+      var low = g.low, high = g.high, unit = g.unit, written = g.written;
+      if (!g.oneUnit) {
+        unit = readableUnit(g.kind, g.baseLow, g.metricBase >= g.otherBase);
+        low = g.baseLow / units[unit][1];
+        high = g.baseHigh / units[unit][1];
+        written = '';
       }
-      return { text: text + ' ' + g.item, from: g.from };
+      var metric = unit ? units[unit][4] === 1 : false;
+      var form = g.allDecimal ? FORM.decimal : FORM.fraction;
+      var text = writeNumber(low, form, g.point, metric);
+      if (g.range && high > low) text += '-' + writeNumber(high, form, g.point, metric);
+      if (unit) text += ' ' + unitWord(unit, written, high);
+      return { key: g.key, text: text + ' ' + g.name, from: g.from };
     });
-    return { summed: summed, beside: besideOrder.map(function (k) { return beside[k]; }) };
+    // By ingredient; the sort is stable, so one ingredient's units stay in
+    // the order first met.
+    entries = entries.map(function (e, k) { return [e, k]; })
+      .sort(function (a, b) { return ingredientKeyLess(a[0].key, b[0].key) || a[1] - b[1]; })
+      .map(function (x) { return x[0]; });
+    return { summed: entries, beside: aside };
   }
-  function range(low, high, per, style) {
-    var a = formatAmount(low / per, style);
-    return high > low + 1e-9 ? a + '-' + formatAmount(high / per, style) : a;
-  }
+  function addName(list, name) { if (list.indexOf(name) < 0) list.push(name); }
   function showList() {
     var view = $('list-body');
     view.textContent = '';
@@ -413,8 +448,8 @@
       a.href = '#r' + (p.r + 1);
       li.appendChild(a);
       var base = r[F.base];
-      li.appendChild(document.createTextNode(base ? ', for ' + decimal(p.f * base) + ' served' :
-                                                    (p.f !== 1 ? ', times ' + decimal(p.f) : '')));
+      li.appendChild(document.createTextNode(base ? ', for ' + writeDecimal(p.f * base, '.') + ' served' :
+                                                    (p.f !== 1 ? ', times ' + writeDecimal(p.f, '.') : '')));
       var rm = el('button', 'Take off', 'noprint');
       rm.type = 'button';
       rm.setAttribute('aria-label', 'Take ' + r[F.name] + ' off the shopping list');
@@ -489,6 +524,7 @@
   }
   function route(focus) {
     var m = /^#r(\d+)$/.exec(location.hash), i;
+    if (!recipes && (location.hash === '#list' || (m && m[1] !== '1'))) return; // once the data is read
     if (location.hash === '#list') {
       setView('list');
       showList();
@@ -496,9 +532,9 @@
       return;
     }
     i = m ? parseInt(m[1], 10) - 1 : (current >= 0 ? current : 0);
-    if (!(i >= 0 && i < recipes.length)) i = 0;
+    if (!(i >= 0 && i < count)) i = 0;
     setView('recipe');
-    if (!recipes.length) {
+    if (!count) {
       $('recipe').textContent = '';
       $('recipe').appendChild(el('p', 'This cookbook holds no recipe.'));
       return;
@@ -515,15 +551,35 @@
     $('print-list').addEventListener('click', function () { window.print(); });
     window.addEventListener('hashchange', function () { route(true); });
     window.addEventListener('storage', function (e) {
-      if (e.key !== storeKey) return;
+      if (e.key !== storeKey || !recipes) return;
       picked = loadList();
       $('list-count').textContent = String(picked.length);
       if (view === 'list') showList(); else updatePick();
     });
-    $('list-count').textContent = String(picked.length);
     route(false);
     showResults(null);
+  }
+  // Every recipe's data, once the browser has read it.
+  function loaded() {
+    var node = document.getElementById('cookbook-data');
+    if (recipes || !node) return;
+    var data = JSON.parse(node.textContent);
+    recipes = data.recipes;
+    units = data.units || {};
+    picked = loadList();
+    $('list-count').textContent = String(picked.length);
+    var m = /^#r(\d+)$/.exec(location.hash);
+    var wanted = location.hash === '#list' ? -2 : m ? parseInt(m[1], 10) - 1 : current;
+    if (current < 0 || wanted !== current) route(false);
+    else updatePick();
+    last = { query: parseQuery(''), hits: null };
+    if (parseQuery($('q').value).key !== last.query.key) onSearch();
+    else showResults(null);
     document.documentElement.setAttribute('data-ready', '1');
+    // The search text is made while the reader looks at the first recipe.
+    setTimeout(function () { if (!haystack) buildHaystack(); }, 0);
   }
   start();
+  document.addEventListener('cookbook-data', loaded);
+  document.addEventListener('DOMContentLoaded', loaded);
 })();

@@ -23,6 +23,7 @@ function option(name, fallback) {
 const group = process.argv[process.argv.length - 1];
 const convert = option('convert');
 const sample = option('sample');
+const core = option('core');
 const work = option('work', fs.mkdtempSync(path.join(os.tmpdir(), 'cookbook-')));
 const shots = option('shots', '');
 
@@ -53,6 +54,10 @@ function cookbook(name, input) {
   const run = spawnSync(convert, [input, '-o', out], { encoding: 'utf8' });
   assert.ok(run.status === 0 || run.status === 1, 'cookorum-convert: ' + run.stderr);
   return out;
+}
+// The core's answers for the same lines: the page must write what it writes.
+function coreAnswers(ask) {
+  return JSON.parse(execFileSync(core, [], { input: JSON.stringify(ask), encoding: 'utf8' }));
 }
 const fixtureBook = () => cookbook('fixture.html', path.join(here, 'fixtures', 'recipes.json'));
 const sampleBook = () => cookbook('sample.html', sample);
@@ -138,60 +143,73 @@ const groups = {
     await close(b);
   },
 
-  // The amounts for another number served, written back readably; a line
-  // without an amount is shown as it is and marked.
+  // The amounts for another number served, written back as the core
+  // writes them; a line with nothing to scale is shown as it is and marked.
   async scaling() {
     const b = await open(fixtureBook());
     const { page } = b;
-    await showRecipe(page, 'Lemon Cake');
-    const cases = [
-      ['4', ['1/3 cup sugar', '3 eggs', '2-3 tbsp lemon juice', '1 1/2 cups flour', '200 g butter', 'salt to taste']],
-      ['12', ['1 cup sugar', '9 eggs', '6-9 tbsp lemon juice', '4 1/2 cups flour', '600 g butter', 'salt to taste *']],
-      // 1/6 has no cook's denominator: the nearest sixteenth is written.
-      ['2', ['3/16 cup sugar', '1 1/2 eggs', '1-1 1/2 tbsp lemon juice', '3/4 cup flour', '100 g butter', 'salt to taste *']],
-      ['8', ['2/3 cup sugar', '6 eggs', '4-6 tbsp lemon juice', '3 cups flour', '400 g butter', 'salt to taste *']],
-      ['5', ['7/16 cup sugar', '3 3/4 eggs', '2 1/2-3 3/4 tbsp lemon juice', '1 7/8 cups flour', '250 g butter', 'salt to taste *']],
+    const checks = [
+      // recipe, its number served, numbers to show it for, lines that must read so
+      ['Lemon Cake', 4, ['12', '2', '8', '5', '4', '1.5'], {
+        12: ['1 cup sugar', '9 eggs', '6-9 tbsp lemon juice', '4 1/2 cups flour', '600 g butter'],
+        2: ['1 1/2 eggs', '1-1 1/2 tbsp lemon juice', '3/4 cup flour', '100 g butter'],
+        4: ['1/3 cup sugar', '3 eggs', '2-3 tbsp lemon juice', '1 1/2 cups flour', '200 g butter', 'salt to taste'],
+      }],
+      ['Lemon Curd', 2, ['3', '1', '7'], { 1: ['1/2 cup sugar', '1 tsp lemon zest', '1/2 tbsp lemon juice'] }],
+      ['Green Curry', 6, ['4', '9', '2'], { 9: ['600 ml coconut milk', '750 g chicken', '1 1/2 lime'] }],
     ];
-    for (const [serves, lines] of cases) {
-      await page.fill('#serves', serves);
-      const got = await texts(page, '#ingredients li');
-      assert.deepEqual(got, lines, 'serves ' + serves);
-      assert.equal(await page.isVisible('#fixed-note'), serves !== '4', 'the mark is explained');
+    for (const [name, served, shows, must] of checks) {
+      await showRecipe(page, name);
+      const lines = await texts(page, '#ingredients li');
+      const ask = { scale: [] };
+      for (const show of shows)
+        for (const line of lines) ask.scale.push([line, Number(show) / served]);
+      const answers = coreAnswers(ask).scale;
+      let k = 0;
+      for (const show of shows) {
+        await page.fill('#serves', show);
+        const got = await texts(page, '#ingredients li');
+        const marked = await page.$$eval('#ingredients li', ns => ns.map(n => n.classList.contains('fixed')));
+        const want = lines.map(() => answers[k++]);
+        assert.deepEqual(got.map((t, i) => marked[i] ? t.replace(/ \*$/, '') : t), want, name + ' for ' + show);
+        for (const line of must[show] || []) assert.ok(got.includes(line), name + ' for ' + show + ': ' + line);
+        // Only the line without an amount is marked, and only when scaled.
+        assert.deepEqual(marked, lines.map(l => Number(show) !== served && /to taste/.test(l)), name + ' marks');
+        assert.equal(await page.isVisible('#fixed-note'), marked.includes(true));
+      }
     }
-    assert.equal(await page.getAttribute('#serves', 'id'), 'serves');
     assert.ok(await page.getByLabel('Show for').isVisible(), 'the number served has a label');
     await close(b);
   },
 
-  // Recipes picked at their own scale, summed by ingredient and kind of
-  // unit, the rest beside with its recipes; kept across a reload; printable.
+  // Recipes picked at their own scale, summed as the core's shopping list
+  // sums them; kept across a reload; printable.
   async shopping() {
     const b = await open(fixtureBook());
     const { page } = b;
-    await showRecipe(page, 'Lemon Cake');
-    await page.fill('#serves', '8');
-    await page.click('#pick');
-    assert.equal(await page.getAttribute('#pick', 'aria-pressed'), 'true');
-    await showRecipe(page, 'Lemon Curd');
-    await page.click('#pick');
-    assert.equal(await page.textContent('#list-count'), '2');
+    const picks = [['Lemon Cake', 4, '8'], ['Lemon Curd', 2, '2'], ['Green Curry', 6, '3']];
+    const ask = { shopping: [] };
+    for (const [name, served, show] of picks) {
+      await showRecipe(page, name);
+      // The lines as the recipe holds them, for the core; then the pick.
+      ask.shopping.push({ name, factor: Number(show) / served, ingredients: await texts(page, '#ingredients li') });
+      await page.fill('#serves', show);
+      await page.click('#pick');
+      assert.equal(await page.getAttribute('#pick', 'aria-pressed'), 'true');
+    }
+    assert.equal(await page.textContent('#list-count'), '3');
     await page.reload();
     await page.waitForSelector('html[data-ready]', { state: 'attached' });
-    assert.equal(await page.textContent('#list-count'), '2', 'the list is kept across a reload');
+    assert.equal(await page.textContent('#list-count'), '3', 'the list is kept across a reload');
     await page.click('#list-link');
     await page.waitForSelector('#buy');
+    const want = coreAnswers(ask).shopping;
     const buy = await texts(page, '#buy li');
-    assert.deepEqual(buy, [
-      '1 2/3 cups sugar',          // 2/3 cup + 1 cup
-      '6 eggs',
-      '5-7 tbsp lemon juice',      // 4-6 tbsp + 1 tbsp
-      '3 cups flour',
-      '500 g butter',              // 400 g + 100 g
-      '2 tsp lemon zest',
-    ]);
-    assert.deepEqual(await texts(page, '#beside li'),
-      ['salt to taste (Lemon Cake)', 'a pinch of salt (Lemon Curd)']);
-    assert.deepEqual(await texts(page, '.picked li a'), ['Lemon Cake', 'Lemon Curd']);
+    assert.deepEqual(buy, want.entries);
+    for (const line of ['1 2/3 cups sugar', '6 eggs', '5-7 tbsp lemon juice', '500 g butter', '200 ml coconut milk'])
+      assert.ok(buy.includes(line), line);
+    assert.deepEqual(await texts(page, '#beside li'), want.aside.map(a => a[0] + ' (' + a.slice(1).join(', ') + ')'));
+    assert.deepEqual(await texts(page, '.picked li a'), ['Lemon Cake', 'Lemon Curd', 'Green Curry']);
     // The list prints on its own.
     const pdf = path.join(work, 'list.pdf');
     await page.emulateMedia({ media: 'print' });
@@ -199,15 +217,15 @@ const groups = {
     const text = pdfText(pdf);
     assert.match(text, /Shopping list/);
     assert.match(text, /1 2\/3 cups sugar/);
-    assert.match(text, /a pinch of salt \(Lemon Curd\)/);
+    assert.match(text, /salt to taste \(Lemon Cake\)/);
     assert.doesNotMatch(text, /Print the list|Take off|Search/);
     // Taken off again, and the storage follows.
     await page.emulateMedia({ media: 'screen' });
     await page.click('#list-body button:has-text("Take off") >> nth=0');
-    assert.equal(await page.textContent('#list-count'), '1');
+    assert.equal(await page.textContent('#list-count'), '2');
     const stored = await page.evaluate(() => Object.keys(localStorage).map(k => localStorage.getItem(k)));
     assert.equal(stored.length, 1);
-    assert.deepEqual(JSON.parse(stored[0]).map(p => p.n), ['Lemon Curd']);
+    assert.deepEqual(JSON.parse(stored[0]).map(p => p.n), ['Lemon Curd', 'Green Curry']);
     await close(b);
   },
 

@@ -22,6 +22,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace cko;
@@ -321,9 +324,11 @@ private slots:
     void contentTellsTheFormat();
     void controlCharactersBecomeBlanks();
     void outputOntoStreams();
+    void deviceNodeIsNotReplaced();
     void namesAreBytes();
     void documentedOptionsWork();
     void progressOnlyOnATerminal();
+    void messagesAndMemoryAreBounded_data();
     void messagesAndMemoryAreBounded();
 
 private:
@@ -766,11 +771,13 @@ void tst_cli::htmlCookbookEscapesEverything()
     QVERIFY(html.contains("a &lt; b &gt; c"));
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     // In the JSON-LD and the script's data the markup characters are \u
-    // escapes: only the page's own three script elements end.
-    QVERIFY(html.contains("\"name\": \"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
+    // escapes: only the page's own script elements end (the JSON-LD, the
+    // first recipe, the script, every recipe's data, the signal that it
+    // is read).
+    QVERIFY(html.contains("\"name\":\"\\u003cscript\\u003ex\\u003c/script\\u003e\""));
     QVERIFY(html.contains("\"\\u003cimg src=a\\u003e\""));
-    QCOMPARE(html.count("</script"), 3);
-    QCOMPARE(html.count("<script"), 3);
+    QCOMPARE(html.count("</script"), 5);
+    QCOMPARE(html.count("<script"), 5);
     QVERIFY(html.contains("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"));
 }
 
@@ -780,11 +787,14 @@ void tst_cli::commandLineErrors_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no output") << QStringList{"in.csv"} << "no output named";
     QTest::newRow("unknown output extension") << QStringList{"in.csv", "-o", "out.xyz"} << "--to";
-    QTest::newRow("MasterCook is read only") << QStringList{"in.csv", "-o", "out.mxp"} << "read, not written";
+    QTest::newRow("a format that is read only") << QStringList{"in.csv", "-o", "out.kreml"} << "read, not written";
     QTest::newRow("merge into another format") << QStringList{"--merge", "in.csv", "-o", "out.json"} << "--merge";
     QTest::newRow("bad same-name rule") << QStringList{"--same-name=ask", "in.csv", "-o", "out.ckz"} << "keep, replace or skip";
     QTest::newRow("bad encoding") << QStringList{"--encoding", "ebcdic", "in.csv", "-o", "out.ckz"} << "--encoding";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "in.csv", "-o", "out.ckz"} << "frobnicate";
+    QTest::newRow("report onto an input") << QStringList{"--report", "in.csv", "in.csv", "-o", "out.ckz"} << "--report";
+    QTest::newRow("fifo wait not a number") << QStringList{"--fifo-wait", "soon", "in.csv", "-o", "out.ckz"} << "--fifo-wait";
+    QTest::newRow("merge into a stream") << QStringList{"--merge", "--to", "ckz", "in.csv", "-o", "/dev/null"} << "--merge";
 }
 
 void tst_cli::commandLineErrors()
@@ -987,6 +997,35 @@ void tst_cli::outputOntoStreams()
         QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
+    // A socket is neither: refused before anything is read.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(socket >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(path("sock.csv"));
+    QVERIFY(std::size_t(socketName.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
+    QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    const Run refused = convert({path("in.csv"), "-o", path("sock.csv")});
+    ::close(socket);
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains("is neither a regular file nor a FIFO nor a character device"), qPrintable(refused.err));
+}
+
+// A device node of the user's own making stays a device node.
+void tst_cli::deviceNodeIsNotReplaced()
+{
+    if (::geteuid() != 0)
+        QSKIP("making a device node needs root");
+    const QByteArray node = QFile::encodeName(path("full.ckz"));
+    if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        QSKIP("the system refused to make a device node here");
+    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    const Run r = convert({path("in.csv"), "-o", path("full.ckz")});
+    // Written as a stream: the node refuses the bytes (or cannot be
+    // opened on a file system without devices); it is never replaced.
+    QCOMPARE(r.status, 2);
+    QVERIFY(isCharDevice(node));
 }
 
 // Names that are not UTF-8 are used as the bytes given.
@@ -1048,28 +1087,52 @@ void tst_cli::progressOnlyOnATerminal()
 }
 
 // The messages of a recipe are bounded, whatever it holds, and so is the
-// memory: a Categories line of 6 MB.
+// memory: 4.5 million categories, some 42 MB, in each format that has them.
+void tst_cli::messagesAndMemoryAreBounded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("Meal-Master Categories line") << "cats.mmf"
+        << QByteArray("MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cats\n Categories: ")
+        << QByteArray("\n      Yield: 4\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    QTest::newRow("JSON-LD keywords") << "cats.json" << QByteArray("{\"@type\":\"Recipe\",\"name\":\"Cats\",\"keywords\":\"")
+                                      << QByteArray("\"}");
+    QTest::newRow("CSV categories") << "cats.csv" << QByteArray("Name,Categories\r\nCats,\"") << QByteArray("\"\r\n");
+}
+
 void tst_cli::messagesAndMemoryAreBounded()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("the sanitizers' memory is not the program's");
 #else
-    QByteArray cats;
-    for (int i = 0; i < 700000; ++i)
-        cats += (i ? ", c" : "c") + QByteArray::number(i);
-    test::writeBytes(path("cats.mmf"), "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cats\n Categories: " + cats
-                                           + "\n      Yield: 4\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    constexpr int kCategories = 4500000;
+    QByteArray input = head;
+    input.reserve(48 << 20);
+    for (int i = 0; i < kCategories; ++i)
+        input += (i ? ", c" : "c") + QByteArray::number(i);
+    input += tail;
+    test::writeBytes(path(name), input);
+    input = QByteArray();
     QProcess p;
     p.setChildProcessModifier([] {
-        const rlimit limit{rlim_t(320) << 20, rlim_t(320) << 20};
+        const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
         ::setrlimit(RLIMIT_DATA, &limit);
     });
-    p.start(QStringLiteral(COOKORUM_CONVERT), {path("cats.mmf"), "-o", path("cats.ckz")});
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path(name), "-o", path("cats.ckz")});
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(p.exitCode() == 1, qPrintable(err.left(2000)));
     QVERIFY2(lines(err).size() <= 14, qPrintable(err.left(2000)));
-    QVERIFY2(err.contains("cookorum-convert: 699990 cut: category without a place"), qPrintable(err.left(2000)));
+    // Those that fit into the comment are not cut; every other one is counted.
+    const QStringList record = readable(test::readBytes(path("cats.ckz")));
+    QCOMPARE(record.size(), 1);
+    const int placed = int(record[0].section(QLatin1Char('|'), 8, 8).count(QLatin1Char(','))) + 1;
+    QVERIFY2(err.contains(QStringLiteral("cookorum-convert: %1 cut: category without a place").arg(kCategories - placed)),
+             qPrintable(err.left(2000)));
 #endif
 }
 

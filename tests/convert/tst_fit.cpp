@@ -7,8 +7,15 @@
 #include "settings/settings_file.h"
 #include "fail_on_warning.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace cko;
 using namespace cko::convert;
@@ -63,6 +70,46 @@ QString shape(const RecipeList& list)
     return out.join(QLatin1Char(' '));
 }
 
+// The folder of the shared third-party data, read in place: the variable
+// COOKORUM_SHARED_DATA, else "shared" beside the source tree, else
+// /work/shared; empty when none holds `what`.
+QString sharedData(const QString& what)
+{
+    QStringList places;
+    if (const QByteArray env = qgetenv("COOKORUM_SHARED_DATA"); !env.isEmpty())
+        places << QString::fromLocal8Bit(env);
+    places << QStringLiteral(COOKORUM_SOURCE_DIR "/../shared") << QStringLiteral("/work/shared");
+    for (const QString& p : places)
+        if (QFileInfo::exists(p + QLatin1Char('/') + what))
+            return p + QLatin1Char('/') + what;
+    return {};
+}
+
+// A leading amount of record text as a number: "1 1/3", "1/3", "2", "1½",
+// "1.5"; nothing when the line starts otherwise.
+std::optional<double> leadingAmount(const QByteArray& text)
+{
+    // A fraction alone; a whole or decimal number, then maybe a fraction
+    // after a blank or a half, quarter or three quarters; one of those alone.
+    static const QRegularExpression amount(QStringLiteral(
+        "^\\s*(?:(\\d+)/(\\d+)|(\\d+)(?:\\.(\\d+))?(?:\\s+(\\d+)/(\\d+)|([\\x{bc}\\x{bd}\\x{be}]))?|([\\x{bc}\\x{bd}\\x{be}]))"));
+    const QRegularExpressionMatch m = amount.match(ansi::toUnicode(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto part = [](const QString& c) { return c == u"\u00bc" ? 0.25 : (c == u"\u00bd" ? 0.5 : 0.75); };
+    const auto ratio = [](const QString& a, const QString& b) { return b.toDouble() == 0 ? 0.0 : a.toDouble() / b.toDouble(); };
+    if (m.capturedLength(1))
+        return ratio(m.captured(1), m.captured(2));
+    if (m.capturedLength(8))
+        return part(m.captured(8));
+    double v = (m.captured(3) + QLatin1Char('.') + m.captured(4)).toDouble();
+    if (m.capturedLength(5))
+        v += ratio(m.captured(5), m.captured(6));
+    if (m.capturedLength(7))
+        v += part(m.captured(7));
+    return v;
+}
+
 } // namespace
 
 class tst_fit : public QObject {
@@ -86,6 +133,8 @@ private slots:
     void recordTextKeepsMeaning();
     void controlsNeverReachARecord();
     void cutsOfARecipeAreBounded();
+    void directionsWrapByTheirRecordText();
+    void realIngredientLinesKeepTheirAmounts();
 };
 
 void tst_fit::fields_data()
@@ -431,6 +480,8 @@ void tst_fit::recordTextKeepsMeaning_data()
         {"squared kilogram", u"\u338f", "kg", false},
         {"letter with a mark, reported", u"\u0151", "o", true},
         {"circled number, reported", u"\u2460", "1", true},
+        {"dingbat circled number, reported", u"\u2776 Preheat, \u2789 \u2793", "1 Preheat, 10 10", true},
+        {"superscript zero for degrees", u"200 \u2070C, 400\u2070" "F", "200 \xb0" "C, 400\xb0" "F", false},
         {"no likeness, reported", u"\u2603", "?", true},
         {"outside the 16-bit plane, reported", u"\U0001F600", "?", true},
     };
@@ -470,11 +521,24 @@ void tst_fit::controlsNeverReachARecord()
         for (QChar c : t)
             QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && (c.unicode() < 0x80 || c.unicode() >= 0xa0), qPrintable(t));
     QCOMPARE(text(r.Ingredients[0]), QStringLiteral("1 cup flour  "));
+    QCOMPARE(lines(r.Directions, r.directionLines()), QStringList{QStringLiteral("Mix well")});
     QCOMPARE(text(r.Group), QStringLiteral("a b"));
     QString lost;
     QCOMPARE(recordText(QString(QChar(0x81)) + QChar(0x8d) + QChar(0x8f) + QChar(0x90) + QChar(0x9d), &lost),
              QByteArray("\x81\x8d\x8f\x90\x9d"));
     QVERIFY(lost.isEmpty());
+}
+
+// Directions are wrapped as the record holds them: a fraction spelled with
+// three characters takes three, and nothing is cut.
+void tst_fit::directionsWrapByTheirRecordText()
+{
+    SourceRecipe s = source(QStringLiteral("Thirds"));
+    s.directions = {QString::fromUtf16(u"Add \u2153 of the flour, then \u2153 of the milk, then the rest of it.")};
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(cutTexts(f), QStringList());
+    QCOMPARE(lines(f.record->Directions, f.record->directionLines()),
+             (QStringList{"Add 1/3 of the flour, then 1/3 of the", "milk, then the rest of it."}));
 }
 
 // A recipe of a hundred thousand categories gives a few messages and
@@ -495,6 +559,61 @@ void tst_fit::cutsOfARecipeAreBounded()
     const int placed = int(comment.count(QLatin1Char(','))) + 1;
     QVERIFY2(comment.startsWith(QStringLiteral("word0, word1, ")), qPrintable(comment));
     QCOMPARE(int(f.cuts.size()) + counted, 100000 - placed);
+}
+
+
+// The real English ingredient lines of the web recipes that hold a
+// fraction Windows-1252 lacks (a vulgar fraction, a fraction slash, small
+// digits): each comes into record text with its leading amount as the
+// three peer parsers read it, where they agree, and no number reported.
+void tst_fit::realIngredientLinesKeepTheirAmounts()
+{
+    const QString lines = sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
+    if (lines.isEmpty())
+        QSKIP("the shared web recipes (webdata) are not there");
+    const auto linesOf = [](const QString& file) {
+        QFile f(file);
+        QList<QByteArray> out;
+        if (f.open(QIODevice::ReadOnly))
+            out = f.readAll().split('\n');
+        return out;
+    };
+    const QString folder = QFileInfo(lines).path();
+    const QList<QByteArray> text = linesOf(lines);
+    const QList<QByteArray> peers[] = {linesOf(folder + "/amt_gourmand_head.txt"), linesOf(folder + "/amt_mealie.txt"),
+                                       linesOf(folder + "/amt_tandoor.txt")};
+    for (const auto& p : peers)
+        QVERIFY(p.size() >= text.size() - 1);
+    int withFraction = 0, compared = 0;
+    QStringList wrong;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString line = QString::fromUtf8(text[i]);
+        const bool fraction = std::any_of(line.begin(), line.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x2150 && u <= 0x215F) || u == 0x2189 || u == 0x2044 || u == 0x2215
+                || (u >= 0x2070 && u <= 0x2089);
+        });
+        if (!fraction)
+            continue;
+        ++withFraction;
+        QString lost;
+        const QByteArray bytes = recordText(line, &lost);
+        // Letters of other scripts may be reported; no number may.
+        static const QRegularExpression code(QStringLiteral("\\(U\\+([0-9a-f]+)\\)"));
+        for (const QRegularExpressionMatch& c : code.globalMatch(lost))
+            if (QChar::isNumber(c.captured(1).toUInt(nullptr, 16)))
+                wrong << line + QStringLiteral(": reported") + lost;
+        const QByteArray a = peers[0].value(i).trimmed();
+        if (a.isEmpty() || a != peers[1].value(i).trimmed() || a != peers[2].value(i).trimmed())
+            continue;
+        const std::optional<double> got = leadingAmount(bytes);
+        ++compared;
+        if (!got || std::abs(*got - a.toDouble()) > 0.0001)
+            wrong << line + QStringLiteral(" -> ") + ansi::toUnicode(bytes) + QStringLiteral(", the peers read ") + a;
+    }
+    qInfo("%d lines with a fraction, %d of them with an amount the peers agree on", withFraction, compared);
+    QVERIFY(withFraction > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_fit)

@@ -93,7 +93,7 @@ void TestAmount::reads_data()
     row("three quarters after a blank", QString::fromUtf8("2 ¾ cups flour"), true, 2.75, 2.75, "2 ¾", "cup", "cups", "flour");
     row("Unicode third", QString::fromUtf8("⅓ cup sugar"), true, 1.0 / 3, 1.0 / 3, "⅓", "cup", "cup", "sugar");
     row("fraction slash", QString::fromUtf8("1⁄2 cup oil"), true, 0.5, 0.5, "1⁄2", "cup", "cup", "oil");
-    row("range with a hyphen", "2-3 large heads of broccoli", true, 2, 3, "2-3", "large", "large", "heads of broccoli");
+    row("range with a hyphen", "2-3 large leeks, sliced", true, 2, 3, "2-3", "large", "large", "leeks, sliced");
     row("range with an en dash", QString::fromUtf8("2–3 tbsp oil"), true, 2, 3, "2–3", "tablespoon", "tbsp", "oil");
     row("range in words", "2 to 3 cloves garlic", true, 2, 3, "2 to 3", "clove", "cloves", "garlic");
     row("range from a mixed number", "1 1/2-2 cups stock", true, 1.5, 2, "1 1/2-2", "cup", "cups", "stock");
@@ -103,18 +103,19 @@ void TestAmount::reads_data()
     row("half", "half a lemon", true, 0.5, 0.5, "half a", "", "", "lemon");
     row("a pinch", "a pinch of salt", true, 1, 1, "a", "pinch", "pinch", "of salt");
     row("a half cup", "a half cup milk", true, 0.5, 0.5, "a half", "cup", "cup", "milk");
-    row("a before no unit is text", "A drizzle of olive oil", false, 0, 0, "", "", "", "A drizzle of olive oil");
+    row("a before no unit is text", "A splash of cream", false, 0, 0, "", "", "", "A splash of cream");
     row("no amount", "Kosher salt and pepper", false, 0, 0, "", "", "", "Kosher salt and pepper");
     row("unit with no amount stays text", "pinch of salt", false, 0, 0, "", "", "", "pinch of salt");
     row("a number alone counts nothing", "2", false, 0, 0, "", "", "", "2");
-    row("fraction before a hyphenated length", "9 3/4-inch thick pork chops", true, 9, 9, "9", "", "", "3/4-inch thick pork chops");
-    row("vulgar before a hyphenated length", QString::fromUtf8("1 ½-inch knob ginger"), true, 1, 1, "1", "", "", QString::fromUtf8("½-inch knob ginger"));
+    row("fraction before a hyphenated length", "6 1/2-inch slices of bread", true, 6, 6, "6", "", "", "1/2-inch slices of bread");
+    row("vulgar before a hyphenated length", QString::fromUtf8("2 ½-inch rounds of leek"), true, 2, 2, "2", "", "", QString::fromUtf8("½-inch rounds of leek"));
     row("empty line", "", false, 0, 0, "", "", "", "");
     row("unit against the number", "455g squash", true, 455, 455, "455", "gram", "g", "squash");
     row("abbreviation with a full stop", "2 Tbsp. butter", true, 2, 2, "2", "tablespoon", "Tbsp.", "butter");
     row("capital T is a tablespoon", "1 T sugar", true, 1, 1, "1", "tablespoon", "T", "sugar");
     row("small t is a teaspoon", "1 t sugar", true, 1, 1, "1", "teaspoon", "t", "sugar");
     row("Meal-Master abbreviation", "2 tb Oil", true, 2, 2, "2", "tablespoon", "tb", "Oil");
+    row("unit with a bracketed plural", "4 tablespoon(s) olive oil", true, 4, 4, "4", "tablespoon", "tablespoon(s)", "olive oil");
     row("two-word unit", "8 fl oz milk", true, 8, 8, "8", "fluid ounce", "fl oz", "milk");
     row("a word that starts like a unit", "2 cupcakes", true, 2, 2, "2", "", "", "cupcakes");
     row("leading blanks", "   2 eggs", true, 2, 2, "2", "", "", "eggs");
@@ -155,12 +156,13 @@ void TestAmount::sizes_data()
     QTest::addColumn<QString>("rest");
     QTest::newRow("in parentheses") << "1 (14 oz) can tomatoes" << 1.0 << 14.0 << "ounce" << "(14 oz)" << "can" << "tomatoes";
     QTest::newRow("hyphenated") << "2 14.5-ounce cans beans" << 2.0 << 14.5 << "ounce" << "14.5-ounce" << "can" << "beans";
-    QTest::newRow("hyphen then a blank") << "1 14- ounce can of coconut milk" << 1.0 << 14.0 << "ounce" << "14- ounce" << "can"
-                                         << "of coconut milk";
+    QTest::newRow("hyphen then a blank") << "1 13- ounce can of broth" << 1.0 << 13.0 << "ounce" << "13- ounce" << "can"
+                                         << "of broth";
     QTest::newRow("times") << "2 x 400 g tins tomatoes" << 2.0 << 400.0 << "gram" << "x 400 g" << "tin" << "tomatoes";
-    QTest::newRow("vulgar size") << QString::fromUtf8("1 14½-ounce can puree") << 1.0 << 14.5 << "ounce"
-                                 << QString::fromUtf8("14½-ounce") << "can" << "puree";
-    QTest::newRow("word amount") << "One 15-ounce can beans" << 1.0 << 15.0 << "ounce" << "15-ounce" << "can" << "beans";
+    QTest::newRow("vulgar size") << QString::fromUtf8("1 28½-ounce can passata") << 1.0 << 28.5 << "ounce"
+                                 << QString::fromUtf8("28½-ounce") << "can" << "passata";
+    QTest::newRow("a before a size") << "a 10-ounce bag of spinach" << 1.0 << 10.0 << "ounce" << "10-ounce" << "bag" << "of spinach";
+    QTest::newRow("word amount") << "Two 12-ounce jars salsa" << 2.0 << 12.0 << "ounce" << "12-ounce" << "jar" << "salsa";
 }
 
 void TestAmount::sizes()
@@ -360,8 +362,9 @@ void TestAmount::hardCases()
 // The amount read from each of the web's English ingredient lines, against
 // what three other parsers read. Where all three agree, ours must agree on
 // at least 99.5 % of the lines; where it does not, the line itself shows
-// why (a number word, which the others do not read), and the table of hard
-// cases below holds lines where they disagree or all fail.
+// why (a number word, which the others do not read). Where they disagree,
+// ours reads as one of them does or reads a number word; the table of hard
+// cases above holds lines of those kinds.
 void TestAmount::agreesWithPeersOnRealLines()
 {
     const QString dir = sharedDataDir();
@@ -375,17 +378,29 @@ void TestAmount::agreesWithPeersOnRealLines()
     for (const QStringList& p : peers)
         QCOMPARE(p.size(), lines.size());
 
-    int agreed = 0, ours = 0, wordAmounts = 0;
+    auto sameAs = [](const IngredientAmount& a, const QString& theirs) {
+        return theirs.isEmpty() ? !a.hasAmount : a.hasAmount && std::fabs(a.amount.low - theirs.toDouble()) < 0.00051;
+    };
+    int agreed = 0, ours = 0, wordAmounts = 0, disputed = 0, withOne = 0, disputedWords = 0, ranges = 0;
     QStringList misses;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& expected = peers[0].at(i);
-        if (peers[1].at(i) != expected || peers[2].at(i) != expected)
-            continue;
-        ++agreed;
         const IngredientAmount a = parse(lines.at(i));
-        const bool same = expected.isEmpty() ? !a.hasAmount
-                                             : a.hasAmount && std::fabs(a.amount.low - expected.toDouble()) < 0.00051;
-        if (same) {
+        ranges += a.amount.range;
+        if (peers[1].at(i) != expected || peers[2].at(i) != expected) {
+            // Where they disagree, ours reads what one of them reads, or a
+            // number word that none of them reads.
+            ++disputed;
+            if (sameAs(a, peers[0].at(i)) || sameAs(a, peers[1].at(i)) || sameAs(a, peers[2].at(i)))
+                ++withOne;
+            else if (a.amount.form == NumberForm::Word)
+                ++disputedWords;
+            else if (misses.size() < 40)
+                misses << QStringLiteral("%1 | ours %2 | theirs disagree").arg(lines.at(i), QString::number(a.amount.low));
+            continue;
+        }
+        ++agreed;
+        if (sameAs(a, expected)) {
             ++ours;
         } else if (expected.isEmpty() && a.amount.form == NumberForm::Word) {
             ++wordAmounts;
@@ -397,9 +412,12 @@ void TestAmount::agreesWithPeersOnRealLines()
     const double share = 100.0 * ours / agreed;
     qInfo("%d of %d lines where the three agree (%.2f %%); %d more read a number word the others do not", ours, agreed,
           share, wordAmounts);
+    qInfo("%d lines where they disagree: %d read as one of them does, %d a number word; %d ranges read whole", disputed,
+          withOne, disputedWords, ranges);
     for (const QString& m : misses)
         qInfo("%s", qPrintable(m));
     QVERIFY2(share >= 99.5, qPrintable(QString::number(share)));
+    QCOMPARE(withOne + disputedWords, disputed);
 }
 
 QTEST_GUILESS_MAIN(TestAmount)

@@ -46,12 +46,13 @@ void TestScaling::scales_data()
     row("a word amount", "a pinch of salt", 2, "2 pinches of salt");
     row("half a", "half a lemon", 3, "1 1/2 lemon");
     row("the size of a can stays", "1 (14 oz) can tomatoes", 2, "2 (14 oz) cans tomatoes");
+    row("a size after a counted unit stays", "1 pkg. (8 oz) cream cheese", 2, "2 pkg. (8 oz) cream cheese");
     row("a hyphenated size stays", "2 14-ounce cans beans", 1.5, "3 14-ounce cans beans");
-    row("an equivalent beside scales", "1 1/2 cups / 187 g flour", 2, "3 cups / 374 g flour");
-    row("an equivalent in brackets scales", "98 grams (¾ cup) flour", 2, "196 grams (1½ cups) flour");
+    row("an equivalent beside scales", "1 1/4 cups / 160 g flour", 2, "2 1/2 cups / 320 g flour");
+    row("an equivalent in brackets scales", "60 grams (½ cup) oats", 3, "180 grams (1½ cups) oats");
     row("an equivalent before the unit scales", "1½ (7 g) teaspoons yeast", 2, "3 (14 g) teaspoons yeast");
     row("a measure added scales", "1 cup plus 2 tablespoons water", 2, "2 cups plus 4 tablespoons water");
-    row("two equivalents in brackets", "½ cup (4 oz/115 g) sugar", 2, "1 cup (8 oz/230 g) sugar");
+    row("two equivalents in brackets", "¼ cup (2 oz/60 g) butter", 2, "½ cup (4 oz/120 g) butter");
     row("measures among the words stay", "2 potatoes, cut into 1/2-inch cubes", 2, "4 potatoes, cut into 1/2-inch cubes");
     row("nearly one", "1/3 cup oil", 2.9999, "1 cup oil");
     row("salt to taste is not scaled", "salt to taste", 2, "salt to taste", false);
@@ -73,7 +74,7 @@ void TestScaling::scales()
 void TestScaling::factorOneKeepsTheLine()
 {
     for (const char* line : {"1 1/2-2 cups stock", "1,5 dl cream", "½ tsp salt", "a pinch of salt", "1 (14 oz) can",
-                             "salt to taste", "98 grams (¾ cup) flour"}) {
+                             "salt to taste", "60 grams (½ cup) oats"}) {
         const QString text = QString::fromUtf8(line);
         QCOMPARE(scaleLine(text, 1), text);
         QCOMPARE(scaleLine(text, 0), text);  // no factor: as it is

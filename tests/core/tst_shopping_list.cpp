@@ -44,6 +44,10 @@ private slots:
     void entryCarriesTheSum();
     void names_data();
     void names();
+    void items_data();
+    void items();
+    void readableUnits_data();
+    void readableUnits();
 };
 
 void TestShoppingList::sums_data()
@@ -61,6 +65,13 @@ void TestShoppingList::sums_data()
     QTest::newRow("counted without a unit")
         << QList<ShoppingRecipe>{recipe("Omelette", 1, {"3 eggs"}), recipe("Cake", 0.5, {"1 egg"})}
         << QStringList{"3 1/2 eggs [Omelette,Cake]"} << QStringList{};
+    QTest::newRow("packages of a size")
+        << QList<ShoppingRecipe>{recipe("Cheesecake", 1, {"2 pkg (8 oz) cream cheese"}), recipe("Dip", 1, {"1 pkg (8 oz) cream cheese"})}
+        << QStringList{"3 pkg (8 oz) cream cheese [Cheesecake,Dip]"} << QStringList{};
+    QTest::newRow("cans of two sizes")
+        << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 (14 oz) cans tomatoes"}), recipe("Sauce", 1, {"1 (28 oz) can tomatoes"}),
+                                 recipe("Soup", 1, {"1 (14 oz) can tomatoes"})}
+        << QStringList{"3 (14 oz) cans tomatoes [Chili,Soup]", "1 (28 oz) can tomatoes [Sauce]"} << QStringList{};
     QTest::newRow("counted in a unit of its own")
         << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 cans kidney beans"}), recipe("Salad", 1, {"1 can kidney beans"})}
         << QStringList{"3 cans kidney beans [Chili,Salad]"} << QStringList{};
@@ -132,6 +143,7 @@ void TestShoppingList::names_data()
     QTest::newRow("oes") << "ripe tomatoes" << "ripe tomatoes" << "ripe tomato";
     QTest::newRow("ss stays") << "watercress" << "watercress" << "watercress";
     QTest::newRow("only a bracket") << "(optional)" << "(optional)" << "(optional)";
+    QTest::newRow("a size before the name") << "(8 oz) cream cheese, softened" << "cream cheese" << "cream cheese";
 }
 
 void TestShoppingList::names()
@@ -141,6 +153,74 @@ void TestShoppingList::names()
     QFETCH(QString, key);
     QCOMPARE(ingredientName(rest), name);
     QCOMPARE(ingredientKey(name), key);
+}
+
+// What one line adds, for a caller that sums lines itself: lines with the
+// same group are summed together.
+void TestShoppingList::items_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("summable");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("volume") << "1 1/2 cups flour, sifted" << true << "flour\x1fv" << "flour" << "cup" << 1.5 << 1.5;
+    QTest::newRow("weight") << "200 g Flour" << true << "flour\x1fw" << "Flour" << "gram" << 200.0 << 200.0;
+    QTest::newRow("counted in a unit") << "2-3 cloves garlic" << true << "garlic\x1f" "clove" << "garlic" << "clove" << 2.0 << 3.0;
+    QTest::newRow("counted alone") << "3 eggs" << true << "egg\x1f" << "eggs" << "" << 3.0 << 3.0;
+    QTest::newRow("size word in the name") << "2 large onions" << true << "large onion\x1f" << "large onions" << "" << 2.0 << 2.0;
+    QTest::newRow("no amount") << "salt to taste" << false << "" << "" << "" << 0.0 << 0.0;
+    QTest::newRow("a length") << "1 inch ginger" << false << "" << "" << "" << 0.0 << 0.0;
+    QTest::newRow("blank") << "   " << false << "" << "" << "" << 0.0 << 0.0;
+}
+
+void TestShoppingList::items()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, summable);
+    QFETCH(QString, group);
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    const ShoppingItem item = shoppingItem(line);
+    QCOMPARE(item.summable, summable);
+    QCOMPARE(item.group, group);
+    QCOMPARE(item.name, name);
+    QCOMPARE(item.unit ? QString::fromLatin1(item.unit->name) : QString(), unit);
+    if (summable) {
+        QCOMPARE(item.amount.low, low);
+        QCOMPARE(item.amount.high, high);
+    }
+}
+
+void TestShoppingList::readableUnits_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("base");
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QString>("unit");
+    const int volume = int(UnitKind::Volume), weight = int(UnitKind::Weight);
+    QTest::newRow("millilitres") << volume << 999.0 << true << "millilitre";
+    QTest::newRow("litres") << volume << 1000.0 << true << "litre";
+    QTest::newRow("teaspoons") << volume << 10.0 << false << "teaspoon";
+    QTest::newRow("tablespoons") << volume << 30.0 << false << "tablespoon";
+    QTest::newRow("cups") << volume << 60.0 << false << "cup";
+    QTest::newRow("grams") << weight << 999.0 << true << "gram";
+    QTest::newRow("kilograms") << weight << 1500.0 << true << "kilogram";
+    QTest::newRow("ounces") << weight << 400.0 << false << "ounce";
+    QTest::newRow("pounds") << weight << 454.0 << false << "pound";
+}
+
+void TestShoppingList::readableUnits()
+{
+    QFETCH(int, kind);
+    QFETCH(double, base);
+    QFETCH(bool, metric);
+    QFETCH(QString, unit);
+    QCOMPARE(QString::fromLatin1(readableUnit(UnitKind(kind), base, metric)->name), unit);
 }
 
 QTEST_GUILESS_MAIN(TestShoppingList)

@@ -140,10 +140,13 @@ class Session:
     and a fresh configuration folder; the program can be started in it more
     than once."""
 
-    def __init__(self, dist, artefacts, name):
+    def __init__(self, dist, artefacts, name, window_manager=None):
         self.dist_source = dist
         self.artefacts = artefacts
         self.name = name
+        # None: the bare X server, where nothing frames or focuses the
+        # windows but the program itself; else a window manager's command.
+        self.window_manager = window_manager
         self.marker = uuid.uuid4().hex
         self.procs = []
         self.program = None
@@ -153,7 +156,8 @@ class Session:
 
     # ------------------------------------------------------------ lifecycle
     def __enter__(self):
-        missing = [f"{tool} (Debian package {pkg})" for tool, pkg in TOOLS.items() if not shutil.which(tool)]
+        tools = dict(TOOLS, **({self.window_manager: self.window_manager} if self.window_manager else {}))
+        missing = [f"{tool} (Debian package {pkg})" for tool, pkg in tools.items() if not shutil.which(tool)]
         check(not missing, "missing tools: " + ", ".join(missing) + "; `make deps-test` installs them")
         check(os.path.exists(os.path.join(self.dist_source, "cookorum")),
               f"no built program in {self.dist_source}; build first")
@@ -179,6 +183,8 @@ class Session:
         try:
             self._start_x()
             self._start_bus()
+            if self.window_manager:
+                self._start_window_manager()
         except BaseException:
             self._cleanup()
             raise
@@ -208,6 +214,15 @@ class Session:
         os.close(write_fd)
         number = self._read_line(read_fd, "Xvfb to name its display")
         self.env["DISPLAY"] = ":" + number
+
+    def _start_window_manager(self):
+        """Starts the window manager on the session's display and waits
+        until it runs its start-up command, which it does once it manages
+        the screen."""
+        ready = os.path.join(self.tmp, "window-manager-ready")
+        self._spawn([self.window_manager, "--sm-disable", "--startup", f"touch {ready}"],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(ready), f"the window manager {self.window_manager} to start")
 
     def _start_bus(self):
         read_fd, write_fd = os.pipe()

@@ -517,6 +517,62 @@ def read_by_a_screen_reader(s):
     s.wait_gone(title)
 
 
+@journey
+def every_line_within_reach(s):
+    """A recipe of 40 ingredient and 40 direction lines, more than the boxes
+    show: a screen reader gets every line of both boxes through the
+    accessibility interface; Tab never stops in them; and with the keyboard
+    alone Edit shows every line, the cursor going to the last line of each
+    box."""
+    long = new_recipe("Forty lines",
+                      ingredients=[f"{i + 1:02d} spoonfuls of a long-named spice mix"[:40] for i in range(40)],
+                      directions=[f"Step {i + 1}: stir it once more." for i in range(40)])
+    rf.write_file(s.path("long.ckz"), [long])
+    s.start("long.ckz")
+    s.wait_count(1)
+    s.focus_main()
+    s.keys("ctrl+r")
+    tree = wait_shown(s, long)
+    memos = {caption: [e for e in tree if e["role"] == "text" and e["name"] == caption] for caption in
+             ("Ingredients", "Directions")}
+    for caption, found in memos.items():
+        check(len(found) == 1, f'{len(found)} boxes "{caption}"')
+        # Forty lines in that height would be under ten pixels each.
+        check(found[0]["h"] < 40 * 10, f'the box "{caption}" is {found[0]["h"]} high and shows every line')
+
+    # The boxes stay outside the tab order; a click gives them the focus,
+    # as the accessibility interface tells.
+    for _ in range(20):
+        s.keys("Tab")
+        tree = s.tree(MAIN_TITLE)
+        check(tree is not None, "the main window left the accessibility interface")
+        for e in tree:
+            check(not (e.get("focused") and e["role"] == "text" and e["name"] in memos),
+                  f'Tab stopped in the box "{e["name"]}"')
+    memo = memos["Ingredients"][0]
+    s.click(s.main, memo["x"] + memo["w"] // 3, memo["y"] + memo["h"] // 2)
+    s.wait_tree(MAIN_TITLE, lambda t: any(e.get("focused") and e["role"] == "text" and e["name"] == "Ingredients"
+                                          for e in t), 'the clicked box "Ingredients" to have the focus')
+
+    # Edit: the boxes take the cursor, which reaches their last line.
+    s.focus_main()
+    s.keys("ctrl+e")
+    box = s.wait_dialog("Edit a Recipe")
+    s.type(long.name)
+    s.keys("Return")
+    s.wait_dialog("Edit a Recipe", other_than=[box])
+    for key, lines in (("alt+i", long.ingredients), ("alt+d", long.directions)):
+        s.keys(key, "ctrl+End")
+        whole = "".join(line + "\n" for line in lines)
+
+        def at_end(t):
+            focused = [e for e in t if e.get("focused") and e["role"] == "text"]
+            return len(focused) == 1 and focused[0].get("text") == whole and focused[0].get("caret") == len(whole)
+        s.wait_tree("Edit a Recipe", at_end, f"the cursor at the end of the box of {key}")
+    s.keys("Escape")
+    s.wait_gone("Edit a Recipe")
+
+
 class _ReadOnly:
     """A folder made read-only for the program: by its mode for an ordinary
     user; for root, whom modes do not stop, by a read-only bind mount. None
@@ -581,11 +637,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", required=True)
     parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--window-manager", help="a window manager to run the journey under (openbox)")
     parser.add_argument("journey", choices=sorted(JOURNEYS))
     args = parser.parse_args()
-    print(f"journey {args.journey}: {' '.join(JOURNEYS[args.journey].__doc__.split())}", flush=True)
+    under = f" (under {args.window_manager})" if args.window_manager else ""
+    print(f"journey {args.journey}{under}: {' '.join(JOURNEYS[args.journey].__doc__.split())}", flush=True)
+    name = f"{args.journey}-{args.window_manager}" if args.window_manager else args.journey
     try:
-        with Session(args.dist, args.artefacts, args.journey) as s:
+        with Session(args.dist, args.artefacts, name, window_manager=args.window_manager) as s:
             JOURNEYS[args.journey](s)
     except JourneyFailure as e:
         print(f"FAILED: {e}", flush=True)

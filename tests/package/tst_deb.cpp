@@ -56,6 +56,7 @@ private slots:
     void desktopEntryValidates();
     void desktopEntryStartsProgramInHomeFolder();
     void lintianFindsNoError();
+    void lintianTagsAreExplained();
     void metainfoValidates();
     void recipeFileOpensInProgram_data();
     void recipeFileOpensInProgram();
@@ -115,6 +116,7 @@ void TestDeb::fileInPlace_data()
     QTest::newRow("manual page") << "usr/share/man/man1/cookorum.1.gz" << false << "";
     QTest::newRow("converter beside the program") << "usr/bin/cookorum-convert" << true << "cookorum-convert";
     QTest::newRow("converter's manual page") << "usr/share/man/man1/cookorum-convert.1.gz" << false << "";
+    QTest::newRow("installer's manual page") << "usr/share/man/man1/cookorum-setup.1.gz" << false << "";
     QTest::newRow("desktop entry") << "usr/share/applications/cookorum.desktop" << false << "";
     QTest::newRow("recipe file type") << "usr/share/mime/packages/cookorum.xml" << false << "";
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/cookorum.svg" << false << "";
@@ -210,6 +212,35 @@ void TestDeb::lintianFindsNoError()
     QVERIFY2(result.exitCode == 0 || !result.output.contains(QLatin1String("E: ")), qPrintable(result.output));
 }
 
+// Every tag lintian still gives, the informational ones too, is named in
+// the README with its reason; the programs are built with Debian's
+// hardening flags, so they are bound at start-up with read-only
+// relocations, and the converter's checkable calls are the fortified ones.
+void TestDeb::lintianTagsAreExplained()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    QVERIFY2(!lintian.isEmpty(), "lintian is missing: make deps-test installs it");
+    const RunResult result = run(lintian, {QStringLiteral("--display-info"), deb_});
+    QVERIFY(result.started);
+    QFile readme(QStringLiteral(COOKORUM_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString explained = QString::fromUtf8(readme.readAll());
+    QStringList unexplained;
+    for (const QString& line : result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.size() < 3 || line.at(1) != QLatin1Char(':') || line.at(2) != QLatin1Char(' '))
+            continue;
+        const QString tag = line.section(QLatin1Char(' '), 2, 2);
+        // The program's only checkable calls take sizes known at run time
+        // alone, so it has no fortified form to call: the one tag left.
+        if (tag.startsWith(QLatin1String("hardening-")))
+            QVERIFY2(tag == QLatin1String("hardening-no-fortify-functions") && line.endsWith(QLatin1String("[usr/bin/cookorum]")),
+                     qPrintable(line));
+        if (!explained.contains(QLatin1Char('`') + tag + QLatin1Char('`')))
+            unexplained << line;
+    }
+    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(QLatin1Char('\n'))));
+}
+
 // The listing names the menu entry and the file type the package installs.
 void TestDeb::metainfoValidates()
 {
@@ -225,6 +256,11 @@ void TestDeb::metainfoValidates()
     const QByteArray xml = file.readAll();
     QVERIFY(xml.contains("<launchable type=\"desktop-id\">cookorum.desktop</launchable>"));
     QVERIFY(QFileInfo::exists(root_ + QStringLiteral("/usr/share/applications/cookorum.desktop")));
+    // Each program the package puts on the PATH is one the listing provides.
+    const QStringList programs = QDir(root_ + QStringLiteral("/usr/bin")).entryList(QDir::Files);
+    QVERIFY(programs.contains(QStringLiteral("cookorum-convert")));
+    for (const QString& program : programs)
+        QVERIFY2(xml.contains("<binary>" + program.toUtf8() + "</binary>"), qPrintable(program));
     QVERIFY(xml.contains("<mediatype>" + listValue(entry_.value(QStringLiteral("MimeType"))).value(0).toUtf8() + "</mediatype>"));
 
     // The readme's pictures, each with its caption, by their addresses on
@@ -295,7 +331,7 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "readme.txt", "sample.ckz", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "cookorum-setup.1", "readme.txt", "sample.ckz", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }
@@ -310,6 +346,16 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     }
     files.sort();
     QCOMPARE(files, expected);
+
+    // The shipped readme lists every file of the folder, one to a line.
+    QFile readme(QStringLiteral(COOKORUM_DIST_DIR "/readme.txt"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    for (const QString& file : std::as_const(files)) {
+        const QString name = file.section(QLatin1Char('/'), 1);
+        const QRegularExpression listed(QStringLiteral("\\n +") + QRegularExpression::escape(name) + QStringLiteral(" +\\S"));
+        QVERIFY2(text.contains(listed), qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeb)

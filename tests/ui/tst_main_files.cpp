@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,6 +69,29 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The messages of the file category, caught while it lives.
+struct FileLog {
+    static inline QStringList messages;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && qstrcmp(context.category, "cookorum.file") == 0)
+            messages << text;
+        else if (previous)
+            previous(type, context, text);
+    }
+    FileLog()
+    {
+        messages.clear();
+        previous = qInstallMessageHandler(&FileLog::handler);
+    }
+    ~FileLog()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
+
 struct HelpLog {
     static inline QList<QPair<int, long>> requests;
     static bool record(int command, long number, const QString&)
@@ -100,6 +124,9 @@ private slots:
     void saveAs();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveTellsItsOutcome_data();
+    void saveTellsItsOutcome();
+    void failureReasonsLoggedWhenAsked();
     void exit_data();
     void exit();
     void closingThroughTheFrameAsks();
@@ -410,6 +437,70 @@ void TestMainFiles::saveAs()
              empty ? QStringLiteral("recipes.ckz") : (answers.value(0) ? target : first));
     if (modified)
         QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
+}
+
+void TestMainFiles::saveTellsItsOutcome_data()
+{
+    using O = TRecipeForm::SaveOutcome;
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("answer"); // "-": no dialog; "": the dialog cancelled
+    QTest::addColumn<O>("outcome");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("unchanged: nothing to save") << false << "-" << O::NothingToSave << QStringList();
+    QTest::newRow("the dialog cancelled") << true << "" << O::Cancelled << QStringList();
+    QTest::newRow("written") << true << "book.ckz" << O::Saved << QStringList();
+    QTest::newRow("into a folder that does not exist")
+        << true << "missing/book.ckz" << O::Failed << QStringList{"Error writing output file."};
+}
+
+// Save says what it came to, which the Exit question goes by.
+void TestMainFiles::saveTellsItsOutcome()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, answer);
+    QFETCH(TRecipeForm::SaveOutcome, outcome);
+    QFETCH(QStringList, messages);
+    const QString first = dir_->filePath("first.ckz");
+    QVERIFY(writeRecipes(first, {"Apple Pie"}));
+    start(first);
+    RecipeForm->state().Modified = modified;
+    if (answer != QLatin1String("-"))
+        seam_->answerFile(answer.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(answer)));
+    QCOMPARE(RecipeForm->save(), outcome);
+    QCOMPARE(seam_->messageTexts(), messages);
+    QCOMPARE(RecipeForm->state().Modified, modified && outcome != TRecipeForm::SaveOutcome::Saved);
+}
+
+// The reason of a failed open or save goes to the category cookorum.file,
+// silent until its info messages are turned on.
+void TestMainFiles::failureReasonsLoggedWhenAsked()
+{
+    const QString damaged = dir_->filePath("damaged.ckz");
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(QByteArray(3463 + 1, 'x')) == 3463 + 1);
+    f.close();
+    const QString unwritable = dir_->filePath("missing/book.ckz");
+    const FileLog log;
+    start();
+    for (bool asked : {false, true}) {
+        QLoggingCategory::setFilterRules(asked ? QStringLiteral("cookorum.file.info=true") : QString());
+        seam_->answerFile(damaged);
+        part<QToolButton>(RecipeForm, "OpenBtn")->click();
+        RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
+        RecipeForm->state().Modified = true;
+        RecipeForm->state().CurrentFileName = unwritable;
+        seam_->answerFile(unwritable);
+        QCOMPARE(RecipeForm->save(), TRecipeForm::SaveOutcome::Failed);
+    }
+    QCOMPARE(seam_->messageTexts(), QStringList({"Error reading input file", "Error writing output file.",
+                                                 "Error reading input file", "Error writing output file."}));
+    QCOMPARE(FileLog::messages.size(), 2);
+    QCOMPARE(FileLog::messages.at(0),
+             QStringLiteral("cannot read %1: the size is not a whole number of records").arg(damaged));
+    QVERIFY2(FileLog::messages.at(1).startsWith(
+                 QStringLiteral("cannot write %1: the save failed; the old file is as it was (").arg(unwritable)),
+             qPrintable(FileLog::messages.at(1)));
 }
 
 void TestMainFiles::failedSaveKeepsOldFile_data()

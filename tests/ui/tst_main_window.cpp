@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +79,8 @@ private slots:
     void resize();
     void recipeCount_data();
     void recipeCount();
+    void recipeCountReadsApartFromCaption_data();
+    void recipeCountReadsApartFromCaption();
     void menuItems_data();
     void menuItems();
     void menuOrder();
@@ -145,6 +148,12 @@ void TestMainWindow::windowAtFirstShowing()
     }
     QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // The pictures given after the first paint: the window's icon, and the
+    // style's own for the menu bar's extension button.
+    QVERIFY(!RecipeForm->windowIcon().isNull());
+    auto* extension = RecipeForm->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(extension);
+    QVERIFY(!extension->icon().isNull());
     // The status bar stands along the bottom edge of the client area.
     QCOMPARE(part<QWidget>(RecipeForm, "StatusBar")->geometry().bottom(), RecipeForm->centralWidget()->height() - 1);
 }
@@ -310,8 +319,9 @@ void TestMainWindow::recipeCount()
         const QString digits = QString::number(count);
         QCOMPARE(part<QLabel>(&f, "NumberEdit")->text(), digits);
         const int text = part<QLabel>(&f, "NumberEdit")->fontMetrics().horizontalAdvance(digits);
-        QVERIFY(part<QLabel>(&f, "NumberEdit")->width() >= text);
-        QVERIFY(part<QLabel>(&f, "NumberEdit")->x() + text <= part<QWidget>(&f, "StatusBar")->width());
+        const int indent = std::max(0, part<QLabel>(&f, "NumberEdit")->indent());
+        QVERIFY(part<QLabel>(&f, "NumberEdit")->width() >= indent + text);
+        QVERIFY(part<QLabel>(&f, "NumberEdit")->x() + indent + text <= part<QWidget>(&f, "StatusBar")->width());
         QVERIFY(part<QLabel>(&f, "Label1")->x() >= 0);
         QVERIFY(part<QLabel>(&f, "Label1")->geometry().right() < part<QLabel>(&f, "NumberEdit")->x());
         QCOMPARE(part<QLabel>(&f, "Label1")->width(), part<QLabel>(&f, "Label1")->sizeHint().width());
@@ -325,6 +335,59 @@ void TestMainWindow::recipeCount()
     f.updateNumberEdit();
     QCOMPARE(part<QLabel>(&f, "NumberEdit")->text(), QStringLiteral("0"));
     QCOMPARE(part<QLabel>(&f, "NumberEdit")->pos(), QPoint(width - 35, 8));
+}
+
+void TestMainWindow::recipeCountReadsApartFromCaption_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("first size, two digits") << 664 << 14ll;
+    QTest::newRow("first size, one digit") << 664 << 1ll;
+    QTest::newRow("wide, five digits") << 1000 << 99999ll;
+    QTest::newRow("narrow, a count moved left") << 500 << 1000000ll;
+}
+
+// As drawn: the caption and the count are two words, the blank columns
+// between the caption's last ink and the count's first at least a blank
+// wide, while both keep their places.
+void TestMainWindow::recipeCountReadsApartFromCaption()
+{
+    QFETCH(int, width);
+    QFETCH(qint64, count);
+    TRecipeForm& f = *RecipeForm;
+    const QLabel* caption = part<QLabel>(&f, "Label1");
+    const QLabel* number = part<QLabel>(&f, "NumberEdit");
+    QWidget* status = part<QWidget>(&f, "StatusBar");
+    f.resize(width, 481);
+    QCoreApplication::processEvents();
+    f.showRecipeCount(count);
+    if (QString::number(count).size() <= 5) {
+        QCOMPARE(caption->pos(), QPoint(width - 130, 8));
+        QCOMPARE(number->pos(), QPoint(width - 35, 8));
+    }
+    const QImage bar = status->grab().toImage();
+    const int scale = int(bar.width() / status->width());
+    auto inked = [&](int x) {
+        for (int y = caption->y(); y < caption->y() + caption->height(); ++y) {
+            if (qGray(bar.pixel(x * scale, y * scale)) < 128)
+                return true;
+        }
+        return false;
+    };
+    int captionEnd = -1;
+    for (int x = caption->x(); x < number->x(); ++x) {
+        if (inked(x))
+            captionEnd = x;
+    }
+    int digitsStart = -1;
+    for (int x = captionEnd + 1; x < status->width() && digitsStart < 0; ++x) {
+        if (inked(x))
+            digitsStart = x;
+    }
+    QVERIFY2(captionEnd >= 0 && digitsStart >= 0, "the caption or the count is not drawn");
+    const int blank = caption->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    QVERIFY2(digitsStart - captionEnd - 1 >= blank,
+             qPrintable(QStringLiteral("%1 blank columns between caption and count").arg(digitsStart - captionEnd - 1)));
 }
 
 // The menu as the user sees it, menu by menu in its order; "-" is a
