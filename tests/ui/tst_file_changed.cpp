@@ -24,6 +24,7 @@ private slots:
     void cleanup();
     void saveAsksWhenAnotherProgramChangedTheFile_data();
     void saveAsksWhenAnotherProgramChangedTheFile();
+    void exitKeepsTheListWhenTheReplaceIsRefused();
 
 private:
     // Adds a recipe to the list in memory and runs Save onto the file.
@@ -116,6 +117,30 @@ void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile()
         QCOMPARE(readBytes(path_), listBytes(s.RecipeList));
     }
     QCOMPARE(s.RecipeList.count(), savedFirst ? 4 : 3);
+}
+
+// Exit's save onto a file another program changed, answered No: the
+// program stays open with its list, and the other program's file stays.
+void TestFileChanged::exitKeepsTheListWhenTheReplaceIsRefused()
+{
+    QVERIFY(writeRecipes(path_, {"Bread", "Soup"}));
+    QVERIFY(startProgram(path_));
+    QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
+    RecipeState& s = RecipeForm->state();
+    InsertRecipe(s.RecipeList, makeRecipe("Pie"), {});
+    s.Modified = true;
+    RecipeForm->setSaveControls(true);
+    QVERIFY(writeRecipes(path_, {"Theirs"}));
+    const QByteArray theirs = readBytes(path_);
+    seam_->answerMessage(MsgResult::Yes); // save before exiting
+    seam_->answerFile(path_);
+    seam_->answerMessage(MsgResult::No);  // do not replace their file
+    part<QToolButton>(RecipeForm, "ExitBtn")->click();
+    QCOMPARE(seam_->messageTexts().size(), 2);
+    QVERIFY(RecipeForm->isVisible());
+    QVERIFY(s.Modified);
+    QCOMPARE(s.RecipeList.count(), 3);
+    QCOMPARE(readBytes(path_), theirs);
 }
 
 QTEST_MAIN(TestFileChanged)
