@@ -252,6 +252,7 @@ const groups = {
       const text = pdfText(pdf);
       assert.match(text, /Lemon Cake/);
       assert.match(text, /2\/3 cup sugar/, 'printed at the scale shown');
+      assert.match(text, /For 8 served/);
       assert.match(text, /Fold in the flour and bake/);
       assert.doesNotMatch(text, /Green Curry|Search|Print as/);
     }
@@ -260,6 +261,7 @@ const groups = {
     await page.pdf({ path: pagePdf, preferCSSPageSize: true, format: 'A4' });
     assert.equal(pdfPages(pagePdf).pages, 1);
     assert.match(pdfText(pagePdf), /Course\s+dessert/);
+    assert.match(pdfText(pagePdf), /For 8 served/);
     await close(b);
 
     const plain = await open(sampleBook(), { javaScriptEnabled: false });
