@@ -331,8 +331,8 @@ void moveInstallFiles(const QString& sourceDir, const QString& targetDir)
         QFile source(from);
         if (!source.open(QIODevice::ReadOnly))
             throw EFOpenError(from);
-        struct stat read {};
-        struct stat there {};
+        struct stat read { };
+        struct stat there { };
         if (::fstat(source.handle(), &read) != 0)
             throw EReadError(from);
         // The source itself in the target folder: its copy would empty it.
@@ -340,7 +340,7 @@ void moveInstallFiles(const QString& sourceDir, const QString& targetDir)
             && there.st_ino == read.st_ino)
             throw EFCreateError(to);
         copyInto(dir, finalName, source, from, to, buffer.get());
-        struct stat copied {};
+        struct stat copied { };
         if (::fstatat(dir, finalName.constData(), &copied, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copied.st_mode)
             || copied.st_size != read.st_size)
             throw EWriteError(to);

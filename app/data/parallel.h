@@ -30,9 +30,10 @@ int workerThreads();
 // Runs part(k, begin, end) for k = 0 .. parts-1 over [0, items) split into
 // `parts` nearly equal contiguous ranges, part 0 on the calling thread and
 // the others on the program's worker threads (a part no worker is free to
-// take, on the calling thread too); returns when every part has returned. With parts <= 1 it is one call on the calling thread. An
-// exception thrown by any part (std::bad_alloc, say) comes out of runParts
-// on the calling thread, after every part has ended.
+// take, on the calling thread too); returns when every part has returned.
+// With parts <= 1 it is one call on the calling thread. An exception thrown
+// by any part (std::bad_alloc, say) comes out of runParts on the calling
+// thread, after every part has ended.
 void runParts(std::size_t items, int parts,
               const std::function<void(int part, std::size_t begin, std::size_t end)>& part);
 

@@ -304,7 +304,7 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
             return ECANCELED;
         if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
             return errno;
-        struct stat written {};
+        struct stat written { };
         if (::fstat(file.get(), &written) == 0)
             result.stamp = stampFrom(written);
         return 0;
@@ -348,8 +348,8 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
         for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
             temporary = freshName();
             file.adopt(checked(Call::CreateTemporary, [&] {
-                return ::openat(dir.get(), temporary.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                return ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0666);
             }));
             if (!file.valid() && errno != EEXIST)
                 return fail(errno);
@@ -391,13 +391,13 @@ FileStamp stampOf(const QString& path)
 {
     QByteArray target, folder, name;
     int error = 0;
-    struct stat st {};
+    struct stat st { };
     if (!targetOf(QFile::encodeName(path), target, folder, name, error) || ::stat(target.constData(), &st) != 0)
         return {};
     return stampFrom(st);
 }
 
-WriteLock::WriteLock(const QString& path) : WriteLock(QFile::encodeName(path)) {}
+WriteLock::WriteLock(const QString& path) : WriteLock(QFile::encodeName(path)) { }
 
 WriteLock::WriteLock(const QByteArray& path)
 {
@@ -406,7 +406,7 @@ WriteLock::WriteLock(const QByteArray& path)
     if (path.isEmpty() || !targetOf(path, target, folder, name, error))
         return;
     Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st {};
+    struct stat st { };
     if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
         return;
     device_ = static_cast<quint64>(st.st_dev);

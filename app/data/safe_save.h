@@ -138,14 +138,14 @@ enum class Call {
     SetMode,         // the old file's permissions onto the new one
     Write,
     Sync,
-    Link,            // the new file gets its temporary name
+    Link, // the new file gets its temporary name
     Close,
     Rename,
     SyncFolder,
-    OpenRead,        // ReadableFile
+    OpenRead, // ReadableFile
     StatRead,
-    Read,            // readBoundedFile
-    ReadRecords,     // the recipe file's records (readAt), on any thread
+    Read,        // readBoundedFile
+    ReadRecords, // the recipe file's records (readAt), on any thread
 };
 // Called before each of those calls with the call about to be made; a
 // result other than 0 makes that call fail with that errno instead, and

@@ -84,7 +84,8 @@ bool TRecipeForm::mayReplace(const QString& name)
         return true;
     return showMessage(MsgKind::Warning,
                        QStringLiteral("The recipe file %1 was changed by another program since it was opened. "
-                                      "Replace it with this list?").arg(name),
+                                      "Replace it with this list?")
+                           .arg(name),
                        MsgButtons::YesNo)
         == MsgResult::Yes;
 }
@@ -176,12 +177,12 @@ TRecipeForm::SaveOutcome TRecipeForm::save()
             // with it.
             outcome = SaveOutcome::Failed;
         } else if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-                const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
-                if (!result)
-                    logFailure("cannot write", s.CurrentFileName, result);
-                written = result.stamp;
-                return result.ok();
-            })) {
+                       const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+                       if (!result)
+                           logFailure("cannot write", s.CurrentFileName, result);
+                       written = result.stamp;
+                       return result.ok();
+                   })) {
             s.Modified = false;
             setSaveControls(false);
             rememberFile(s.CurrentFileName, written);

@@ -73,10 +73,13 @@ int runChild(const QByteArray& limit)
             return 3;
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
-    runTogether(16, [&] {
-        while (next.fetch_add(1) < kItems)
-            ++done;
-    }, {}, 0);
+    runTogether(
+        16,
+        [&] {
+            while (next.fetch_add(1) < kItems)
+                ++done;
+        },
+        {}, 0);
     if (done.load() != static_cast<int>(kItems))
         return 4;
     std::printf("workers: %d\n", workerThreads());

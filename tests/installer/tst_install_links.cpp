@@ -167,8 +167,8 @@ private:
 
 void TstInstallLinks::swappedTargetFolder_data()
 {
-    QTest::addColumn<QString>("by");   // what takes the folder's name: "file" or "link"
-    QTest::addColumn<bool>("before");  // before the move opens the folder, or during the first copy
+    QTest::addColumn<QString>("by");  // what takes the folder's name: "file" or "link"
+    QTest::addColumn<bool>("before"); // before the move opens the folder, or during the first copy
     QTest::newRow("a file, before the move") << "file" << true;
     QTest::newRow("a link, before the move") << "link" << true;
     QTest::newRow("a file, during the first copy") << "file" << false;

@@ -243,7 +243,7 @@ void TestFaultSave::saveOntoWhatIsNotAFile()
     save(path);
     QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
     QVERIFY(s.Modified);
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::lstat(name.constData(), &st), 0);
     QVERIFY(node == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
     QCOMPARE(filesIn(dir_->path()), throughLink ? (QStringList{"book.ckz", "node"}) : QStringList{"node"});

@@ -106,7 +106,8 @@ void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile()
     } else {
         QCOMPARE(seam_->messageTexts(),
                  QStringList{QStringLiteral("The recipe file %1 was changed by another program since it was opened. "
-                                            "Replace it with this list?").arg(path_)});
+                                            "Replace it with this list?")
+                                 .arg(path_)});
         QCOMPARE(seam_->shown().constLast().buttons, MsgButtons::YesNo);
     }
     if (answer == QLatin1String("no")) {
@@ -134,7 +135,7 @@ void TestFileChanged::exitKeepsTheListWhenTheReplaceIsRefused()
     const QByteArray theirs = readBytes(path_);
     seam_->answerMessage(MsgResult::Yes); // save before exiting
     seam_->answerFile(path_);
-    seam_->answerMessage(MsgResult::No);  // do not replace their file
+    seam_->answerMessage(MsgResult::No); // do not replace their file
     part<QToolButton>(RecipeForm, "ExitBtn")->click();
     QCOMPARE(seam_->messageTexts().size(), 2);
     QVERIFY(RecipeForm->isVisible());
