@@ -83,6 +83,18 @@ struct SourceRecipe {
                 addCategory(part.trimmed().toString());
     }
 
+    // A labelled text of no field of its own ("Source", "Grandma"): kept in
+    // `extra` while fewer than kKeptLines are, its blanks tidied; an empty
+    // value is no note.
+    bool addNote(const QString& label, const QString& value)
+    {
+        const QString v = value.simplified();
+        if (v.isEmpty() || extra.size() >= kKeptLines)
+            return false;
+        extra.append({label, v.left(kKeptText)});
+        return true;
+    }
+
     // Keeps the line, or counts it once kKeptLines are kept; false then.
     bool addIngredient(QString line)
     {

@@ -323,9 +323,10 @@ const groups = {
     });
     assert.ok(refused, 'fetch is refused');
     b.errors.length = 0;
-    // The JSON-LD of each recipe parses, and names the recipe.
+    // The JSON-LD of each recipe parses, and names the recipe whole (the
+    // rest of a long name travels behind the directions and comes back).
     const names = await page.$$eval('script[type="application/ld+json"]', ns => ns.map(n => JSON.parse(n.textContent).name));
-    assert.deepEqual(names.sort(), ['</script><script>win', 'Green Curry', 'Lemon Cake', 'Lemon Curd']);
+    assert.deepEqual(names.sort(), ['</script><script>window.pwned=1</script>', 'Green Curry', 'Lemon Cake', 'Lemon Curd']);
 
     // Keyboard: from the search field, Tab reaches the results; Enter on
     // one shows it and moves to its heading.

@@ -268,7 +268,11 @@ void FormatsTest::writtenCases()
     QTEST(r.title, "title");
     QTEST(r.yield, "yield");
     QTEST(r.ingredients, "ingredients");
-    QTEST(r.directions, "directions");
+    // The labelled notes follow the directions, as the record shows them.
+    QStringList directions = r.directions;
+    for (const auto& [label, value] : r.extra)
+        directions << label + QStringLiteral(": ") + value;
+    QTEST(directions, "directions");
 }
 
 void FormatsTest::declaredEncodingIsNotTrusted()
