@@ -4,6 +4,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 60
@@ -71,7 +72,7 @@ else echo "Cookorum's browser tests need: sudo apt-get install -y $(1)"; exit 1;
 endef
 
 .PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage deps-style check-style build build-tests run test test-e2e \
-        test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
+        test-asan test-tsan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
 
@@ -138,6 +139,14 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The core's and the converter's tests under ThreadSanitizer: the walks,
+# the threaded load and the converter's fitting on the program's own pool.
+test-tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/fault/tsan.supp \
+	  ctest -L 'core|convert' --output-on-failure -j $(JOBS)
 
 # The whole suite on a build with coverage counters, then the line and
 # branch coverage of app/ and installer/ (gcovr); the report by file is in
