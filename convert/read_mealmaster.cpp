@@ -43,8 +43,10 @@ bool onlyDashes(QStringView t)
 bool isEnd(QStringView line, Framing framing)
 {
     const QStringView t = line.trimmed();
+    // The end line stands at the start of its line; "MMMMM" further in is
+    // the text of an ingredient or a direction.
     if (framing == Framing::Mmmmm)
-        return t == u"MMMMM";
+        return t == u"MMMMM" && line.startsWith(u"MMMMM");
     return t.size() >= 5 && t.startsWith(u"-----") && onlyDashes(t);
 }
 

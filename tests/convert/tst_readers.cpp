@@ -127,6 +127,8 @@ private slots:
     void hostileInput();
     void mealMasterHeaderLines_data();
     void mealMasterHeaderLines();
+    void mealMasterEndLineStartsItsLine_data();
+    void mealMasterEndLineStartsItsLine();
     void twoColumnsColumnByColumn_data();
     void twoColumnsColumnByColumn();
     void csvSourceAndAuthor();
@@ -175,6 +177,35 @@ void TestReaders::mealMasterHeaderLines()
         gotExtra << label + u'=' + value;
     QCOMPARE(gotExtra, extra);
     QCOMPARE(describe(got.prepMinutes), describe(prep < 0 ? std::optional<int>() : std::optional<int>(prep)));
+}
+
+void TestReaders::mealMasterEndLineStartsItsLine_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("ingredients");
+    QTest::addColumn<QStringList>("directions");
+    QTest::newRow("in the text column of an ingredient")
+        << "      4 c  flour\n           MMMMM\n      1 ts soda\n\n  Mix and bake.\n"
+        << QStringList{"4 c flour", "MMMMM", "1 ts soda"} << QStringList{"Mix and bake."};
+    QTest::newRow("indented among the directions") << "      4 c  flour\n\n  Mix.\n  MMMMM\n  Bake.\n"
+                                                   << QStringList{"4 c flour"} << QStringList{"Mix. MMMMM Bake."};
+}
+
+// Only "MMMMM" at the start of a line ends the recipe: further in it is a
+// text of the recipe, and the lines after it stay the recipe's.
+void TestReaders::mealMasterEndLineStartsItsLine()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, ingredients);
+    QFETCH(QStringList, directions);
+    const QString text = QStringLiteral("MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Soda Bread\n"
+                                        " Categories: Breads\n      Yield: 1 loaf\n\n")
+        + body + QStringLiteral("\nMMMMM\n");
+    const ReadResult r = readMealMaster(text, QStringLiteral("in.mmf"));
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QVERIFY2(r.problems.empty(), qPrintable(problemsText(r)));
+    QCOMPARE(r.recipes[0].ingredients, ingredients);
+    QCOMPARE(r.recipes[0].directions, directions);
 }
 
 void TestReaders::twoColumnsColumnByColumn_data()
