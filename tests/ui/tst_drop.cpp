@@ -3,6 +3,7 @@
 // groups, the one box, and the report offered as a file.
 #include "fail_on_warning.h"
 #include "scripted_seam.h"
+#include "ui/progress.h"
 #include "ui/sdimain.h"
 #include "window_checks.h"
 #include "window_fixture.h"
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace cko;
@@ -102,6 +104,7 @@ private slots:
     void drop_data();
     void drop();
     void reportSaved();
+    void largeCollectionShowsProgress();
 
 private:
     std::unique_ptr<ScriptedSeam> seam_;
@@ -242,6 +245,37 @@ void TestDrop::reportSaved()
     // The list counts as changed: the Exit question follows.
     QVERIFY(RecipeForm->state().Modified);
     QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes From The F"}));
+}
+
+void TestDrop::largeCollectionShowsProgress()
+{
+    // 3000 recipes of a Meal-Master file, "Recipe 0000" to "Recipe 2999".
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Recipe " +
+                QByteArray::number(i).rightJustified(4, '0') + "\n      Yield: 2\n\n      1 c  Flour\n\n  Stir.\n\nMMMMM\n\n";
+    QVERIFY(writeFile(dir_->filePath("many.mmf"), many));
+    QVERIFY(startProgram());
+    ProgressScope::setDelayMs(0);
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = ProgressScope::current())
+            if (QLabel* label = w->findChild<QLabel*>())
+                shown = label->text();
+    });
+    watch.start(0);
+    QVERIFY(dropFiles({dir_->filePath("many.mmf")}));
+    QVERIFY(QTest::qWaitFor([&] { return !seam_->shown().isEmpty(); }, 30000));
+    watch.stop();
+    ProgressScope::setDelayMs(ProgressScope::kDelayMs);
+    QCOMPARE(shown, QStringLiteral("many.mmf"));
+    QCOMPARE(ProgressScope::current(), nullptr);
+    QCOMPARE(seam_->shown().front().text, QStringLiteral("3000 recipes came in from 1 file."));
+    const QStringList names = listNames();
+    QCOMPARE(names.size(), 3000);
+    QCOMPARE(names.front(), QStringLiteral("Recipe 0000"));
+    QCOMPARE(names.back(), QStringLiteral("Recipe 2999"));
 }
 
 QTEST_MAIN(TestDrop)
