@@ -28,8 +28,13 @@ TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick popp
                    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox python3-gi gir1.2-gtk-3.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
-BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb
+BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb chromium
+# The cookbook's browser tests: the system's chromium, driven by
+# playwright-core from tests/browser/package-lock.json (`npm ci`, which
+# needs node and npm); `make test` skips those tests when either is missing.
+BROWSER_PACKAGES = chromium poppler-utils
 COVERAGE_PACKAGES = gcovr
+STYLE_PACKAGES   = clang-format clang-tidy git
 
 # Installs the packages named in $(1) that are missing: as root through
 # apt-get, otherwise it prints the line to run (as root, and with sudo where
@@ -58,7 +63,14 @@ define need_packages
 	fi
 endef
 
-.PHONY: FORCE all deps deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+# node and npm (Debian's nodejs and npm) when no npm is on PATH at all: a
+# node of another origin already installed is used as it is.
+define need_packages_inline
+if [ "$$(id -u)" = 0 ]; then apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $(1); \
+else echo "Cookorum's browser tests need: sudo apt-get install -y $(1)"; exit 1; fi;
+endef
+
+.PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage deps-style check-style build build-tests run test test-e2e \
         test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
@@ -75,8 +87,14 @@ deps-valgrind:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(VALGRIND_PACKAGES))
 deps-bench:
 	$(call need_packages,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+deps-browser:
+	$(call need_packages,$(BROWSER_PACKAGES))
+	@command -v npm >/dev/null || { $(call need_packages_inline,nodejs npm) }
+	cd tests/browser && npm ci --no-audit --no-fund
 deps-coverage:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
+deps-style:
+	$(call need_packages,$(BUILD_PACKAGES) $(STYLE_PACKAGES))
 
 # The build folder is configured when it is new, and again whenever WERROR
 # differs from the setting it holds, so that WERROR=ON always holds.
@@ -100,6 +118,10 @@ run: deps $(BUILD)/build.ninja
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The cookbook in a real browser: chromium and the driver installed first.
+test-browser: deps-browser build-tests
+	cd $(BUILD) && ctest -L browser --output-on-failure -j $(JOBS)
+
 # The journeys alone: the real program under its own X server.
 test-e2e: build-tests
 	cd $(BUILD) && ctest -L e2e --output-on-failure -j 4
@@ -107,6 +129,9 @@ test-e2e: build-tests
 # The readme's pictures, taken from the real program.
 screenshots: build-tests
 	/usr/bin/python3 tests/e2e/screenshots.py --dist $(BUILD)/dist --out docs
+	node tests/browser/cookbook.test.mjs --convert $(BUILD)/dist/cookorum-convert \
+	  --core $(BUILD)/tests/browser/browser_core_answers --sample $(BUILD)/dist/sample.ckz \
+	  --work $(BUILD)/tests/browser/work/shots --shots docs phone
 
 test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DCOOKORUM_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
@@ -167,6 +192,9 @@ BENCH_RUNS  ?= 11
 # of the comma-separated list.
 CONVERT_BENCH_COUNT ?= 100000,1000000
 CONVERT_BENCH_RUNS  ?= 5
+# The HTML cookbook's figure, in chromium.
+COOKBOOK_BENCH_COUNT ?= 20000
+COOKBOOK_BENCH_RUNS  ?= 5
 
 # The build folder is configured again: one made before the benchmark
 # libraries were installed finds them now.
@@ -180,6 +208,16 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
 	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) --runs 3
 	$(BUILD)/bench/bench_amounts $(BENCH_DATA)/recipes-$(BENCH_COUNT).ckz $(BENCH_RUNS)
+	@if command -v node >/dev/null && [ -d tests/browser/node_modules ]; then \
+	  node bench/cookbook_bench.mjs --build $(BUILD) --data $(BENCH_DATA) --count $(COOKBOOK_BENCH_COUNT) --runs $(COOKBOOK_BENCH_RUNS); \
+	else echo "cookbook bench: skipped (node and tests/browser/node_modules are needed: make deps-browser)"; fi
+
+# The house style of what a change touches, against STYLE_BASE (by default
+# where the branch left main): clang-format over the changed lines,
+# clang-tidy over the changed C++ files (.clang-format, .clang-tidy).
+STYLE_BASE ?=
+check-style: deps-style $(BUILD)/build.ninja
+	.ci/style "$(BUILD)" "$(STYLE_BASE)"
 
 # The whole suite as an ordinary user (run as root): a clone of the
 # committed tree in the home folder of TEST_USER (created when missing),

@@ -69,6 +69,7 @@ const floor = path.join(data, `cookbook-${count}-floor.html`);
   fs.writeFileSync(floor, html);
 }
 
+const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
 const median = xs => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 async function launch() {
@@ -139,17 +140,22 @@ for (let run = 0; run < runs; run++) {
   results.keyMax = Math.max(results.keyMax || 0, ...k);
   results.keyAll = (results.keyAll || []).concat(k);
   await a.page.close();
-  const f = await firstRecipe(browser, floor, '#r1 h2');
-  results.floorFirst.push(f.ms);
-  // The floor page has a search field and nothing behind it.
-  await f.page.evaluate(() => {
-    const q = document.createElement('input');
-    q.id = 'q';
-    document.body.prepend(q);
-  });
-  results.floorKey = (results.floorKey || []).concat(await keys(f.page, QUERIES, '#q'));
-  await f.page.close();
-  await browser.close();
+  try {
+    const f = await firstRecipe(browser, floor, '#r1 h2');
+    results.floorFirst.push(f.ms);
+    // The floor page has a search field and nothing behind it.
+    await f.page.evaluate(() => {
+      const q = document.createElement('input');
+      q.id = 'q';
+      document.body.prepend(q);
+    });
+    results.floorKey = (results.floorKey || []).concat(await keys(f.page, QUERIES, '#q'));
+    await f.page.close();
+  } catch (e) {
+    // The whole book laid out at once can take the renderer down.
+    log('floor run ' + (run + 1) + ' failed: ' + e.message.split('\n')[0]);
+  }
+  await browser.close().catch(() => {});
 }
 
 const size = fs.statSync(book).size, recipeSize = fs.statSync(recipes).size, floorSize = fs.statSync(floor).size;
@@ -160,10 +166,12 @@ const rows = [
    (median(results.first) / median(results.floorFirst)).toFixed(2) + ' x floor', '<= ' + GOALS.firstRecipe + ' ms'],
   ['open to every recipe searchable', median(results.ready).toFixed(0) + ' ms', '', '', ''],
   ['key to search result (median)', median(results.keyAll).toFixed(1) + ' ms', median(results.floorKey).toFixed(1) + ' ms', '', ''],
-  ['key to search result (slowest)', Math.max(...results.keyAll).toFixed(1) + ' ms', Math.max(...results.floorKey).toFixed(1) + ' ms',
+  ['key to search result (95th percentile)', percentile(results.keyAll, 0.95).toFixed(1) + ' ms',
+   percentile(results.floorKey || [0], 0.95).toFixed(1) + ' ms', '', '<= ' + GOALS.key + ' ms'],
+  ['key to search result (slowest)', Math.max(...results.keyAll).toFixed(1) + ' ms', Math.max(...(results.floorKey || [0])).toFixed(1) + ' ms',
    '', '<= ' + GOALS.key + ' ms'],
 ];
-console.log(`\nThe HTML cookbook, ${count} recipes, chromium headless, median of ${runs} runs`);
+console.log(`\nThe HTML cookbook, ${count} recipes, chromium headless, ${runs} runs (keys: ${results.keyAll.length} of them)`);
 console.log('| figure | cookbook | floor | ratio | goal |');
 console.log('|---|---|---|---|---|');
 for (const r of rows) console.log('| ' + r.join(' | ') + ' |');

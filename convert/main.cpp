@@ -431,6 +431,8 @@ int main(int argc, char* argv[])
         if (!o.to)
             return usageError(QStringLiteral("the output's format is not known by its extension; say it with --to"));
     }
+    if (*o.to == Format::Paprika && QFileInfo(o.output).suffix().compare(QLatin1String("paprikarecipe"), Qt::CaseInsensitive) == 0)
+        return usageError(QStringLiteral("Paprika recipes are written as a .paprikarecipes archive, not as one .paprikarecipe"));
     if (const FormatRow* row = formatRow(*o.to); row && !row->written)
         return usageError(QStringLiteral("%1 files are read, not written").arg(QLatin1String(row->key)));
     o.merge = parser.isSet(mergeOpt);

@@ -109,7 +109,7 @@ QString row(const char* label, const QString& value)
 // Run after the data of every recipe, to tell the script it is there.
 const char kDataRead[] = "document.dispatchEvent(new Event('cookbook-data'))";
 // The names the script shows before it has read every recipe.
-constexpr std::size_t kFirstNames = 200;
+constexpr std::size_t kFirstNames = 60;
 
 QByteArray sha256(const char* text)
 {

@@ -20,9 +20,9 @@ void useProgramLook();
 
 // The style's own picture for the menu bar's extension button (shown only
 // when the menus do not fit the bar's width) is not loaded while the main
-// window is built: reading it from the style's images is the slowest step
-// before the window's first paint. After that paint, givePicturesAfterFirstPaint
-// gives `bar`'s button its picture.
+// window is built: reading it from the style's images would delay the
+// window's first paint, which does not show it. After that paint,
+// givePicturesAfterFirstPaint gives `bar`'s button its picture.
 void givePicturesAfterFirstPaint(QWidget* bar);
 
 } // namespace cko

@@ -19,7 +19,7 @@
             ingredients: 9, directions: 10, amounts: 11, base: 12 };
   var FIELD_LABELS = [['Course', F.course], ['Group', F.group], ['Cuisine', F.cuisine], ['Effort', F.effort],
                       ['Served', F.temp], ['Total time', F.total], ['Serves', F.serves], ['Comment', F.comment]];
-  var PAGE = 200;
+  var PAGE = 60;
   var storeKey = 'cookorum-cookbook.' + first.id + '.list';
 
   function $(id) { return document.getElementById(id); }
