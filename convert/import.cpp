@@ -29,19 +29,22 @@ QString placeText(const SourcePlace& place, const QString& recipe, const QString
     return out + text;
 }
 
-bool namedAsRecipeFile(const QString& name) { return name.endsWith(QLatin1String(".ckz"), Qt::CaseInsensitive); }
+bool namedAsRecipeFile(const QString& name)
+{
+    return name.endsWith(QLatin1String(".ckz"), Qt::CaseInsensitive);
+}
 
-    // The recipes the converter holds at most: a record and what it is
-    // fitted from take about 4 KiB however small the recipe in the input, and
-    // together they may fill half the machine's memory.
+// The recipes the converter holds at most: a record and what it is
+// fitted from take about 4 KiB however small the recipe in the input, and
+// together they may fill half the machine's memory.
 std::size_t recipeLimit()
-    {
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        if (pages <= 0 || pageSize <= 0)
-            return 1000000;
-        return std::max<std::size_t>(10000, std::size_t(pages) / 2 * std::size_t(pageSize) / 4096);
-    }
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 1000000;
+    return std::max<std::size_t>(10000, std::size_t(pages) / 2 * std::size_t(pageSize) / 4096);
+}
 
 } // namespace
 
@@ -85,7 +88,9 @@ QString cutKindText(CutKind kind)
 }
 
 Importer::Importer(WordLists lists, ImportOptions options)
-    : lists_(std::move(lists)), o_(std::move(options)), recipeLimit_(recipeLimit())
+    : lists_(std::move(lists)),
+      o_(options),
+      recipeLimit_(recipeLimit())
 {
 }
 
@@ -125,8 +130,8 @@ bool Importer::readInput(const QString& input)
         return readCollection(input, [&](const MemberSink& take) { return readFolder(input, take); });
     std::optional<Format> format = o_.from;
     const bool recordsOnly = format == Format::RecipeFile || (!format && namedAsRecipeFile(input));
-    InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput,
-                                   o_.fifoWaitMs, shownBytes(input));
+    InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput, o_.fifoWaitMs,
+                                   shownBytes(input));
     if (!in.ok) {
         problem(QStringLiteral("%1: %2").arg(input, in.error));
         return false;
@@ -194,7 +199,8 @@ bool Importer::readBytesAs(const QString& input, QByteArray bytes, std::optional
             format = detectFormat(bytes, input);
     }
     if (!format) {
-        problem(QStringLiteral("%1: the format is not known by its content or its name; say it with --from").arg(input));
+        problem(
+            QStringLiteral("%1: the format is not known by its content or its name; say it with --from").arg(input));
         return false;
     }
     if (*format == Format::HtmlCookbook) {

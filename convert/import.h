@@ -40,9 +40,9 @@ struct ImportProgress {
 };
 
 struct ImportOptions {
-    std::optional<Format> from;          // the format of every input; told from each when unset
-    Encoding encoding = Encoding::Auto;  // of every text input
-    int fifoWaitMs = 10000;              // how long a named pipe may stay silent
+    std::optional<Format> from;         // the format of every input; told from each when unset
+    Encoding encoding = Encoding::Auto; // of every text input
+    int fifoWaitMs = 10000;             // how long a named pipe may stay silent
 };
 
 class Importer {

@@ -135,7 +135,9 @@ private:
 class Converter {
 public:
     explicit Converter(const Options& o)
-        : o_(o), progress_(!o.quiet), importer_(wordLists(o), ImportOptions{o.from, o.encoding, o.fifoWaitMs})
+        : o_(o),
+          progress_(!o.quiet),
+          importer_(wordLists(o), ImportOptions{o.from, o.encoding, o.fifoWaitMs})
     {
         importer_.onLine = [this](const QString& line) { tell(line); };
         importer_.onProgress = [this](const ImportProgress& p) { progress_.show(p.text, p.force); };
@@ -166,7 +168,9 @@ public:
         if (importer_.read() == 0)
             return stop(QStringLiteral("no recipe was read; nothing written, %1 is left as it was").arg(o_.output));
         if (o_.strict && (importer_.cuts() || importer_.skipped()))
-            return stop(QStringLiteral("--strict: %1 cut and %2 skipped; nothing written").arg(importer_.cuts()).arg(importer_.skipped()));
+            return stop(QStringLiteral("--strict: %1 cut and %2 skipped; nothing written")
+                            .arg(importer_.cuts())
+                            .arg(importer_.skipped()));
 
         const QByteArray output = nativeBytes(o_.output);
         RecipeList list;
@@ -246,7 +250,10 @@ private:
         finishReport();
         say(QStringLiteral("cookorum-convert: ") + text);
         sayKinds();
-        say(QStringLiteral("cookorum-convert: %1 read; nothing written; %2 cut, %3 skipped").arg(importer_.read()).arg(importer_.cuts()).arg(importer_.skipped()));
+        say(QStringLiteral("cookorum-convert: %1 read; nothing written; %2 cut, %3 skipped")
+                .arg(importer_.read())
+                .arg(importer_.cuts())
+                .arg(importer_.skipped()));
         return kNothingWritten;
     }
 
@@ -291,7 +298,8 @@ private:
             if (byKind[k])
                 say(QStringLiteral("cookorum-convert: %1 cut: %2").arg(byKind[k]).arg(cutKindText(CutKind(k))));
         if (importer_.skipped())
-            say(QStringLiteral("cookorum-convert: %1 skipped: a recipe or an input that could not be read").arg(importer_.skipped()));
+            say(QStringLiteral("cookorum-convert: %1 skipped: a recipe or an input that could not be read")
+                    .arg(importer_.skipped()));
     }
 
     // The word lists of the settings named, or the user's.

@@ -141,8 +141,9 @@ void TRecipeForm::addDroppedFiles(const QStringList& files)
         showMessage(MsgKind::Information, summary);
         return;
     }
-    if (showMessage(MsgKind::Confirm, summary + QStringLiteral("\n\nSave the full report to a file?"), MsgButtons::YesNo) ==
-        MsgResult::Yes)
+    if (showMessage(MsgKind::Confirm, summary + QStringLiteral("\n\nSave the full report to a file?"),
+                    MsgButtons::YesNo)
+        == MsgResult::Yes)
         offerReport(report, files.front());
 }
 

@@ -161,17 +161,17 @@ void TestDrop::refused()
 
 void TestDrop::drop_data()
 {
-    QTest::addColumn<QStringList>("files");        // names in the folder, written from the fixtures below
-    QTest::addColumn<QStringList>("names");        // the list afterwards
+    QTest::addColumn<QStringList>("files"); // names in the folder, written from the fixtures below
+    QTest::addColumn<QStringList>("names"); // the list afterwards
     QTest::addColumn<bool>("modified");
-    QTest::addColumn<QString>("box");              // the box's text up to the question
-    QTest::addColumn<bool>("asks");                // whether the report is offered
+    QTest::addColumn<QString>("box"); // the box's text up to the question
+    QTest::addColumn<bool>("asks");   // whether the report is offered
 
     // The list starts with "Apple Pie" and "Barley Broth" from own.ckz.
     QTest::newRow("meal-master, a name already there and a cut")
-        << QStringList{"two.mmf"}
-        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes From The F"} << true
-        << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 text longer than its field") << true;
+        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes From The F"}
+        << true << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 text longer than its field")
+        << true;
     QTest::newRow("two files of two formats")
         << QStringList{"two.mmf", "soup.json"}
         << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes From The F"} << true
@@ -179,8 +179,7 @@ void TestDrop::drop_data()
     QTest::newRow("a recipe file") << QStringList{"more.ckz"}
                                    << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
                                    << QStringLiteral("1 recipe came in from 1 file.") << false;
-    QTest::newRow("nothing of recipes") << QStringList{"notes.txt"} << QStringList{"Apple Pie", "Barley Broth"}
-                                        << false
+    QTest::newRow("nothing of recipes") << QStringList{"notes.txt"} << QStringList{"Apple Pie", "Barley Broth"} << false
                                         << QStringLiteral("0 recipes came in from 1 file.\n\n1 not read: a recipe or a "
                                                           "file that could not be read.")
                                         << true;
@@ -252,8 +251,9 @@ void TestDrop::largeCollectionShowsProgress()
     // 3000 recipes of a Meal-Master file, "Recipe 0000" to "Recipe 2999".
     QByteArray many;
     for (int i = 0; i < 3000; ++i)
-        many += "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Recipe " +
-                QByteArray::number(i).rightJustified(4, '0') + "\n      Yield: 2\n\n      1 c  Flour\n\n  Stir.\n\nMMMMM\n\n";
+        many += "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Recipe "
+            + QByteArray::number(i).rightJustified(4, '0')
+            + "\n      Yield: 2\n\n      1 c  Flour\n\n  Stir.\n\nMMMMM\n\n";
     QVERIFY(writeFile(dir_->filePath("many.mmf"), many));
     QVERIFY(startProgram());
     ProgressScope::setDelayMs(0);
