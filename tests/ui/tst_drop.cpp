@@ -9,6 +9,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -176,6 +177,12 @@ void TestDrop::drop_data()
         << QStringList{"two.mmf", "soup.json"}
         << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes From The F"} << true
         << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 text longer than its field") << true;
+    QTest::newRow("a folder, a file beside it")
+        << QStringList{"folder", "more.ckz"} << QStringList{"Apple Pie",     "Barley Broth", "Barley Broth",
+                                                            "Cheese Scones", "Lentil Soup",  "Oat Cakes From The F"}
+        << true
+        << QStringLiteral("4 recipes came in from 1 file and 1 folder.\n\n1 cut to fit:\n1 text longer than its field")
+        << true;
     QTest::newRow("a recipe file") << QStringList{"more.ckz"}
                                    << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
                                    << QStringLiteral("1 recipe came in from 1 file.") << false;
@@ -199,6 +206,9 @@ void TestDrop::drop()
     QVERIFY(writeFile(dir_->filePath("two.mmf"), kMealMaster));
     QVERIFY(writeFile(dir_->filePath("soup.json"), kJsonLd));
     QVERIFY(writeFile(dir_->filePath("notes.txt"), "Buy milk.\n"));
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    QVERIFY(writeFile(dir_->filePath("folder/two.mmf"), kMealMaster));
+    QVERIFY(writeFile(dir_->filePath("folder/soup.json"), kJsonLd));
     QVERIFY(startProgram(own));
     QCOMPARE(RecipeForm->state().RecipeList.count(), 2);
 
