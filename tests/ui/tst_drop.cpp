@@ -25,8 +25,8 @@ using namespace cko::test;
 
 namespace {
 
-// Two recipes of a Meal-Master file; the second's title is longer than the
-// name field holds.
+// Two recipes of a Meal-Master file; the second has a character that the
+// recipe file cannot hold.
 const QByteArray kMealMaster = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
                                "      Title: Barley Broth\n"
@@ -42,11 +42,11 @@ const QByteArray kMealMaster = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
                                "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
-                               "      Title: Oat Cakes From The Far North\n"
+                               "      Title: Oat Cakes\n"
                                " Categories: Breads\n"
                                "      Yield: 12\n"
                                "\n"
-                               "      2 c  Rolled oats\n"
+                               "      2 c  Rolled oats \xe2\x98\x83\n"
                                "\n"
                                "  Bake until golden.\n"
                                "\n"
@@ -170,18 +170,19 @@ void TestDrop::drop_data()
 
     // The list starts with "Apple Pie" and "Barley Broth" from own.ckz.
     QTest::newRow("meal-master, a name already there and a cut")
-        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes From The F"}
-        << true << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 text longer than its field")
+        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes"} << true
+        << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("two files of two formats")
         << QStringList{"two.mmf", "soup.json"}
-        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes From The F"} << true
-        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 text longer than its field") << true;
+        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes"} << true
+        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
+        << true;
     QTest::newRow("a folder, a file beside it")
-        << QStringList{"folder", "more.ckz"} << QStringList{"Apple Pie",     "Barley Broth", "Barley Broth",
-                                                            "Cheese Scones", "Lentil Soup",  "Oat Cakes From The F"}
-        << true
-        << QStringLiteral("4 recipes came in from 1 file and 1 folder.\n\n1 cut to fit:\n1 text longer than its field")
+        << QStringList{"folder", "more.ckz"}
+        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Cheese Scones", "Lentil Soup", "Oat Cakes"} << true
+        << QStringLiteral(
+               "4 recipes came in from 1 file and 1 folder.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("a recipe file") << QStringList{"more.ckz"}
                                    << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
@@ -253,7 +254,7 @@ void TestDrop::reportSaved()
     QVERIFY(text.endsWith(u'\n'));
     // The list counts as changed: the Exit question follows.
     QVERIFY(RecipeForm->state().Modified);
-    QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes From The F"}));
+    QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes"}));
 }
 
 void TestDrop::largeCollectionShowsProgress()
