@@ -7,6 +7,7 @@
 #include "ui/seam.h"
 
 #include <QDragEnterEvent>
+#include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -90,11 +91,18 @@ void offerReport(const QStringList& lines, const QString& firstFile)
         showMessage(MsgKind::Error, QStringLiteral("The report could not be written to %1.").arg(*name));
 }
 
+// Whether the window takes a drop now: once started, and not while one of
+// its dialogs or boxes waits for an answer.
+bool takesDrops(const TRecipeForm& window)
+{
+    return window.started() && !QApplication::activeModalWidget();
+}
+
 } // namespace
 
 void TRecipeForm::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (started() && !localFiles(e->mimeData()).isEmpty())
+    if (takesDrops(*this) && !localFiles(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -102,7 +110,7 @@ void TRecipeForm::dragEnterEvent(QDragEnterEvent* e)
 
 void TRecipeForm::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (started() && !localFiles(e->mimeData()).isEmpty())
+    if (takesDrops(*this) && !localFiles(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -110,7 +118,7 @@ void TRecipeForm::dragMoveEvent(QDragMoveEvent* e)
 
 void TRecipeForm::dropEvent(QDropEvent* e)
 {
-    const QStringList files = started() ? localFiles(e->mimeData()) : QStringList();
+    const QStringList files = takesDrops(*this) ? localFiles(e->mimeData()) : QStringList();
     if (files.isEmpty()) {
         e->ignore();
         return;

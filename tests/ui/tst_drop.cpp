@@ -9,6 +9,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -134,18 +135,28 @@ void TestDrop::refused_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/recipe.json")} << QString();
+    QTest::addColumn<bool>("busy"); // a dialog of the program waits for an answer
+    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/recipe.json")} << QString() << false;
     QTest::newRow("a local file and a web address")
-        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf"), QUrl("https://example.org/b.mmf")} << QString();
-    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl("sftp://host/a.mmf")} << QString();
-    QTest::newRow("text") << QList<QUrl>{} << QStringLiteral("file:///tmp/a.mmf");
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf"), QUrl("https://example.org/b.mmf")} << QString() << false;
+    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl("sftp://host/a.mmf")} << QString() << false;
+    QTest::newRow("text") << QList<QUrl>{} << QStringLiteral("file:///tmp/a.mmf") << false;
+    QTest::newRow("a local file while a dialog is open")
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf")} << QString() << true;
 }
 
 void TestDrop::refused()
 {
     QFETCH(QList<QUrl>, urls);
     QFETCH(QString, text);
+    QFETCH(bool, busy);
     QVERIFY(startProgram());
+    QDialog dialog(RecipeForm);
+    if (busy) {
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    }
     QMimeData data;
     if (!urls.isEmpty())
         data.setUrls(urls);
