@@ -189,8 +189,9 @@ BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
 # The converter's figures: Meal-Master recipes to a recipe file, at each count
-# of the comma-separated list.
+# of the comma-separated list; the formats' figures at the first of them.
 CONVERT_BENCH_COUNT ?= 100000,1000000
+comma := ,
 CONVERT_BENCH_RUNS  ?= 5
 # The HTML cookbook's figure, in chromium.
 COOKBOOK_BENCH_COUNT ?= 20000
@@ -206,7 +207,7 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
-	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) --runs 3
+	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(firstword $(subst $(comma), ,$(CONVERT_BENCH_COUNT))) --runs 3
 	$(BUILD)/bench/bench_amounts $(BENCH_DATA)/recipes-$(BENCH_COUNT).ckz $(BENCH_RUNS)
 	@if command -v node >/dev/null && [ -d tests/browser/node_modules ]; then \
 	  node bench/cookbook_bench.mjs --build $(BUILD) --data $(BENCH_DATA) --count $(COOKBOOK_BENCH_COUNT) --runs $(COOKBOOK_BENCH_RUNS); \

@@ -32,25 +32,7 @@ QString isoDuration(std::string_view t)
 QString quoted(const QString& text)
 {
     QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        default:
-            // Control characters, and the C1 range that some readers refuse.
-            if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
-                out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
-            else
-                out += ch;
-        }
-    }
-    out += QLatin1Char('"');
+    appendJsonString(out, text);
     return out;
 }
 
