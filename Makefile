@@ -26,7 +26,7 @@ PACKAGE_PACKAGES = file
 TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 python3-yaml \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
                    lintian appstream man-db \
-                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox
+                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox python3-gi gir1.2-gtk-3.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
 BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb chromium
