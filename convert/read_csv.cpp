@@ -188,15 +188,21 @@ SourceRecipe ownRecipe(const Row& row, const int (&index)[11])
     return r;
 }
 
-SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
+SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns, const QStringList& names)
 {
     SourceRecipe r;
-    for (qsizetype k = 0; k < row.fields.size() && k < qsizetype(columns.size()); ++k) {
+    for (qsizetype k = 0; k < row.fields.size(); ++k) {
         const QString& cell = row.fields[k];
         const QString trimmed = cell.trimmed();
-        const Column column = columns[std::size_t(k)];
+        const Column column = k < qsizetype(columns.size()) ? columns[std::size_t(k)] : Column::None;
         switch (column) {
         case Column::None:
+            // A column of no field (a rating, a second source) is kept as a
+            // note under its name; a field past the header under its place.
+            if (!trimmed.isEmpty())
+                r.addNote(k < names.size() && !names[k].trimmed().isEmpty() ? names[k].trimmed()
+                                                                            : QStringLiteral("Column %1").arg(k + 1),
+                          trimmed);
             break;
         case Column::Title:
             if (r.title.isEmpty())
@@ -307,7 +313,7 @@ ReadResult readCsv(const QString& text, const QString& fileName, std::size_t max
     while (nextRow()) {
         if (!result.roomFor({fileName, row.line}, maxRecipes))
             break;
-        SourceRecipe r = isOwn ? ownRecipe(row, own) : otherRecipe(row, columns);
+        SourceRecipe r = isOwn ? ownRecipe(row, own) : otherRecipe(row, columns, header.fields);
         r.place = {fileName, row.line};
         result.recipes.push_back(std::move(r));
     }

@@ -127,6 +127,8 @@ private slots:
     void hostileInput();
     void mealMasterHeaderLines_data();
     void mealMasterHeaderLines();
+    void csvColumnsOfNoFieldAreNotes_data();
+    void csvColumnsOfNoFieldAreNotes();
     void mealMasterEndLineStartsItsLine_data();
     void mealMasterEndLineStartsItsLine();
     void twoColumnsColumnByColumn_data();
@@ -177,6 +179,34 @@ void TestReaders::mealMasterHeaderLines()
         gotExtra << label + u'=' + value;
     QCOMPARE(gotExtra, extra);
     QCOMPARE(describe(got.prepMinutes), describe(prep < 0 ? std::optional<int>() : std::optional<int>(prep)));
+}
+
+void TestReaders::csvColumnsOfNoFieldAreNotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("extra"); // "Label=value"
+    QTest::newRow("a column of no field") << "Name,Ingredients,Rating,Source\r\nSoup,1 egg,5,Grandma\r\n"
+                                          << QStringList{"Rating=5", "Source=Grandma"};
+    QTest::newRow("an empty cell is no note") << "Name,Ingredients,Rating\r\nSoup,1 egg,\r\n" << QStringList{};
+    QTest::newRow("a field past the header") << "Name,Ingredients\r\nSoup,1 egg,left over\r\n"
+                                             << QStringList{"Column 3=left over"};
+    QTest::newRow("a column without a name") << "Name,,Ingredients\r\nSoup,kept,1 egg\r\n"
+                                             << QStringList{"Column 2=kept"};
+}
+
+// What another program's CSV holds in a column of no field of the record is
+// kept as a note, under the column's name, not dropped.
+void TestReaders::csvColumnsOfNoFieldAreNotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, extra);
+    const ReadResult r = readCsv(text, QStringLiteral("in.csv"));
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QCOMPARE(r.recipes[0].ingredients, QStringList{"1 egg"});
+    QStringList got;
+    for (const auto& [label, value] : r.recipes[0].extra)
+        got << label + u'=' + value;
+    QCOMPARE(got, extra);
 }
 
 void TestReaders::mealMasterEndLineStartsItsLine_data()
