@@ -302,6 +302,7 @@ private slots:
     void inputsThatCannotBeRead_data();
     void inputsThatCannotBeRead();
     void oversizedInputIsRefused();
+    void hugeTextIsReadInPieces();
     void hugeRecipeIsCutCleanly();
     void sameName_data();
     void sameName();
@@ -579,15 +580,47 @@ void tst_cli::inputsThatCannotBeRead()
 
 void tst_cli::oversizedInputIsRefused()
 {
-    QFile big(path("big.mmf"));
+    // A text read whole has the limit of its size.
+    QFile big(path("big.json"));
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
     big.close();
-    const Run r = convert({path("big.mmf"), "-o", path("out.ckz")});
-    QFile::remove(path("big.mmf"));
+    const Run r = convert({path("big.json"), "-o", path("out.ckz")});
+    QFile::remove(path("big.json"));
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(path("big.mmf") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(path("big.json") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(path("out.ckz")));
+}
+
+// A text cut at its recipe starts is read whatever its size, in a bounded
+// amount of memory: 2 GB without a line break are left out with a message,
+// the recipe after them is read.
+void tst_cli::hugeTextIsReadInPieces()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's memory is not the program's");
+#else
+    QFile big(path("big.mmf"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
+    QVERIFY(big.seek(qint64(2) << 30));
+    big.write("\nMMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: After\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    big.close();
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
+        ::setrlimit(RLIMIT_DATA, &limit);
+    });
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path("big.mmf"), "-o", path("out.ckz")});
+    QVERIFY(p.waitForFinished(120000));
+    QFile::remove(path("big.mmf"));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == 1, qPrintable(err));
+    QVERIFY2(err.contains(path("big.mmf") + ":1: more than 64 MiB of text without a recipe start"), qPrintable(err));
+    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("After"));
+#endif
 }
 
 void tst_cli::hugeRecipeIsCutCleanly()
