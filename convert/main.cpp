@@ -603,7 +603,7 @@ private:
                 int(std::min<std::size_t>(batch.size(), std::size_t(threads))),
                 [&] {
                     for (std::size_t i; (i = next.fetch_add(1)) < batch.size();)
-                        readPiece(std::move(batch[i]), input, format, encoding, done[i]);
+                        readOnePiece(std::move(batch[i]), input, format, encoding, done[i]);
                 },
                 [] {}, 200);
             batch.clear();
@@ -633,29 +633,18 @@ private:
         return true;
     }
 
-    void readPiece(Piece&& piece, const QString& input, Format format, Encoding encoding, PieceDone& out)
+    void readOnePiece(Piece&& piece, const QString& input, Format format, Encoding encoding, PieceDone& out)
     {
         out.piece.firstLine = piece.firstLine;
         out.piece.refused = piece.refused;
         if (piece.refused)
             return;
-        ReadResult result;
-        {
-            const QString text = decodePiece(piece.bytes, piece.offset == 0, encoding);
-            piece.bytes = QByteArray();
-            result = readText(format, text, input);
-        }
-        const int lines = piece.firstLine - 1;
-        for (ReadProblem& p : result.problems) {
-            if (p.place.line > 0)
-                p.place.line += lines;
-            out.problems.push_back(std::move(p));
-        }
+        ReadResult result = readPiece(format, piece, encoding, input);
+        piece.bytes = QByteArray();
+        out.problems = std::move(result.problems);
         out.fitted.reserve(result.recipes.size());
         out.places.reserve(result.recipes.size());
         for (SourceRecipe& r : result.recipes) {
-            if (r.place.line > 0)
-                r.place.line += lines;
             out.places.push_back(r.place);
             out.fitted.push_back(fitRecipe(r, lists_));
             r = SourceRecipe();
@@ -667,10 +656,8 @@ private:
     bool takePiece(PieceDone& d, const QString& input)
     {
         if (d.piece.refused) {
-            problem(placeText({input, d.piece.firstLine}, QString(),
-                              QStringLiteral("more than %1 MiB of text without a recipe start, the most a recipe may have; "
-                                             "skipped up to the next recipe")
-                                  .arg(kRecipeByteLimit >> 20)));
+            const ReadProblem p = refusedPiece(d.piece, input);
+            problem(placeText(p.place, p.recipe, p.text));
             return true;
         }
         // In the order of the input's lines, so that where the pieces were

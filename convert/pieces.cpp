@@ -87,22 +87,24 @@ void PieceCutter::finish()
 {
     scan(true);
     if (!skipping_ && !buffer_.isEmpty())
-        give(buffer_.size());
+        give(buffer_.size(), scannedLines_);
     buffer_.clear();
 }
 
-void PieceCutter::give(qsizetype end)
+void PieceCutter::give(qsizetype end, int lines)
 {
     Piece piece;
     piece.bytes = buffer_.first(end);
     piece.firstLine = line_;
     piece.offset = offset_;
     buffer_.remove(0, end);
-    lineEndFrom_ = 0;
+    lineEndFrom_ = std::max<qsizetype>(0, lineEndFrom_ - end);
+    scanned_ = std::max<qsizetype>(0, scanned_ - end);
     offset_ += end;
-    line_ += scannedLines_;
-    scannedLines_ = 0;
-    scanned_ = 0;
+    line_ += lines;
+    scannedLines_ -= lines;
+    lastStart_ = 0;
+    linesAtLastStart_ = 0;
     take_(std::move(piece));
 }
 
@@ -116,6 +118,8 @@ void PieceCutter::scan(bool atEnd)
         offset_ += p;
         line_ += scannedLines_;
         scannedLines_ = 0;
+        lastStart_ = 0;
+        linesAtLastStart_ = 0;
         p = 0;
     };
     const auto refuse = [&] {
@@ -141,11 +145,13 @@ void PieceCutter::scan(bool atEnd)
         qsizetype next;
         if (e == n) {
             if (!atEnd) {
-                if (n - p > recipeLimit_) {
+                if (n - lastStart_ > recipeLimit_) {
+                    if (lastStart_ > 0 && !skipping_)
+                        give(lastStart_, linesAtLastStart_);
                     // One line longer than a recipe may be: nothing of it
                     // is kept, and its rest is no line start.
                     refuse();
-                    p = n;
+                    p = buffer_.size();
                     drop();
                     midLine_ = true;
                 }
@@ -169,11 +175,12 @@ void PieceCutter::scan(bool atEnd)
                 continue;
             }
             if (p >= pieceBytes_) {
-                scanned_ = p;
-                give(p);
+                give(p, scannedLines_);
                 p = 0;
                 continue;
             }
+            lastStart_ = p;
+            linesAtLastStart_ = scannedLines_;
         }
         if (p == 0)
             midLine_ = false;
@@ -181,7 +188,12 @@ void PieceCutter::scan(bool atEnd)
         if (next > e)
             ++scannedLines_;
         p = next;
-        if (p > recipeLimit_) {
+        if (p - lastStart_ > recipeLimit_) {
+            // The recipes before the one that is too long are read.
+            if (lastStart_ > 0 && !skipping_) {
+                p -= lastStart_;
+                give(lastStart_, linesAtLastStart_);
+            }
             refuse();
             drop();
         }
@@ -222,6 +234,51 @@ Encoding InputEncoding::encoding()
         valid_ = QByteArrayView(tail_).isValidUtf8();
     tail_.clear();
     return (bom_ || valid_) ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+ReadResult readPiece(Format format, const Piece& piece, Encoding encoding, const QString& fileName)
+{
+    ReadResult result;
+    if (piece.refused) {
+        result.problems.push_back(refusedPiece(piece, fileName));
+        return result;
+    }
+    {
+        const QString text = decodePiece(piece.bytes, piece.offset == 0, encoding);
+        result = readText(format, text, fileName);
+    }
+    const int lines = piece.firstLine - 1;
+    for (ReadProblem& p : result.problems)
+        if (p.place.line > 0)
+            p.place.line += lines;
+    for (SourceRecipe& r : result.recipes)
+        if (r.place.line > 0)
+            r.place.line += lines;
+    return result;
+}
+
+ReadProblem refusedPiece(const Piece& piece, const QString& fileName)
+{
+    return {{fileName, piece.firstLine}, QString(),
+            QStringLiteral("more than %1 MiB of text without a recipe start, the most a recipe may have; "
+                           "skipped up to the next recipe")
+                .arg(kRecipeByteLimit >> 20)};
+}
+
+ReadResult readByPieces(Format format, QByteArrayView bytes, Encoding encoding, const QString& fileName,
+                        qsizetype pieceBytes, qsizetype recipeLimit)
+{
+    ReadResult all;
+    PieceCutter cutter(format, [&](Piece&& piece) {
+        ReadResult one = readPiece(format, piece, encoding, fileName);
+        for (SourceRecipe& r : one.recipes)
+            all.recipes.push_back(std::move(r));
+        for (ReadProblem& p : one.problems)
+            all.problems.push_back(std::move(p));
+    }, pieceBytes, recipeLimit);
+    cutter.feed(bytes);
+    cutter.finish();
+    return all;
 }
 
 } // namespace cko::convert

@@ -50,7 +50,7 @@ public:
 
 private:
     void scan(bool atEnd);
-    void give(qsizetype end);
+    void give(qsizetype end, int lines);
     bool isStart(QByteArrayView line) const;
 
     Format format_;
@@ -62,6 +62,8 @@ private:
     qsizetype scanned_ = 0;  // the lines before this were looked at
     qsizetype lineEndFrom_ = 0; // no line end before this after scanned_
     int scannedLines_ = 0;   // and this many line breaks are in them
+    qsizetype lastStart_ = 0; // the last recipe start in buffer_
+    int linesAtLastStart_ = 0;
     bool skipping_ = false;  // dropping a refused recipe's bytes
     bool midLine_ = false;   // a dropped part of a line came before buffer_
     bool first_ = true;
@@ -84,5 +86,17 @@ private:
     QByteArray tail_; // the end of a block, up to where a sequence may start
     bool started_ = false, bom_ = false, valid_ = true;
 };
+
+// Reads the piece's recipes and problems with the format's reader, their
+// lines those of the whole input.
+ReadResult readPiece(Format format, const Piece& piece, Encoding encoding, const QString& fileName);
+
+// The problem of a refused piece.
+ReadProblem refusedPiece(const Piece& piece, const QString& fileName);
+
+// The whole input cut and read piece by piece on the calling thread, the
+// pieces' results one after the other: what the converter's pieces give.
+ReadResult readByPieces(Format format, QByteArrayView bytes, Encoding encoding, const QString& fileName,
+                        qsizetype pieceBytes = kPieceBytes, qsizetype recipeLimit = kRecipeByteLimit);
 
 } // namespace cko::convert
