@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -303,6 +304,8 @@ private slots:
     void inputsThatCannotBeRead();
     void oversizedInputIsRefused();
     void hugeTextIsReadInPieces();
+    void piecesOnOneThreadAndMany_data();
+    void piecesOnOneThreadAndMany();
     void hugeRecipeIsCutCleanly();
     void sameName_data();
     void sameName();
@@ -1167,6 +1170,63 @@ void tst_cli::messagesAndMemoryAreBounded()
     QVERIFY2(err.contains(QStringLiteral("cookorum-convert: %1 cut: category without a place").arg(kCategories - placed)),
              qPrintable(err.left(2000)));
 #endif
+}
+
+void tst_cli::piecesOnOneThreadAndMany_data()
+{
+    QTest::addColumn<int>("recipes");
+    QTest::newRow("read whole") << 300;
+    QTest::newRow("read a block at a time") << 9000; // over 4 MiB
+}
+
+// A text cut into many small pieces on all processors gives the output and
+// the messages, byte for byte, of one piece on one processor.
+void tst_cli::piecesOnOneThreadAndMany()
+{
+    QFETCH(int, recipes);
+    QByteArray in;
+    for (int i = 0; i < recipes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        in += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Dish " + n
+              + "\r\n Categories: Soups, Main dish\r\n      Yield: " + n + "\r\n\r\n      1 c  flour\r\n"
+              + (i % 7 == 0 ? "      2    eggs, beaten with a long text that no line of forty holds at all\r\n" : "")
+              + "\r\n  Mix well, then bake dish " + n + ".\r\n";
+        // Now and then one without its end line, and text between recipes.
+        in += i % 50 == 3 ? QByteArray() : QByteArray("MMMMM\r\n");
+        in += i % 31 == 0 ? QByteArray("a word between recipes\r\n\r\n") : QByteArray("\r\n");
+    }
+    test::writeBytes(path("many.mmf"), in);
+    const auto run = [&](const QString& pieceBytes, bool oneProcessor) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("COOKORUM_CONVERT_PIECE_BYTES"), pieceBytes);
+        p.setProcessEnvironment(env);
+        if (oneProcessor)
+            p.setChildProcessModifier([] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(sched_getcpu(), &one);
+                ::sched_setaffinity(0, sizeof one, &one);
+            });
+        p.start(QStringLiteral(COOKORUM_CONVERT), {path("many.mmf"), "--to", "mmf", "-o", "-"});
+        p.waitForFinished(120000);
+        Run r;
+        r.status = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    };
+    const Run one = run(QStringLiteral("2000000000"), true);
+    QCOMPARE(one.status, 1);
+    QVERIFY2(one.err.contains(QStringLiteral("%1 recipes read").arg(recipes - (recipes + 46) / 50)), qPrintable(one.err.right(400)));
+    QVERIFY2(one.err.contains(path("many.mmf") + ":33: Dish 3: the recipe has no end line"), qPrintable(one.err.left(2000)));
+    for (const auto& [pieceBytes, oneProcessor] : {std::pair(QStringLiteral("1"), false), std::pair(QStringLiteral("1000"), false),
+                                                   std::pair(QStringLiteral("1000"), true)}) {
+        const Run many = run(pieceBytes, oneProcessor);
+        QCOMPARE(many.status, one.status);
+        QVERIFY(many.out == one.out);
+        QCOMPARE(many.err, one.err);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_cli)
