@@ -66,7 +66,6 @@ private:
     int linesAtLastStart_ = 0;
     bool skipping_ = false;  // dropping a refused recipe's bytes
     bool midLine_ = false;   // a dropped part of a line came before buffer_
-    bool first_ = true;
 };
 
 // Decodes one piece as decodeInput decodes the whole input in `encoding`
