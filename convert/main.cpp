@@ -778,7 +778,7 @@ private:
     // A regular file larger than this is read a block at a time.
     static constexpr qsizetype kStreamBlock = 4 << 20;
     // The bytes of the pieces read at once, at most (and a recipe's more).
-    static constexpr qsizetype kBatchBytes = 64 << 20;
+    static constexpr qsizetype kBatchBytes = 16 << 20;
     int read_ = 0, cuts_ = 0, skipped_ = 0, existing_ = 0;
     std::array<int, kCutKinds> byKind_{};
     int reportFd_ = -1;

@@ -23,7 +23,7 @@ bool readsInPieces(Format format);
 // The bytes a piece holds at least before it is cut at the next recipe
 // start, and the most one recipe (from its start line to the next recipe's)
 // may take: a longer one is refused, with a message.
-constexpr qsizetype kPieceBytes = 1 << 20;
+constexpr qsizetype kPieceBytes = 256 << 10;
 constexpr qsizetype kRecipeByteLimit = 64 << 20;
 
 struct Piece {
