@@ -25,7 +25,7 @@ PACKAGE_PACKAGES = file
 TEST_PACKAGES    = $(PACKAGE_PACKAGES) xvfb xauth xdotool xclip imagemagick poppler-utils python3 python3-yaml \
                    desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-utils libglib2.0-bin \
                    lintian appstream man-db \
-                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox
+                   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox python3-gi gir1.2-gtk-3.0
 FUZZ_PACKAGES    = clang libclang-rt-14-dev
 VALGRIND_PACKAGES = valgrind
 BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python3 xvfb chromium
@@ -34,6 +34,7 @@ BENCH_PACKAGES   = libbenchmark-dev libsqlite3-dev sqlite3 libxdamage-dev python
 # needs node and npm); `make test` skips those tests when either is missing.
 BROWSER_PACKAGES = chromium poppler-utils
 COVERAGE_PACKAGES = gcovr
+STYLE_PACKAGES   = clang-format clang-tidy git
 
 # Installs the packages named in $(1) that are missing: as root through
 # apt-get, otherwise it prints the line to run (as root, and with sudo where
@@ -69,7 +70,7 @@ if [ "$$(id -u)" = 0 ]; then apt-get update && DEBIAN_FRONTEND=noninteractive ap
 else echo "Cookorum's browser tests need: sudo apt-get install -y $(1)"; exit 1; fi;
 endef
 
-.PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage build build-tests run test test-e2e \
+.PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage deps-style check-style build build-tests run test test-e2e \
         test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
@@ -92,6 +93,8 @@ deps-browser:
 	cd tests/browser && npm ci --no-audit --no-fund
 deps-coverage:
 	$(call need_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(COVERAGE_PACKAGES))
+deps-style:
+	$(call need_packages,$(BUILD_PACKAGES) $(STYLE_PACKAGES))
 
 # The build folder is configured when it is new, and again whenever WERROR
 # differs from the setting it holds, so that WERROR=ON always holds.
@@ -208,6 +211,13 @@ bench: deps-bench $(BUILD)/build.ninja
 	@if command -v node >/dev/null && [ -d tests/browser/node_modules ]; then \
 	  node bench/cookbook_bench.mjs --build $(BUILD) --data $(BENCH_DATA) --count $(COOKBOOK_BENCH_COUNT) --runs $(COOKBOOK_BENCH_RUNS); \
 	else echo "cookbook bench: skipped (node and tests/browser/node_modules are needed: make deps-browser)"; fi
+
+# The house style of what a change touches, against STYLE_BASE (by default
+# where the branch left main): clang-format over the changed lines,
+# clang-tidy over the changed C++ files (.clang-format, .clang-tidy).
+STYLE_BASE ?=
+check-style: deps-style $(BUILD)/build.ninja
+	.ci/style "$(BUILD)" "$(STYLE_BASE)"
 
 # The whole suite as an ordinary user (run as root): a clone of the
 # committed tree in the home folder of TEST_USER (created when missing),

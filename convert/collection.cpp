@@ -245,12 +245,12 @@ Collection readFolder(const QString& path, const MemberSink& take, const Collect
     QStringList names;
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    const QDir root(path);
+    const QDir root(QFileInfo(path).absoluteFilePath());
     try {
         while (it.hasNext()) {
             it.next();
             const QFileInfo info = it.fileInfo();
-            const QString name = root.relativeFilePath(info.filePath());
+            const QString name = root.relativeFilePath(info.absoluteFilePath());
             if (++budget.entries > limits.members)
                 throw Refusal{QStringLiteral("more than %1 files; not read").arg(limits.members)};
             if (info.isSymLink()) {

@@ -30,13 +30,12 @@ CommandRequest requestOf(const CommandLine& line)
 
 QByteArray usageText()
 {
-    return QByteArrayLiteral(
-        "Usage: cookorum [recipe file]\n"
-        "Starts Cookorum with the recipe file of that name loaded: everything after\n"
-        "the program's name, joined by single blanks, is one file's name.\n"
-        "Alone, --help and --version print this text or the version, unless a file\n"
-        "of that name is in the current folder (that file is opened then).\n"
-        "See cookorum(1).\n");
+    return QByteArrayLiteral("Usage: cookorum [recipe file]\n"
+                             "Starts Cookorum with the recipe file of that name loaded: everything after\n"
+                             "the program's name, joined by single blanks, is one file's name.\n"
+                             "Alone, --help and --version print this text or the version, unless a file\n"
+                             "of that name is in the current folder (that file is opened then).\n"
+                             "See cookorum(1).\n");
 }
 
 QByteArray versionText()

@@ -33,7 +33,8 @@ private:
 
 FileResult FileResult::failed(Status status, int error)
 {
-    return {status, error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString()};
+    // Qt's own text of the system's reason, which reads it thread-safely.
+    return {status, error > 0 ? qt_error_string(error) : QString()};
 }
 
 QString FileResult::reason() const

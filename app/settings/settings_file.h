@@ -31,7 +31,7 @@
 namespace cko {
 
 // The largest settings file read: room for a hundred thousand words.
-inline constexpr qint64 kMaxSettingsFileSize = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxSettingsFileSize = qint64(4) * 1024 * 1024;
 
 class SettingsFile {
 public:

@@ -19,6 +19,8 @@ TRecipeForm::TRecipeForm(QWidget* parent) : QMainWindow(parent)
 {
     buildWindow();
     FormCreate();
+    // Files of recipes may be dropped on the window from a file manager.
+    setAcceptDrops(true);
 }
 
 TRecipeForm::~TRecipeForm()

@@ -22,6 +22,9 @@ class QPushButton;
 class QToolButton;
 class QPrinter;
 class QWidget;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 namespace cko {
 
@@ -224,6 +227,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Local files dropped on the window add their recipes (sdimain_drop.cpp).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+public:
+    // Reads the files as the converter does and inserts their recipes,
+    // then shows what came in and what was cut.
+    void addDroppedFiles(const QStringList& files);
 
 private:
     void buildWindow();

@@ -824,6 +824,7 @@ void tst_cli::commandLineErrors_data()
     QTest::newRow("no output") << QStringList{"in.csv"} << "no output named";
     QTest::newRow("unknown output extension") << QStringList{"in.csv", "-o", "out.xyz"} << "--to";
     QTest::newRow("a format that is read only") << QStringList{"in.csv", "-o", "out.kreml"} << "read, not written";
+    QTest::newRow("one paprika recipe is not written") << QStringList{"in.csv", "-o", "out.paprikarecipe"} << ".paprikarecipes archive";
     QTest::newRow("merge into another format") << QStringList{"--merge", "in.csv", "-o", "out.json"} << "--merge";
     QTest::newRow("bad same-name rule") << QStringList{"--same-name=ask", "in.csv", "-o", "out.ckz"} << "keep, replace or skip";
     QTest::newRow("bad encoding") << QStringList{"--encoding", "ebcdic", "in.csv", "-o", "out.ckz"} << "--encoding";

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -784,6 +785,20 @@ void FormatsTest::converterNamesTheMember()
     QCOMPARE(refused.exitCode, 2);
     QVERIFY2(refused.output.contains(evil + QStringLiteral(": ../x.grmt: a member's path leads outside")), qPrintable(refused.output));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("e.ckz"))));
+
+    // A folder named as the user types it, relative to where they are, and
+    // a gzipped file of another format.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("export/sub")));
+    test::writeBytes(dir.filePath(QStringLiteral("export/sub/one.grmt")), kGourmet);
+    test::writeBytes(dir.filePath(QStringLiteral("export/two.grmt.gz")), makeGzip(kGourmet));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(COOKORUM_CONVERT), {QStringLiteral("export"), QStringLiteral("-o"), QStringLiteral("f.ckz")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(p.readAll());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(output.contains(QStringLiteral("2 recipes read")), qPrintable(output));
 }
 
 void FormatsTest::roundTrips_data()

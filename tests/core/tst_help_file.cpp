@@ -48,6 +48,7 @@ private slots:
     void jumpIdMacro();
     void links_data();
     void links();
+    void shippedMainWindowLinksToDrop();
     void searchByTitleAndKeyword();
     void loadReportsMissingUnreadableDamaged();
     void shippedFileHasEveryTopic();
@@ -239,6 +240,22 @@ void tst_HelpFile::shippedLinksAllResolve()
         }
     }
     QVERIFY(links > 0);
+}
+
+// Dropping files on the window has its own topic, one link away from the
+// window's own and named in the index.
+void tst_HelpFile::shippedMainWindowLinksToDrop()
+{
+    const auto file = HelpFile::parse(shippedFile(), nullptr);
+    QVERIFY(file);
+    const int drop = file->indexOfId(QStringLiteral("DropFiles"));
+    QVERIFY(drop >= 0);
+    QVERIFY(file->topics().at(drop).body.contains(QStringLiteral("Add New")));
+    for (const QString& from : {QStringLiteral("MainWindow"), QStringLiteral("Search")}) {
+        const int i = file->indexOfId(from);
+        QVERIFY(i >= 0);
+        QVERIFY2(file->topics().at(i).body.contains(QStringLiteral("href=\"topic:DropFiles\"")), qPrintable(from));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_HelpFile)

@@ -446,6 +446,38 @@ class Session:
         rc, out = self.x("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
         check(rc == 0, "xdotool click failed")
 
+    def geometry(self, window):
+        """The window's place and size on the screen: x, y, width, height."""
+        rc, out = self.x("xdotool", "getwindowgeometry", "--shell", window)
+        check(rc == 0, f"no geometry for window {window}")
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def drag_files(self, paths, onto):
+        """Drags the files from a drag source of the desktop's toolkit (as
+        a file manager offers them) onto the middle of the window `onto`,
+        with the pointer and its button as a person moves them; gives the
+        source's process, which ends when the journey closes it."""
+        source = self._spawn([SYSTEM_PYTHON, os.path.join(HERE, "drag_source.py"), "700", "560", *paths],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        check(self._read_line(os.dup(source.stdout.fileno()), "the drag source to show") == "ready",
+              "the drag source did not start")
+        window = wait_for(lambda: self.window("Files to drag"), "the drag source's window")
+        sx, sy, sw, sh = self.geometry(window)
+        tx, ty, tw, th = self.geometry(onto)
+        fx, fy = sx + sw // 2, sy + sh // 2
+        to_x, to_y = tx + tw // 2, ty + th // 2
+        steps = [("mousemove", fx, fy), ("mousedown",), ("mousemove", fx + 8, fy + 8),
+                 ("mousemove", fx + 20, fy + 20)]
+        steps += [("mousemove", fx + (to_x - fx) * i // 8, fy + (to_y - fy) * i // 8) for i in range(1, 9)]
+        steps += [("mousemove", to_x + 4, to_y + 4), ("mousemove", to_x, to_y), ("mouseup",)]
+        for step in steps:
+            argv = ["xdotool", step[0], *(["1"] if step[0] in ("mousedown", "mouseup") else map(str, step[1:]))]
+            rc, out = self.x(*argv)
+            check(rc == 0, f"{' '.join(argv)} failed")
+            time.sleep(0.1)
+        return source
+
     def close_by_frame(self, window):
         """Asks the window to close, as a window manager does when its
         frame's close box is used: the WM_DELETE_WINDOW message."""

@@ -633,6 +633,83 @@ def read_only_start_folder(s):
         check(open(target, "rb").read() == before, "the old recipes.ckz changed")
 
 
+MEAL_MASTER = """MMMMM----- Recipe via Meal-Master (tm) v8.05
+
+      Title: Dropped Barley Broth Soup
+ Categories: Soups
+      Yield: 6
+
+      1 c  Pearl barley
+      2 qt Water
+
+  Simmer for two hours.
+
+MMMMM
+
+MMMMM----- Recipe via Meal-Master (tm) v8.05
+
+      Title: Zwieback
+ Categories: Breads
+      Yield: 12
+
+      2 c  Flour
+
+  Bake twice.
+
+MMMMM
+"""
+
+JSON_LD = ('{"@context": "https://schema.org", "@type": "Recipe", "name": "Dropped Lentil Soup",'
+           ' "recipeIngredient": ["1 cup red lentils"], "recipeInstructions": "Simmer."}')
+
+
+@journey
+def drop_collection(s):
+    """Drag a Meal-Master file and a zip of a web recipe from a drag source
+    onto the main window: the recipes join the list, one box says what came
+    in and what was cut, the report is saved as a file, and Exit asks to
+    save the changed list, which then holds every recipe in name order."""
+    import zipfile
+    recipes = sample(s)
+    mmf = s.path("club.mmf")
+    with open(mmf, "w", encoding="ascii") as f:
+        f.write(MEAL_MASTER)
+    archive = s.path("web.zip")
+    with zipfile.ZipFile(archive, "w") as z:
+        z.writestr("recipes/soup.json", JSON_LD)
+    s.start(SAMPLE)
+    s.wait_count(len(recipes))
+    source = s.drag_files([mmf, archive], s.main)
+    text = s.message("Confirm")
+    check("3 recipes came in from 2 files." in text, f"the box said {text!r}")
+    check("1 text longer than its field" in text and "Save the full report to a file?" in text,
+          f"the box said {text!r}")
+    s.wait_count(len(recipes) + 3)
+    s.keys("alt+y")
+    s.wait_dialog("Save the Report")
+    report = s.path("report.txt")
+    s.keys("ctrl+a")
+    s.type(report)
+    s.keys("Return")
+    s.wait_gone("Save the Report")
+    lines = wait_for(lambda: os.path.exists(report) and open(report, encoding="utf-8").read(), "the report")
+    check(f"{mmf}:" in lines and "Dropped Barley Broth" in lines, f"the report holds {lines!r}")
+    source.terminate()
+    before = open(s.path(SAMPLE), "rb").read()
+    s.focus_main()
+    s.keys("alt+x")
+    question = s.message("Information")
+    check(question == "The recipe list has been modified.\nSave before existing?", f"the question was {question!r}")
+    s.keys("alt+y")
+    save_through_dialog(s, exists=True)
+    s.wait_exit()
+    got = rf.from_bytes(wait_file(s.path(SAMPLE), "the saved file", old=before))
+    names = [r.name for r in got]
+    expected = sorted([r.name for r in recipes] + ["Dropped Barley Broth Soup"[:20], "Zwieback", "Dropped Lentil Soup"],
+                      key=rf.name_key)
+    check(names == expected, f"the saved file holds {names}, expected {expected}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", required=True)

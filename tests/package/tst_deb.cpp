@@ -233,7 +233,8 @@ void TestDeb::lintianTagsAreExplained()
         // The program's only checkable calls take sizes known at run time
         // alone, so it has no fortified form to call: the one tag left.
         if (tag.startsWith(QLatin1String("hardening-")))
-            QVERIFY2(tag == QLatin1String("hardening-no-fortify-functions") && line.endsWith(QLatin1String("[usr/bin/cookorum]")),
+            QVERIFY2(tag == QLatin1String("hardening-no-fortify-functions")
+                         && line.endsWith(QLatin1String("[usr/bin/cookorum]")),
                      qPrintable(line));
         if (!explained.contains(QLatin1Char('`') + tag + QLatin1Char('`')))
             unexplained << line;
@@ -331,7 +332,8 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString folder = archives.first().chopped(int(qstrlen(".tar.gz")));
 
     QStringList expected;
-    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "cookorum-setup.1", "readme.txt", "sample.ckz", "setup"}) {
+    for (const char* name : {"ckohelp.hlp", "cookorum", "cookorum-convert", "cookorum-convert.1", "cookorum-setup.1",
+                             "readme.txt", "sample.ckz", "setup"}) {
         if (QFileInfo::exists(QStringLiteral(COOKORUM_DIST_DIR "/") + QLatin1String(name)))
             expected << folder + QLatin1Char('/') + QLatin1String(name);
     }
@@ -353,7 +355,8 @@ void TestDeb::distributionArchiveHoldsInstallerFiles()
     const QString text = QString::fromUtf8(readme.readAll());
     for (const QString& file : std::as_const(files)) {
         const QString name = file.section(QLatin1Char('/'), 1);
-        const QRegularExpression listed(QStringLiteral("\\n +") + QRegularExpression::escape(name) + QStringLiteral(" +\\S"));
+        const QRegularExpression listed(QStringLiteral("\\n +") + QRegularExpression::escape(name)
+                                        + QStringLiteral(" +\\S"));
         QVERIFY2(text.contains(listed), qPrintable(name));
     }
 }

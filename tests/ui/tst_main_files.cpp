@@ -493,8 +493,9 @@ void TestMainFiles::failureReasonsLoggedWhenAsked()
         seam_->answerFile(unwritable);
         QCOMPARE(RecipeForm->save(), TRecipeForm::SaveOutcome::Failed);
     }
-    QCOMPARE(seam_->messageTexts(), QStringList({"Error reading input file", "Error writing output file.",
-                                                 "Error reading input file", "Error writing output file."}));
+    QCOMPARE(seam_->messageTexts(),
+             QStringList({"Error reading input file", "Error writing output file.", "Error reading input file",
+                          "Error writing output file."}));
     QCOMPARE(FileLog::messages.size(), 2);
     QCOMPARE(FileLog::messages.at(0),
              QStringLiteral("cannot read %1: the size is not a whole number of records").arg(damaged));

@@ -386,8 +386,9 @@ void TestMainWindow::recipeCountReadsApartFromCaption()
     }
     QVERIFY2(captionEnd >= 0 && digitsStart >= 0, "the caption or the count is not drawn");
     const int blank = caption->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    QVERIFY2(digitsStart - captionEnd - 1 >= blank,
-             qPrintable(QStringLiteral("%1 blank columns between caption and count").arg(digitsStart - captionEnd - 1)));
+    QVERIFY2(
+        digitsStart - captionEnd - 1 >= blank,
+        qPrintable(QStringLiteral("%1 blank columns between caption and count").arg(digitsStart - captionEnd - 1)));
 }
 
 // The menu as the user sees it, menu by menu in its order; "-" is a
