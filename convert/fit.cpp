@@ -1,4 +1,5 @@
 #include "fit.h"
+#include "record_text.h"
 
 #include "data/ansi_text.h"
 #include "settings/choice_lists.h"
@@ -280,6 +281,20 @@ public:
         return bytes;
     }
 
+    // The text's bytes in Windows-1252, plain text copied straight.
+    QByteArray bytes(QStringView text, const QString& what)
+    {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            const int b = (c >= 0x20 && c < 0x7F) ? c : (c >= 0xA0 ? ansi::fromChar(c) : -1);
+            if (b < 0)
+                return ansi(text.toString(), what);
+            out[i] = static_cast<char>(b);
+        }
+        return out;
+    }
+
     // Stores the text, or as much of it as fits, with a message for the
     // rest. Plain text that fits is copied straight into the field.
     template <int N>
@@ -318,8 +333,9 @@ private:
 
 // The yield's whole number: leading blanks, then digits. A yield that says
 // more than "N", "N servings" or the like is reported.
-QString servesFrom(const QString& yield, Fitter& fitter)
+QString servesFrom(const QString& yield, bool* wordy)
 {
+    *wordy = false;
     const QStringView y = QStringView(yield).trimmed();
     if (y.isEmpty())
         return {};
@@ -336,18 +352,13 @@ QString servesFrom(const QString& yield, Fitter& fitter)
         for (const char16_t* w : plain)
             isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
         const QString number = y.first(digits).toString();
-        if (!isPlain)
-            fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, number), CutKind::Yield);
+        *wordy = !isPlain;
         return number;
     }
     static thread_local const QRegularExpression number(QStringLiteral("\\d+"));
     const auto n = number.match(y);
-    if (!n.hasMatch()) {
-        fitter.cut(QStringLiteral("yield \"%1\" has no number, left out").arg(y), CutKind::Yield);
-        return {};
-    }
-    fitter.cut(QStringLiteral("yield \"%1\" kept as %2").arg(y, n.captured(0)), CutKind::Yield);
-    return n.captured(0);
+    *wordy = true;
+    return n.hasMatch() ? n.captured(0) : QString();
 }
 
 } // namespace
@@ -522,6 +533,27 @@ QStringList wrapDirections(const QStringList& paragraphs, int width, int maxLine
     return lines;
 }
 
+namespace {
+
+// "1 hr 30 min", "20 min": a time as a person writes it, which the readers
+// of times take back.
+QString spokenTime(int minutes)
+{
+    const int h = minutes / 60, m = minutes % 60;
+    if (h && m)
+        return QStringLiteral("%1 hr %2 min").arg(h).arg(m);
+    if (h)
+        return QStringLiteral("%1 hr").arg(h);
+    return QStringLiteral("%1 min").arg(m);
+}
+
+bool sameLabel(const QString& a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
 {
     Fitted out;
@@ -529,51 +561,100 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     RecipeRecord& r = *out.record;
     Fitter f(s, out);
 
-    f.put(r.Name, s.title, Label{"name"});
+    // What has no field of its own, for the end of the directions.
+    std::vector<Note> notes;
+    auto addNote = [&](const QString& label, const QString& value) {
+        const QString v = value.simplified();
+        if (!v.isEmpty())
+            notes.push_back({label, v});
+    };
+
+    {
+        const QByteArray name = f.bytes(s.title, QStringLiteral("name"));
+        r.Name.assign(std::string_view(name.constData(), static_cast<std::size_t>(std::min<qsizetype>(name.size(), Name20::capacity))));
+        if (name.size() > Name20::capacity)
+            addNote(QStringLiteral("Name"), ansi::toUnicode(name));
+    }
 
     QStringList directions = s.directions;
     QString comment = s.comment;
     std::optional<QString> total = s.total;
-    // What our own Meal-Master writer puts behind the directions, for the
-    // fields that format has no place for.
+    std::array<std::optional<QString>, 5> direct = {s.group, s.course, s.cuisine, s.effort, s.temp};
+    // The notes that a recipe written out by this converter carries behind
+    // its directions come back into their fields.
+    std::vector<Note> carried;
     if (!s.directionsAreLines) {
-        static thread_local const QRegularExpression totalLine(QStringLiteral("^\\s*Total time:\\s*(\\d\\d:\\d\\d)\\s*$"));
-        static thread_local const QRegularExpression commentLine(QStringLiteral("^\\s*Comment:\\s?(.*)$"));
-        while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
-            directions.removeLast();
-        for (int k = 0; k < 2 && !directions.isEmpty(); ++k) {
-            const QString last = directions.last();
-            const QStringView head = QStringView(last).trimmed();
-            if (!head.startsWith(u"Total time:") && !head.startsWith(u"Comment:"))
-                break;
-            if (const auto m = totalLine.match(last); m.hasMatch() && !total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes) {
-                total = m.captured(1);
+        static thread_local const QRegularExpression totalLine(QStringLiteral("^\\d\\d:\\d\\d$"));
+        while (!directions.isEmpty()) {
+            const QString& last = directions.last();
+            if (last.trimmed().isEmpty()) {
                 directions.removeLast();
-            } else if (const auto c = commentLine.match(last); c.hasMatch() && comment.isEmpty()) {
-                comment = c.captured(1);
-                directions.removeLast();
-            } else {
-                break;
+                continue;
             }
-            while (!directions.isEmpty() && directions.last().trimmed().isEmpty())
-                directions.removeLast();
+            Note n;
+            if (!noteOf(last, &n))
+                break;
+            carried.insert(carried.begin(), n);
+            directions.removeLast();
         }
+        const bool anyDirect = std::any_of(direct.begin(), direct.end(), [](const auto& d) { return d.has_value(); });
+        bool carriedDirect = false;
+        for (auto it = carried.begin(); it != carried.end();) {
+            bool taken = false;
+            if (sameLabel(it->label, u"Total time") && totalLine.match(it->value).hasMatch()) {
+                taken = true;
+                if (!total && !s.totalMinutes && !s.prepMinutes && !s.cookMinutes)
+                    total = it->value;
+            } else if (sameLabel(it->label, u"Units")) {
+                // The spellings of the unit codes, which the reader of the
+                // format has put back.
+                taken = true;
+            } else if (sameLabel(it->label, u"Comment") && (comment.isEmpty() || comment == it->value)) {
+                comment = it->value;
+                taken = true;
+            } else if (!anyDirect) {
+                for (std::size_t k = 0; k < kLabels.size(); ++k)
+                    if (sameLabel(it->label, QString::fromLatin1(kLabels[k]))) {
+                        direct[k] = it->value;
+                        carriedDirect = taken = true;
+                    }
+            }
+            it = taken ? carried.erase(it) : it + 1;
+        }
+        if (carriedDirect)
+            for (auto& d : direct)
+                if (!d)
+                    d = QString();
     }
 
     // The five attributes: the record's own fields when the input carries
     // them, else the categories that a word list holds.
     std::array<Name20*, 5> fields = {&r.Group, &r.Course, &r.Cuisine, &r.Effort, &r.Temp};
-    const std::array<const std::optional<QString>*, 5> direct = {&s.group, &s.course, &s.cuisine, &s.effort, &s.temp};
-    const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](auto* d) { return d->has_value(); });
-    // A comment of 40 characters holds at most 14 of them, and their first
-    // messages follow: those beyond are only counted.
+    const bool haveDirect = std::any_of(direct.begin(), direct.end(), [](const auto& d) { return d.has_value(); });
+    // A comment of 40 characters holds at most 14 of them, and the notes
+    // a few dozen: those beyond are only counted.
     constexpr qsizetype kKeptLeftOver = 32;
     QStringList leftOver;
     int leftOverBeyond = 0;
     if (haveDirect) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (direct[i]->has_value())
-                f.put(*fields[i], **direct[i], Label{kLabels[i]});
+            if (direct[i].has_value())
+                f.put(*fields[i], *direct[i], Label{kLabels[i]});
+        // The attributes came from the notes: the categories that are none
+        // of them are keywords.
+        const bool fromReader = std::any_of(direct.begin(), direct.end(), [](const auto& d) { return d.has_value(); })
+            && (s.group || s.course || s.cuisine || s.effort || s.temp);
+        if (!fromReader)
+            for (const QString& raw : s.categories) {
+                const QString category = raw.trimmed();
+                if (category.isEmpty()
+                    || std::any_of(direct.begin(), direct.end(), [&](const auto& d) { return d && d->compare(category, Qt::CaseInsensitive) == 0; }))
+                    continue;
+                if (leftOver.size() < kKeptLeftOver)
+                    leftOver << category;
+                else
+                    ++leftOverBeyond;
+            }
     } else {
         std::array<bool, 5> taken{};
         for (const QString& raw : s.categories) {
@@ -595,42 +676,17 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
         }
     }
 
-    // The comment, then the categories without a place while there is room.
-    QByteArray commentBytes = f.ansi(comment, QStringLiteral("comment"));
-    if (commentBytes.size() > Line40::capacity)
-        f.cut(QStringLiteral("comment cut to 40 characters, %1 left out")
-                  .arg(shown(ansi::toUnicode(commentBytes.mid(Line40::capacity)))),
-              CutKind::Text);
-    commentBytes.truncate(Line40::capacity);
-    bool anyCategory = false;
-    for (const QString& category : leftOver) {
-        // Once the comment is full, the rest are only counted.
-        if (commentBytes.size() >= Line40::capacity - 1) {
-            f.cut(f.showsMore() ? QStringLiteral("category \"%1\" has no place").arg(category) : QString(),
-                  CutKind::Category);
-            continue;
-        }
-        const QByteArray c = f.ansi(category, QStringLiteral("category"));
-        const char* separator = commentBytes.isEmpty() ? "" : (anyCategory ? ", " : "; ");
-        const QByteArray joined = commentBytes + separator + c;
-        if (joined.size() <= Line40::capacity) {
-            commentBytes = joined;
-            anyCategory = true;
-            continue;
-        }
-        f.cut(QStringLiteral("category \"%1\" has no place").arg(category), CutKind::Category);
-    }
-    for (int k = 0; k < leftOverBeyond; ++k)
-        f.cut(QStringLiteral("a category has no place"), CutKind::Category);
-    if (s.categoriesNotKept > 0)
-        f.cut(QStringLiteral("%1 categories beyond %2 have no place").arg(s.categoriesNotKept).arg(kKeptCategories),
-              CutKind::Category, int(std::min<qsizetype>(s.categoriesNotKept, INT_MAX)));
-    r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
-
-    if (s.serves)
+    if (s.serves) {
         f.put(r.Serves, *s.serves, Label{"serves"});
-    else
-        f.put(r.Serves, servesFrom(s.yield, f), Label{"serves"});
+    } else {
+        bool wordy = false;
+        f.put(r.Serves, servesFrom(s.yield, &wordy), Label{"serves"});
+        if (wordy)
+            addNote(QStringLiteral("Yield"), ansi::toUnicode(f.bytes(s.yield, QStringLiteral("yield"))));
+    }
+
+    for (const auto& [label, value] : s.extra)
+        addNote(label, ansi::toUnicode(f.bytes(value, label.toLower())));
 
     if (total) {
         f.put(r.Total, *total, Label{"total time"});
@@ -648,50 +704,211 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
             f.put(r.Total, t, Label{"total time"});
         }
     }
+    // Prep and cook times given apart, unless the total alone says it.
+    const bool split = (s.prepMinutes && s.cookMinutes) || (s.totalMinutes && (s.prepMinutes || s.cookMinutes));
+    if (split && s.prepMinutes && *s.prepMinutes > 0)
+        addNote(QStringLiteral("Prep time"), spokenTime(*s.prepMinutes));
+    if (split && s.cookMinutes && *s.cookMinutes > 0)
+        addNote(QStringLiteral("Cook time"), spokenTime(*s.cookMinutes));
 
-    const int ingredients = static_cast<int>(std::min<qsizetype>(s.ingredients.size(), kMaxLines));
-    for (int i = 0; i < ingredients; ++i)
-        f.put(r.Ingredients[i], s.ingredients[i], Label{"ingredient line", i + 1});
-    r.IngredientCount.set(static_cast<std::int16_t>(ingredients));
-    if (s.ingredients.size() > kMaxLines)
-        f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
-                  .arg(s.ingredients.size() + s.ingredientsNotKept - kMaxLines)
-                  .arg(shown(s.ingredients[kMaxLines])),
-              CutKind::Lines);
+    // The comment, then the categories without a place while there is room;
+    // a longer comment goes whole behind the directions, and so do the
+    // categories that find no room.
+    QByteArray commentBytes = f.ansi(comment, QStringLiteral("comment"));
+    if (commentBytes.size() > Line40::capacity)
+        addNote(QStringLiteral("Comment"), ansi::toUnicode(commentBytes));
+    commentBytes.truncate(Line40::capacity);
+    bool anyCategory = false;
+    QStringList keywords;
+    // Keywords beyond what the directions could ever hold have no place;
+    // past the first few they are only counted.
+    qsizetype keywordText = 0;
+    auto noPlace = [&](const QString& category) {
+        f.cut(f.showsMore() ? QStringLiteral("category \"%1\" has no place").arg(category) : QString(), CutKind::Category);
+    };
+    for (const QString& category : leftOver) {
+        if (keywordText >= kKeptText) {
+            noPlace(category);
+            continue;
+        }
+        const QByteArray c = f.ansi(category, QStringLiteral("category"));
+        const char* separator = commentBytes.isEmpty() ? "" : (anyCategory ? ", " : "; ");
+        const QByteArray joined = commentBytes + separator + c;
+        if (joined.size() <= Line40::capacity && keywords.isEmpty()) {
+            commentBytes = joined;
+            anyCategory = true;
+            continue;
+        }
+        keywords << ansi::toUnicode(c);
+        keywordText += c.size() + 2;
+    }
+    for (int k = 0; k < leftOverBeyond; ++k)
+        f.cut(QStringLiteral("a category has no place"), CutKind::Category);
+    if (s.categoriesNotKept > 0)
+        f.cut(QStringLiteral("%1 categories beyond %2 have no place").arg(s.categoriesNotKept).arg(kKeptCategories),
+              CutKind::Category, int(std::min<qsizetype>(s.categoriesNotKept, INT_MAX)));
+    r.Comment.assign(std::string_view(commentBytes.constData(), static_cast<std::size_t>(commentBytes.size())));
+    if (!keywords.isEmpty())
+        addNote(QStringLiteral("Keywords"), keywords.join(QStringLiteral(", ")));
 
-    // Wrapped directions are made record text first, so that a character
-    // spelled with more than one ("⅓" as "1/3") takes its room in the line;
-    // a control character becomes a blank, at which the words part.
-    if (!s.directionsAreLines) {
-        const auto plain = [](const QString& t) {
-            return std::all_of(t.begin(), t.end(), [](QChar c) {
-                const char16_t u = c.unicode();
-                return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
-            });
+    // The notes that came with the recipe and were not made again here,
+    // behind the name, the yield and the texts of the reader, before the
+    // times, the comment and the keywords, as they went out.
+    {
+        std::vector<Note> ordered;
+        auto tail = [](const Note& n) {
+            return sameLabel(n.label, u"Prep time") || sameLabel(n.label, u"Cook time") || sameLabel(n.label, u"Comment")
+                || sameLabel(n.label, u"Keywords");
         };
-        for (QString& d : directions)
-            if (!plain(d))
-                d = ansi::toUnicode(f.ansi(d, QStringLiteral("directions")));
+        for (const Note& n : notes)
+            if (!tail(n))
+                ordered.push_back(n);
+        for (const Note& n : carried)
+            if (std::none_of(notes.begin(), notes.end(), [&](const Note& m) { return sameLabel(m.label, n.label); }))
+                ordered.push_back(n);
+        for (const Note& n : notes)
+            if (tail(n))
+                ordered.push_back(n);
+        notes = std::move(ordered);
     }
 
+    // Ingredients: each whole, a long one on continuation lines, as long as
+    // the record's lines last. One that would take the room of all those
+    // after it is cut to the lines it can have.
+    {
+        const QStringList whole = wholeIngredients(s.ingredients);
+        std::vector<QByteArray> bytes;
+        std::vector<QList<QByteArray>> laid;
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            bytes.push_back(f.bytes(whole[i], Label{"ingredient line", int(i + 1)}.text()));
+            // One that goes on takes single blanks between its words, which
+            // is what its lines give back when they are joined.
+            if (bytes.back().size() > Line40::capacity)
+                bytes.back() = bytes.back().simplified();
+            // Blanks in front (a control character made one) would make it
+            // read as the line above going on.
+            if (i > 0 && bytes.back().startsWith("  ") && bytes[std::size_t(i - 1)].trimmed().size() > 0)
+                while (bytes.back().startsWith(' '))
+                    bytes.back().remove(0, 1);
+            laid.push_back(layIngredient(bytes.back(), Line40::capacity, kMaxLines + 1));
+        }
+        int used = 0;
+        qsizetype i = 0;
+        for (; i < whole.size(); ++i) {
+            const int room = kMaxLines - used;
+            if (room <= 0)
+                break;
+            if (laid[i].size() > room) {
+                // The lines of the ingredients after this one, as many as fit.
+                const qsizetype after = std::min<qsizetype>(whole.size() - i - 1, room - 1);
+                const int keep = int(room - after);
+                if (keep < 1)
+                    break;
+                qsizetype laidTo = 0;
+                laid[i] = layIngredient(bytes[i], Line40::capacity, keep, &laidTo);
+                f.cut(QStringLiteral("%1 cut to %2 characters, %3 left out")
+                          .arg(Label{"ingredient line", int(i + 1)}.text())
+                          .arg(laidTo)
+                          .arg(shown(ansi::toUnicode(bytes[i].mid(laidTo)))),
+                      CutKind::Text);
+            }
+            for (const QByteArray& l : laid[i])
+                r.Ingredients[used++].assign(std::string_view(l.constData(), static_cast<std::size_t>(l.size())));
+        }
+        r.IngredientCount.set(static_cast<std::int16_t>(used));
+        if (i < whole.size())
+            f.cut(QStringLiteral("%1 ingredient lines beyond 40 left out, from %2")
+                      .arg(whole.size() - i + s.ingredientsNotKept)
+                      .arg(shown(whole[i])),
+                  CutKind::Lines);
+    }
+
+    // Lines that already end in notes (a record's own lines) keep them and
+    // get no second copy.
+    if (s.directionsAreLines) {
+        const DirectionParts had = splitDirections(directions.mid(0, kMaxLines));
+        std::erase_if(notes, [&](const Note& n) { return !had.note(n.label).isEmpty(); });
+    }
+    // Laid out in the characters the record will hold, so that a character
+    // written as more than one byte cannot push a line past its width.
+    if (!s.directionsAreLines)
+        for (QString& p : directions)
+            p = ansi::toUnicode(f.bytes(p, QStringLiteral("directions")));
+    std::vector<QStringList> noteLines;
+    for (const Note& n : notes) {
+        // A note longer than all the lines can never have room.
+        Overflow o;
+        noteLines.push_back(wrapDirections({n.label + QStringLiteral(": ") + n.value}, Line40::capacity, kMaxLines, &o));
+        if (o.size > 0)
+            noteLines.back().append(QString());
+    }
+    // The lines the first k notes take behind `body` lines of directions.
+    auto need = [&](std::size_t k, qsizetype body) {
+        qsizetype n = 0;
+        for (std::size_t j = 0; j < k; ++j)
+            n += noteLines[j].size();
+        return n + (k > 0 && body > 0 ? 1 : 0);
+    };
+    std::size_t kept = 0;
     QStringList lines;
+    bool room = true;
     if (s.directionsAreLines) {
         lines = directions.mid(0, kMaxLines);
-        if (directions.size() > kMaxLines)
+        if (directions.size() > kMaxLines) {
+            room = false;
             f.cut(QStringLiteral("%1 direction lines beyond 40 left out, from %2")
                       .arg(directions.size() + s.directionsNotKept - kMaxLines)
                       .arg(shown(directions[kMaxLines])),
                   CutKind::Lines);
+        }
+        kept = room ? notes.size() : 0;
+        while (kept > 0 && lines.size() + need(kept, lines.size()) > kMaxLines)
+            --kept;
     } else {
         Overflow overflow;
         lines = wrapDirections(directions, Line40::capacity, kMaxLines, &overflow);
         // The paragraphs the reader only counted come after the overflow.
         overflow.size += s.directionsNotKept;
-        if (overflow.size > 0)
+        if (overflow.size == 0) {
+            // The notes that fit behind the directions, the first ones first.
+            kept = notes.size();
+            while (kept > 0 && lines.size() + need(kept, lines.size()) > kMaxLines) {
+                // Laid into fewer lines, the directions may leave room.
+                Overflow o;
+                const QStringList tighter = wrapDirections(directions, Line40::capacity,
+                                                           int(kMaxLines - need(kept, 1)), &o);
+                if (o.size == 0 && tighter.size() + need(kept, tighter.size()) <= kMaxLines) {
+                    lines = tighter;
+                    break;
+                }
+                --kept;
+            }
+        } else {
             f.cut(QStringLiteral("directions beyond 40 lines left out: %1 characters from %2")
                       .arg(overflow.size)
                       .arg(shown(overflow.head)),
                   CutKind::Lines);
+        }
+    }
+    if (kept > 0 && !lines.isEmpty())
+        lines << QString();
+    for (std::size_t j = 0; j < kept; ++j)
+        lines << noteLines[j];
+    for (std::size_t j = kept; j < notes.size(); ++j) {
+        if (sameLabel(notes[j].label, u"Name"))
+            f.cut(QStringLiteral("name cut to 20 characters, %1 left out").arg(shown(notes[j].value.mid(Name20::capacity))),
+                  CutKind::Text);
+        else if (sameLabel(notes[j].label, u"Comment"))
+            f.cut(QStringLiteral("comment cut to 40 characters, %1 left out").arg(shown(notes[j].value.mid(Line40::capacity))),
+                  CutKind::Text);
+        else if (sameLabel(notes[j].label, u"Keywords") && !keywords.isEmpty())
+            for (const QString& k : std::as_const(keywords))
+                noPlace(k);
+        else if (sameLabel(notes[j].label, u"Yield"))
+            f.cut(QStringLiteral("yield has no room, %1 left out").arg(shown(notes[j].value)), CutKind::Yield);
+        else
+            f.cut(QStringLiteral("%1 has no room, %2 left out").arg(notes[j].label.toLower(), shown(notes[j].value)),
+                  CutKind::Text);
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         f.put(r.Directions[i], lines[i], Label{"direction line", int(i + 1)});

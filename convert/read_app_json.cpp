@@ -36,18 +36,7 @@ void addLines(SourceRecipe& r, const QString& text)
             r.addIngredient(l.trimmed());
 }
 
-void addParagraphs(SourceRecipe& r, const QString& text)
-{
-    for (QString& p : detail::paragraphs(text))
-        r.addDirection(std::move(p));
-}
 
-void addLabelled(SourceRecipe& r, const QString& label, const QString& value)
-{
-    const QString v = value.simplified();
-    if (!v.isEmpty())
-        r.addDirection(label + QStringLiteral(": ") + v);
-}
 
 void addCategory(SourceRecipe& r, const QString& c)
 {
@@ -74,10 +63,10 @@ SourceRecipe paprika(const QJsonObject& o)
     r.totalMinutes = detail::minutesFromText(str(o.value(u"total_time")));
     r.comment = str(o.value(u"description")).simplified();
     addLines(r, str(o.value(u"ingredients")));
-    addParagraphs(r, str(o.value(u"directions")));
-    addParagraphs(r, str(o.value(u"notes")));
-    addLabelled(r, QStringLiteral("Source"), str(o.value(u"source")));
-    addLabelled(r, QStringLiteral("Link"), str(o.value(u"source_url")));
+    detail::addParagraphs(r, str(o.value(u"directions")));
+    detail::addParagraphs(r, str(o.value(u"notes")));
+    r.addNote(QStringLiteral("Source"), str(o.value(u"source")));
+    r.addNote(QStringLiteral("Link"), str(o.value(u"source_url")));
     return r;
 }
 
@@ -118,16 +107,16 @@ SourceRecipe mealie(const QJsonObject& o)
         const QString title = str(s.value(u"title"));
         if (!title.trimmed().isEmpty())
             r.addDirection(headingLine(title));
-        addParagraphs(r, v.isString() ? v.toString() : str(s.value(u"text")));
+        detail::addParagraphs(r, v.isString() ? v.toString() : str(s.value(u"text")));
     }
     for (const QJsonValue& v : o.value(u"notes").toArray()) {
         const QJsonObject n = v.toObject();
         const QString title = str(n.value(u"title")).simplified();
         if (!title.isEmpty())
             r.addDirection(headingLine(title));
-        addParagraphs(r, str(n.value(u"text")));
+        detail::addParagraphs(r, str(n.value(u"text")));
     }
-    addLabelled(r, QStringLiteral("Link"), str(o.contains(u"org_url") ? o.value(u"org_url") : o.value(u"orgURL")));
+    r.addNote(QStringLiteral("Link"), str(o.contains(u"org_url") ? o.value(u"org_url") : o.value(u"orgURL")));
     return r;
 }
 
@@ -177,7 +166,7 @@ SourceRecipe tandoor(const QJsonObject& o)
         }
         if (!name.isEmpty())
             r.addDirection(headingLine(name));
-        addParagraphs(r, str(step.value(u"instruction")));
+        detail::addParagraphs(r, str(step.value(u"instruction")));
     }
     return r;
 }

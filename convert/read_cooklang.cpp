@@ -150,15 +150,9 @@ std::vector<Item> readItems(const QString& text)
 // "= Dough =", "== Filling ==": the name; nothing for other lines.
 std::optional<QString> sectionName(QStringView line)
 {
-    const QStringView t = line.trimmed();
-    if (!t.startsWith(u'='))
+    if (!line.trimmed().startsWith(u'='))
         return std::nullopt;
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u'=')
-        ++a;
-    while (b > a && t[b - 1] == u'=')
-        --b;
-    return t.sliced(a, b - a).trimmed().toString();
+    return detail::betweenMarks(line, u'=');
 }
 
 } // namespace

@@ -102,7 +102,7 @@ bool isEmptyRow(const Row& row)
 const char16_t* const kOwnColumns[11] = {u"Name", u"Group", u"Course", u"Cuisine", u"Effort", u"Temp",
                                          u"Total", u"Serves", u"Comment", u"Ingredients", u"Directions"};
 
-enum class Column { None, Title, Category, Yield, Total, Prep, Cook, Comment, Ingredients, Directions };
+enum class Column { None, Title, Category, Yield, Total, Prep, Cook, Comment, Ingredients, Directions, Source, Author };
 
 Column columnFor(const QString& header)
 {
@@ -134,6 +134,9 @@ Column columnFor(const QString& header)
         {u"instructions", Column::Directions}, {u"instruction", Column::Directions},
         {u"method", Column::Directions}, {u"steps", Column::Directions},
         {u"preparation", Column::Directions}, {u"recipeinstructions", Column::Directions},
+        {u"source", Column::Source}, {u"url", Column::Source}, {u"sourceurl", Column::Source},
+        {u"link", Column::Source}, {u"website", Column::Source},
+        {u"author", Column::Author}, {u"recipeby", Column::Author}, {u"by", Column::Author},
     };
     for (const Name& n : names)
         if (h == QStringView(n.name))
@@ -223,6 +226,13 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
             break;
         case Column::Directions:
             nonBlankLines(cell, [&](QString l) { r.addDirection(std::move(l)); });
+            break;
+        case Column::Source:
+        case Column::Author:
+            // Kept behind the directions, as the fitting lays them out.
+            if (!trimmed.isEmpty() && r.extra.size() < kKeptLines)
+                r.extra.append({columns[k] == Column::Source ? QStringLiteral("Source") : QStringLiteral("Author"),
+                                trimmed.left(kKeptText)});
             break;
         }
     }

@@ -17,6 +17,10 @@ namespace {
 // refuses nesting beyond 1024 levels with DeepNesting).
 constexpr int kSearchDepth = 64;
 
+// The terms of this program's own, beside schema.org's, as its writer
+// names them.
+constexpr const char* kOwnTerms = "https://cookorum.invalid/terms#";
+
 bool isType(const QJsonValue& type, QStringView name)
 {
     auto one = [&](const QString& t) {
@@ -212,34 +216,82 @@ public:
         for (QString& text : directionTexts)
             r.addDirection(std::move(text));
         if (own_) {
-            r.directionsAreLines = true;
-            for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
-                const QJsonObject prop = p.toObject();
-                const QString name = prop.value(u"name").toString();
-                const QJsonValue value = prop.value(u"value");
-                if (!value.isString())
-                    continue;
-                const QString v = value.toString();
-                if (name == u"Group")
-                    r.group = v;
-                else if (name == u"Course")
-                    r.course = v;
-                else if (name == u"Cuisine")
-                    r.cuisine = v;
-                else if (name == u"Effort")
-                    r.effort = v;
-                else if (name == u"Temp")
-                    r.temp = v;
-                else if (name == u"Total")
-                    r.total = v;
-                else if (name == u"Serves")
-                    r.serves = v;
-            }
+            ownFields(o, r);
+        } else {
+            const QString author = text(o.value(u"author"));
+            if (!author.isEmpty())
+                r.extra.append({QStringLiteral("Author"), author});
         }
         return r;
     }
 
 private:
+    // A recipe this converter wrote: the record's fields as they stood, from
+    // the terms of its own beside the schema.org properties.
+    void ownFields(const QJsonObject& o, SourceRecipe& r) const
+    {
+        auto term = [&](const char* name) { return o.value(QLatin1String(kOwnTerms) + QLatin1String(name)); };
+        if (term("record") == QJsonValue(true)) {
+            r.group = term("group").toString();
+            r.effort = term("effort").toString();
+            r.temp = term("temp").toString();
+            r.course = o.value(u"recipeCategory").toString();
+            r.cuisine = o.value(u"recipeCuisine").toString();
+            if (term("total").isString()) {
+                r.total = term("total").toString();
+            } else if (r.totalMinutes) {
+                r.total = QStringLiteral("%1:%2").arg(*r.totalMinutes / 60, 2, 10, QLatin1Char('0')).arg(*r.totalMinutes % 60, 2, 10, QLatin1Char('0'));
+            } else {
+                r.total = QString();
+            }
+            r.serves = term("serves").isString() ? term("serves").toString()
+                                                 : (r.yield.size() <= 5 ? r.yield : QString());
+            if (term("name").isString())
+                r.title = term("name").toString();
+            if (term("comment").isString())
+                r.comment = term("comment").toString();
+            r.prepMinutes.reset();
+            r.cookMinutes.reset();
+            if (term("ingredientLines").isArray()) {
+                r.ingredients.clear();
+                for (const QJsonValue& v : term("ingredientLines").toArray())
+                    r.addIngredient(v.toString());
+            }
+            if (term("directionLines").isArray()) {
+                r.directions.clear();
+                r.directionText = 0;
+                r.directionsAreLines = true;
+                for (const QJsonValue& v : term("directionLines").toArray())
+                    r.addDirection(v.toString());
+            }
+            return;
+        }
+        // The older form, with the fields as PropertyValues.
+        r.directionsAreLines = true;
+        for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+            const QJsonObject prop = p.toObject();
+            const QString name = prop.value(u"name").toString();
+            const QJsonValue value = prop.value(u"value");
+            if (!value.isString())
+                continue;
+            const QString v = value.toString();
+            if (name == u"Group")
+                r.group = v;
+            else if (name == u"Course")
+                r.course = v;
+            else if (name == u"Cuisine")
+                r.cuisine = v;
+            else if (name == u"Effort")
+                r.effort = v;
+            else if (name == u"Temp")
+                r.temp = v;
+            else if (name == u"Total")
+                r.total = v;
+            else if (name == u"Serves")
+                r.serves = v;
+        }
+    }
+
     QString yield(const QJsonValue& v) const
     {
         if (!v.isArray())
@@ -262,6 +314,8 @@ private:
 
 bool isOwn(const QJsonObject& o)
 {
+    if (o.value(QLatin1String(kOwnTerms) + QLatin1String("record")) == QJsonValue(true))
+        return true;
     for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
         const QJsonObject prop = p.toObject();
         if (prop.value(u"name") == QJsonValue(u"Cookorum"_qs) && prop.value(u"value") == QJsonValue(u"record"_qs))

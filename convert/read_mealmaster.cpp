@@ -5,6 +5,8 @@
 #include "readers.h"
 #include "text_lines.h"
 
+#include <QHash>
+
 namespace cko::convert {
 namespace {
 
@@ -177,7 +179,8 @@ public:
         }
         inHeader_ = false;
         if (const auto h = heading(line)) {
-            lastLeft_ = lastRight_ = -1;
+            endSection();
+            lastLeft_ = -1;
             if (h->isEmpty())
                 return;
             QString text = *h;
@@ -193,13 +196,17 @@ public:
         }
         if (!inDirections_ && ingredientLine(line))
             return;
+        if (!inDirections_)
+            endSection();
         inDirections_ = true;
         paragraph_.add(line);
     }
 
     SourceRecipe finish()
     {
+        endSection();
         flushParagraph();
+        respellUnits();
         return std::move(recipe_);
     }
 
@@ -224,7 +231,84 @@ private:
                 return true;
             }
         }
-        return false;
+        // Any other "Word: value" line before the first ingredient, as the
+        // programs that write this format add them ("Source:", "Recipe by:").
+        const qsizetype colon = t.indexOf(u':');
+        if (colon <= 0 || colon > 30 || !t[0].isLetter())
+            return false;
+        const QStringView label = t.first(colon).trimmed();
+        int words = 1;
+        for (QChar c : label) {
+            if (c == u' ')
+                ++words;
+            else if (!c.isLetter() && c != u'.' && c != u'\'' && c != u'-' && c != u'/' && c != u'&')
+                return false;
+        }
+        if (words > 4)
+            return false;
+        const QStringView value = t.sliced(colon + 1).trimmed();
+        if (value.isEmpty())
+            return true;
+        const QString lower = label.toString().toLower();
+        if (lower.contains(u"time")) {
+            if (const auto minutes = detail::parseTimeText(value)) {
+                if (lower.contains(u"prep"))
+                    recipe_.prepMinutes = *minutes;
+                else if (lower.contains(u"cook") || lower.contains(u"bak"))
+                    recipe_.cookMinutes = *minutes;
+                else
+                    recipe_.totalMinutes = *minutes;
+                return true;
+            }
+        }
+        if (lower == u"tags" || lower == u"keywords") {
+            splitCategories(value, Framing::Mmmmm, recipe_);
+            return true;
+        }
+        if (recipe_.extra.size() < kKeptLines)
+            recipe_.extra.append({label.toString(), value.left(kKeptText).toString()});
+        return true;
+    }
+
+    // The end of a section of the ingredient list: the right column of its
+    // two-column rows follows the left one. A right column that opens with
+    // a continuation goes on with the left column's last ingredient.
+    void endSection()
+    {
+        qsizetype last = lastLeft_;
+        for (const Ingredient& ing : right_)
+            add(ing, last);
+        right_.clear();
+        rightCounted_ = false;
+        lastLeft_ = last;
+    }
+
+    // A "Units: tb Tbsp, ts tsp" note among the labelled paragraphs at the
+    // end (this converter writes one): the codes of the unit column back to
+    // the spellings they stood for. The note stays, for the fitting to drop.
+    void respellUnits()
+    {
+        QHash<QString, QString> spelling;
+        for (qsizetype k = recipe_.directions.size() - 1; k >= 0; --k) {
+            const QStringView p = QStringView(recipe_.directions[k]).trimmed();
+            const qsizetype colon = p.indexOf(u':');
+            if (colon <= 0 || colon > 20 || !p[0].isLetter())
+                break;
+            if (!p.startsWith(u"Units: "))
+                continue;
+            for (QStringView pair : p.sliced(7).split(u','))
+                if (const QStringView t = pair.trimmed(); t.indexOf(u' ') > 0)
+                    spelling.insert(t.first(t.indexOf(u' ')).toString(), t.sliced(t.indexOf(u' ') + 1).toString());
+            break;
+        }
+        if (spelling.isEmpty())
+            return;
+        for (const Coded& c : coded_) {
+            const auto it = spelling.constFind(c.unit);
+            QString& line = recipe_.ingredients[c.index];
+            if (it != spelling.cend() && QStringView(line).sliced(c.unitAt).startsWith(c.unit))
+                line.replace(c.unitAt, c.unit.size(), *it);
+        }
     }
 
     // `last`: the kept line the next continuation joins; kCounted when the
@@ -245,6 +329,8 @@ private:
             return;
         }
         last = recipe_.addIngredient(ing.joined()) ? recipe_.ingredients.size() - 1 : kCounted;
+        if (last >= 0 && !ing.unit.isEmpty())
+            coded_.push_back({last, ing.quantity.size() + 1, ing.unit.toString()});
     }
 
     bool ingredientLine(QStringView line)
@@ -253,14 +339,22 @@ private:
         if (p > 0) {
             if (!isBlank(line.first(p)))
                 add(*ingredientAt(line.first(p)), lastLeft_);
-            add(*ingredientAt(line.sliced(p)), lastRight_);
+            const Ingredient ing = *ingredientAt(line.sliced(p));
+            // The right column waits for the end of its section; what can
+            // never reach the record is only counted.
+            if (!ing.continuation() && right_.size() >= kKeptLines) {
+                ++recipe_.ingredientsNotKept;
+                rightCounted_ = true;
+            } else if (!ing.continuation() || !rightCounted_) {
+                rightCounted_ = false;
+                right_.push_back(ing);
+            }
             return true;
         }
         const auto ing = ingredientAt(line);
         if (!ing)
             return false;
         add(*ing, lastLeft_);
-        lastRight_ = -1;
         return true;
     }
 
@@ -270,7 +364,16 @@ private:
     Framing framing_;
     bool inHeader_ = true;
     bool inDirections_ = false;
-    qsizetype lastLeft_ = -1, lastRight_ = -1;
+    qsizetype lastLeft_ = -1;
+    // The ingredients whose unit came from the unit column, and where.
+    struct Coded {
+        qsizetype index;
+        qsizetype unitAt;
+        QString unit;
+    };
+    std::vector<Coded> coded_;
+    std::vector<Ingredient> right_; // the right column of the section so far
+    bool rightCounted_ = false;     // its last ingredient was only counted
     detail::ParagraphBuilder paragraph_;
 };
 

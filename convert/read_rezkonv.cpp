@@ -32,12 +32,7 @@ std::optional<QString> heading(QStringView line)
     const QStringView t = line.trimmed();
     if (!t.startsWith(u"=====") || !t.endsWith(u"=====") || isEnd(t))
         return std::nullopt;
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u'=')
-        ++a;
-    while (b > a && t[b - 1] == u'=')
-        --b;
-    return t.sliced(a, b - a).trimmed().toString();
+    return detail::betweenMarks(t, u'=');
 }
 
 bool isSourceHeading(const QString& name)

@@ -31,19 +31,7 @@ QString headingLine(const QString& name)
     return s.endsWith(u':') ? s : s + u':';
 }
 
-void addParagraphs(SourceRecipe& r, const QString& text)
-{
-    for (QString& p : detail::paragraphs(text))
-        r.addDirection(std::move(p));
-}
 
-// Text that has no field of its own goes after the directions, labelled.
-void addLabelled(SourceRecipe& r, const QString& label, const QString& value)
-{
-    const QString v = value.simplified();
-    if (!v.isEmpty())
-        r.addDirection(label + QStringLiteral(": ") + v);
-}
 
 void addCategories(SourceRecipe& r, const QString& text, QChar separator = u',')
 {
@@ -113,11 +101,11 @@ SourceRecipe gourmetRecipe(const XmlNode& n, const QString& fileName)
     r.comment = n.childText(u"description").simplified();
     if (const XmlNode* list = n.child(u"ingredient-list"))
         gourmetIngredients(r, *list);
-    addParagraphs(r, n.childText(u"instructions"));
-    addParagraphs(r, n.childText(u"modifications"));
-    addLabelled(r, QStringLiteral("Source"), n.childText(u"source"));
-    addLabelled(r, QStringLiteral("Link"), n.childText(u"link"));
-    addLabelled(r, QStringLiteral("Rating"), n.childText(u"rating"));
+    detail::addParagraphs(r, n.childText(u"instructions"));
+    detail::addParagraphs(r, n.childText(u"modifications"));
+    r.addNote(QStringLiteral("Source"), n.childText(u"source"));
+    r.addNote(QStringLiteral("Link"), n.childText(u"link"));
+    r.addNote(QStringLiteral("Rating"), n.childText(u"rating"));
     return r;
 }
 
@@ -187,12 +175,12 @@ SourceRecipe krecipesRecipe(const XmlNode& n, const QString& fileName)
         r.prepMinutes = prep;
     if (const XmlNode* list = n.child(u"krecipes-ingredients"))
         krecipesIngredients(r, *list);
-    addParagraphs(r, n.childText(u"krecipes-instructions"));
+    detail::addParagraphs(r, n.childText(u"krecipes-instructions"));
     QStringList authors;
     for (const XmlNode* a : d->all(u"author"))
         if (!a->allText().trimmed().isEmpty())
             authors << a->allText().simplified();
-    addLabelled(r, QStringLiteral("Author"), authors.join(QStringLiteral(", ")));
+    r.addNote(QStringLiteral("Author"), authors.join(QStringLiteral(", ")));
     return r;
 }
 
@@ -245,18 +233,18 @@ void recipeMlSteps(SourceRecipe& r, const XmlNode& n)
 {
     for (const XmlNode& c : n.children) {
         if (c.name == u"step") {
-            addParagraphs(r, c.allText());
+            detail::addParagraphs(r, c.allText());
         } else if (c.name == u"dir-div") {
             const QString title = c.childText(u"title");
             if (!title.isEmpty())
                 r.addDirection(headingLine(title));
             recipeMlSteps(r, c);
         } else if (c.name == u"note") {
-            addParagraphs(r, c.allText());
+            detail::addParagraphs(r, c.allText());
         }
     }
     if (n.children.empty())
-        addParagraphs(r, n.text);
+        detail::addParagraphs(r, n.text);
 }
 
 SourceRecipe recipeMlRecipe(const XmlNode& n, const QString& fileName)
@@ -293,7 +281,7 @@ SourceRecipe recipeMlRecipe(const XmlNode& n, const QString& fileName)
         recipeMlIngredients(r, *list);
     if (const XmlNode* dirs = n.child(u"directions"))
         recipeMlSteps(r, *dirs);
-    addLabelled(r, QStringLiteral("Source"), head->childText(u"source"));
+    r.addNote(QStringLiteral("Source"), head->childText(u"source"));
     return r;
 }
 
@@ -337,14 +325,14 @@ SourceRecipe mx2Recipe(const XmlNode& n, const QString& fileName)
     }
     for (const XmlNode* d : n.all(u"DirS"))
         for (const XmlNode* t : d->all(u"DirT"))
-            addParagraphs(r, t->allText());
+            detail::addParagraphs(r, t->allText());
     QStringList notes;
     for (const XmlNode* s : n.all(u"Srce"))
-        addLabelled(r, QStringLiteral("Source"), s->allText());
+        r.addNote(QStringLiteral("Source"), s->allText());
     const QString author = n.attribute(u"author");
-    addLabelled(r, QStringLiteral("Author"), author);
+    r.addNote(QStringLiteral("Author"), author);
     for (const XmlNode* t : n.all(u"Note"))
-        addParagraphs(r, t->allText());
+        detail::addParagraphs(r, t->allText());
     return r;
 }
 
@@ -378,13 +366,13 @@ SourceRecipe fdxRecipe(const XmlNode& n, const QString& fileName)
             if (p->attribute(u"Heading") == u"Y")
                 r.addDirection(headingLine(text));
             else
-                addParagraphs(r, text);
+                detail::addParagraphs(r, text);
         }
     }
-    addParagraphs(r, n.childText(u"RecipeTip"));
-    addLabelled(r, QStringLiteral("Source"), n.attribute(u"Source"));
-    addLabelled(r, QStringLiteral("Author"), n.attribute(u"Author"));
-    addLabelled(r, QStringLiteral("Web page"), n.attribute(u"WebPage"));
+    detail::addParagraphs(r, n.childText(u"RecipeTip"));
+    r.addNote(QStringLiteral("Source"), n.attribute(u"Source"));
+    r.addNote(QStringLiteral("Author"), n.attribute(u"Author"));
+    r.addNote(QStringLiteral("Web page"), n.attribute(u"WebPage"));
     return r;
 }
 
@@ -463,12 +451,12 @@ SourceRecipe macGourmetRecipe(const XmlNode& n, const QString& fileName)
     }
     if (const XmlNode* dirs = d.value(QStringLiteral("DIRECTIONS_LIST"))) {
         for (const XmlNode* step : dirs->all(u"dict"))
-            addParagraphs(r, plistText(plistDict(*step).value(QStringLiteral("DIRECTION_TEXT"))));
+            detail::addParagraphs(r, plistText(plistDict(*step).value(QStringLiteral("DIRECTION_TEXT"))));
     }
-    addParagraphs(r, plistText(d.value(QStringLiteral("DIRECTIONS"))));
-    addParagraphs(r, plistText(d.value(QStringLiteral("NOTE"))));
-    addLabelled(r, QStringLiteral("Source"), plistText(d.value(QStringLiteral("SOURCE"))));
-    addLabelled(r, QStringLiteral("Link"), plistText(d.value(QStringLiteral("URL"))));
+    detail::addParagraphs(r, plistText(d.value(QStringLiteral("DIRECTIONS"))));
+    detail::addParagraphs(r, plistText(d.value(QStringLiteral("NOTE"))));
+    r.addNote(QStringLiteral("Source"), plistText(d.value(QStringLiteral("SOURCE"))));
+    r.addNote(QStringLiteral("Link"), plistText(d.value(QStringLiteral("URL"))));
     return r;
 }
 

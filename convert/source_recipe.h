@@ -9,6 +9,7 @@
 #include <QStringTokenizer>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct SourceRecipe {
     std::optional<int> prepMinutes;
     std::optional<int> cookMinutes;
     QString comment;          // a description or note the format holds
+    // Labelled texts the record has no field for ("Source", "Grandma"), in
+    // input order: they follow the directions while there is room.
+    QList<std::pair<QString, QString>> extra;
     QStringList ingredients;  // one line each, as the input lays them out
     QStringList directions;   // paragraphs or lines, as the input has them
     // Direct record fields, for the formats that carry the record's own
@@ -77,6 +81,18 @@ struct SourceRecipe {
         for (QStringView part : QStringTokenizer(text, separator))
             if (!part.trimmed().isEmpty())
                 addCategory(part.trimmed().toString());
+    }
+
+    // A labelled text of no field of its own ("Source", "Grandma"): kept in
+    // `extra` while fewer than kKeptLines are, its blanks tidied; an empty
+    // value is no note.
+    bool addNote(const QString& label, const QString& value)
+    {
+        const QString v = value.simplified();
+        if (v.isEmpty() || extra.size() >= kKeptLines)
+            return false;
+        extra.append({label, v.left(kKeptText)});
+        return true;
     }
 
     // Keeps the line, or counts it once kKeptLines are kept; false then.

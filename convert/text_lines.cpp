@@ -30,6 +30,17 @@ QStringList splitLines(QStringView text)
     return out;
 }
 
+QString betweenMarks(QStringView line, QChar mark)
+{
+    const QStringView t = line.trimmed();
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == mark)
+        ++a;
+    while (b > a && t[b - 1] == mark)
+        --b;
+    return t.sliced(a, b - a).trimmed().toString();
+}
+
 bool isBlank(QStringView s)
 {
     for (QChar c : s)

@@ -37,6 +37,10 @@ QStringList splitLines(QStringView text);
 
 bool isBlank(QStringView s);
 
+// The text between a run of `mark` at the start and one at the end,
+// trimmed: "== Filling ==" gives "Filling".
+QString betweenMarks(QStringView line, QChar mark);
+
 // The parts that are not empty, in order, one blank between each two (an
 // ingredient's amount, unit and text).
 QString joinNonEmpty(std::initializer_list<QStringView> parts);

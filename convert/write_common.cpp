@@ -18,4 +18,27 @@ bool writeRecipes(Format format, const Records& recipes, SaveSink& sink)
     }
 }
 
+void appendJsonString(QString& out, QStringView text, bool forScript)
+{
+    out.reserve(out.size() + text.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c < 0x20 || (c >= 0x7f && c <= 0x9f)
+                || (forScript && (c == u'<' || c == u'>' || c == u'&' || c == 0x2028 || c == 0x2029)))
+                out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
+            else
+                out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
 } // namespace cko::convert

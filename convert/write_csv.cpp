@@ -3,6 +3,7 @@
 #include "output_sink.h"
 
 #include "data/field_text.h"
+#include "record_text.h"
 
 namespace cko::convert {
 namespace {
@@ -29,7 +30,7 @@ bool writeCsv(const Records& recipes, SaveSink& sink)
             field(row, v);
             row += QLatin1Char(',');
         }
-        field(row, linesOf(r->ingredientLines(), r->Ingredients).join(QLatin1Char('\n')));
+        field(row, wholeIngredients(linesOf(r->ingredientLines(), r->Ingredients)).join(QLatin1Char('\n')));
         row += QLatin1Char(',');
         field(row, linesOf(r->directionLines(), r->Directions).join(QLatin1Char('\n')));
         row += QStringLiteral("\r\n");

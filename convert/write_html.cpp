@@ -43,28 +43,10 @@ QString escaped(const QString& text)
     return out;
 }
 
-// A JSON string that can stand inside a <script> element: "<", ">" and "&"
-// as \u escapes, so that no "</script" or "<!--" can appear, and the line
-// separators that old parsers refuse escaped too.
-void appendJsonString(QString& out, const QString& text)
+// A JSON string that can stand inside a <script> element.
+void appendScriptString(QString& out, const QString& text)
 {
-    out += QLatin1Char('"');
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        default:
-            if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == u'<' || c == u'>' || c == u'&' || c == 0x2028
-                || c == 0x2029)
-                out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
-            else
-                out += ch;
-        }
-    }
-    out += QLatin1Char('"');
+    appendJsonString(out, text, true);
 }
 
 // JSON text made safe to embed and without the blanks between its tokens:
@@ -183,11 +165,11 @@ public:
                         : u->kind == amount::UnitKind::Weight ? 'w'
                         : u->kind == amount::UnitKind::Count  ? 'c'
                                                               : 'n';
-        appendJsonString(json_, QString::fromLatin1(u->name));
+        appendScriptString(json_, QString::fromLatin1(u->name));
         json_ += QStringLiteral(":[\"%1\",%2,").arg(QLatin1Char(kind)).arg(number(u->base));
-        appendJsonString(json_, QString::fromLatin1(u->plural));
+        appendScriptString(json_, QString::fromLatin1(u->plural));
         json_ += QLatin1Char(',');
-        appendJsonString(json_, QString::fromLatin1(u->mealMaster));
+        appendScriptString(json_, QString::fromLatin1(u->mealMaster));
         json_ += u->metric ? QStringLiteral(",1]") : QStringLiteral(",0]");
     }
     QString json() const { return QLatin1Char('{') + json_ + QLatin1Char('}'); }
@@ -218,20 +200,20 @@ void appendPieces(QString& o, const amount::ScalableLine& line)
             o += QLatin1Char(',');
         switch (p.kind) {
         case amount::LinePiece::Kind::Text:
-            appendJsonString(o, p.text);
+            appendScriptString(o, p.text);
             break;
         case amount::LinePiece::Kind::Number:
             o += QStringLiteral("[0,%1,%2,").arg(number(p.value)).arg(formCode(p.form));
-            appendJsonString(o, QString(QChar(p.decimalPoint)));
+            appendScriptString(o, QString(QChar(p.decimalPoint)));
             o += p.metric ? QStringLiteral(",1]") : QStringLiteral(",0]");
             break;
         case amount::LinePiece::Kind::Unit:
             o += QStringLiteral("[1,%1,").arg(p.number);
-            appendJsonString(o, p.text);
+            appendScriptString(o, p.text);
             o += QLatin1Char(',');
-            appendJsonString(o, p.singular);
+            appendScriptString(o, p.singular);
             o += QLatin1Char(',');
-            appendJsonString(o, p.plural);
+            appendScriptString(o, p.plural);
             o += QLatin1Char(']');
             break;
         }
@@ -262,18 +244,18 @@ void appendShopping(QString& o, const QString& line, UnitTable& units)
     }
     units.add(u);
     o += QLatin1Char('[');
-    appendJsonString(o, amount::ingredientKey(name));
+    appendScriptString(o, amount::ingredientKey(name));
     o += QLatin1Char(',');
-    appendJsonString(o, name);
+    appendScriptString(o, name);
     o += QStringLiteral(",%1,%2,%3,%4,")
              .arg(number(a.amount.low), number(a.amount.high))
              .arg(a.amount.range ? 1 : 0)
              .arg(a.amount.form == amount::NumberForm::Decimal ? 1 : 0);
-    appendJsonString(o, QString(QChar(a.amount.decimalPoint)));
+    appendScriptString(o, QString(QChar(a.amount.decimalPoint)));
     o += QLatin1Char(',');
-    appendJsonString(o, u ? QString::fromLatin1(u->name) : QString());
+    appendScriptString(o, u ? QString::fromLatin1(u->name) : QString());
     o += QLatin1Char(',');
-    appendJsonString(o, a.unitText(line).toString());
+    appendScriptString(o, a.unitText(line).toString());
     o += QLatin1Char(']');
 }
 
@@ -296,7 +278,7 @@ QString recipeData(const RecipeRecord& r, UnitTable& units)
     const QString fields[] = {textOf(r.Name),   textOf(r.Course), textOf(r.Group), textOf(r.Cuisine), textOf(r.Effort),
                               textOf(r.Temp),   textOf(r.Total),  textOf(r.Serves), textOf(r.Comment)};
     for (const QString& f : fields) {
-        appendJsonString(o, f);
+        appendScriptString(o, f);
         o += QLatin1Char(',');
     }
     const QStringList ingredients = linesOf(r.ingredientLines(), r.Ingredients);
@@ -304,14 +286,14 @@ QString recipeData(const RecipeRecord& r, UnitTable& units)
     for (qsizetype k = 0; k < ingredients.size(); ++k) {
         if (k)
             o += QLatin1Char(',');
-        appendJsonString(o, ingredients[k]);
+        appendScriptString(o, ingredients[k]);
     }
     o += QStringLiteral("],[");
     const QStringList directions = linesOf(r.directionLines(), r.Directions);
     for (qsizetype k = 0; k < directions.size(); ++k) {
         if (k)
             o += QLatin1Char(',');
-        appendJsonString(o, directions[k]);
+        appendScriptString(o, directions[k]);
     }
     o += QStringLiteral("],[");
     for (qsizetype k = 0; k < ingredients.size(); ++k) {
@@ -388,11 +370,11 @@ bool writeHtmlCookbook(const Records& recipes, SaveSink& sink)
                             .arg(recipes.size());
     for (std::size_t i = 0; i < std::min(recipes.size(), kFirstNames); ++i) {
         firstData += i ? QStringLiteral(",[") : QStringLiteral("[");
-        appendJsonString(firstData, textOf(recipes[i]->Name));
+        appendScriptString(firstData, textOf(recipes[i]->Name));
         firstData += QLatin1Char(',');
-        appendJsonString(firstData, textOf(recipes[i]->Course));
+        appendScriptString(firstData, textOf(recipes[i]->Course));
         firstData += QLatin1Char(',');
-        appendJsonString(firstData, textOf(recipes[i]->Cuisine));
+        appendScriptString(firstData, textOf(recipes[i]->Cuisine));
         firstData += QLatin1Char(']');
     }
     firstData += QStringLiteral("],\"recipe\":%1}</script>\n<script id=\"cookbook-script\">")

@@ -3,9 +3,15 @@
 #include "output_sink.h"
 
 #include "data/field_text.h"
+#include "record_text.h"
+#include "text_lines.h"
 
 namespace cko::convert {
 namespace {
+
+// Our own terms: full IRIs, which every JSON-LD reader may take as they
+// stand, so the plain schema.org context stays what consumers look for.
+constexpr const char* kOwnTerms = "https://cookorum.invalid/terms#";
 
 // "PT1H30M" from "01:30"; empty when the text is not of the hh:mm shape.
 QString isoDuration(std::string_view t)
@@ -26,25 +32,7 @@ QString isoDuration(std::string_view t)
 QString quoted(const QString& text)
 {
     QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        switch (c) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        default:
-            // Control characters, and the C1 range that some readers refuse.
-            if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
-                out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
-            else
-                out += ch;
-        }
-    }
-    out += QLatin1Char('"');
+    appendJsonString(out, text);
     return out;
 }
 
@@ -62,43 +50,127 @@ QString list(const QStringList& items, const char* indent)
         + QLatin1String(indent) + QLatin1Char(']');
 }
 
-QString property(const char* name, const QString& value)
+QString strings(const QStringList& texts, const char* indent)
 {
-    return QStringLiteral("{\"@type\": \"PropertyValue\", \"name\": \"%1\", \"value\": %2}").arg(QLatin1String(name), quoted(value));
+    QStringList quotedTexts;
+    for (const QString& t : texts)
+        quotedTexts << quoted(t);
+    return list(quotedTexts, indent);
+}
+
+// "PT20M" from "20 min", "1:30" and the like; empty when it is no time.
+QString isoFromText(const QString& text)
+{
+    const std::optional<int> minutes = detail::parseTimeText(text);
+    if (!minutes || *minutes <= 0)
+        return {};
+    const int h = *minutes / 60, m = *minutes % 60;
+    return QStringLiteral("PT") + (h ? QString::number(h) + QLatin1Char('H') : QString())
+        + (m ? QString::number(m) + QLatin1Char('M') : QString());
+}
+
+// The note's text when it still says what the field says, at more length.
+QString longer(const DirectionParts& parts, QStringView label, const QString& field)
+{
+    const QString n = parts.note(label);
+    return !n.isEmpty() && n.startsWith(field) ? n : field;
+}
+
+// Whether the whole ingredients, laid into lines again, give the record's
+// lines as they stand.
+bool relaysAsTheyAre(const RecipeRecord& r)
+{
+    QStringList raw;
+    for (int i = 0; i < r.ingredientLines(); ++i)
+        raw << QString::fromLatin1(r.Ingredients[i].view().data(), qsizetype(r.Ingredients[i].size()));
+    int k = 0;
+    for (const QString& whole : wholeIngredients(raw)) {
+        if (whole.trimmed().isEmpty())
+            return false; // recipeIngredient leaves it out
+
+        for (const QByteArray& line : layIngredient(whole.toLatin1(), Line40::capacity)) {
+            if (k >= raw.size() || raw[k].toLatin1() != line)
+                return false;
+            ++k;
+        }
+    }
+    return k == raw.size();
 }
 
 QString recipe(const RecipeRecord& r)
 {
+    const QStringList directionLines = linesOf(r.directionLines(), r.Directions);
+    const QStringList ingredientLines = linesOf(r.ingredientLines(), r.Ingredients);
+    const DirectionParts parts = splitDirections(directionLines);
     QString o = QStringLiteral("  {\n");
+    auto text = [&](const char* name, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            o += member(name, quoted(value));
+    };
     o += member("@context", QStringLiteral("\"https://schema.org\""));
     o += member("@type", QStringLiteral("\"Recipe\""));
-    o += member("name", quoted(textOf(r.Name)));
-    o += member("description", quoted(textOf(r.Comment)));
-    o += member("recipeYield", quoted(textOf(r.Serves)));
+    text("name", longer(parts, u"Name", textOf(r.Name)));
+    text("description", longer(parts, u"Comment", textOf(r.Comment)));
+    text("recipeYield", longer(parts, u"Yield", textOf(r.Serves)));
     const QString duration = isoDuration(r.Total.view());
-    if (!duration.isEmpty())
+    if (!duration.isEmpty() && duration != QLatin1String("PT0M"))
         o += member("totalTime", quoted(duration));
-    o += member("recipeCategory", quoted(textOf(r.Course)));
-    o += member("recipeCuisine", quoted(textOf(r.Cuisine)));
-    QStringList ingredients;
-    for (const QString& line : linesOf(r.ingredientLines(), r.Ingredients))
-        ingredients << quoted(line);
-    o += member("recipeIngredient", list(ingredients, "    "));
+    const QString prep = isoFromText(parts.note(u"Prep time"));
+    if (!prep.isEmpty())
+        o += member("prepTime", quoted(prep));
+    const QString cook = isoFromText(parts.note(u"Cook time"));
+    if (!cook.isEmpty())
+        o += member("cookTime", quoted(cook));
+    text("recipeCategory", textOf(r.Course));
+    text("recipeCuisine", textOf(r.Cuisine));
+    text("keywords", parts.note(u"Keywords"));
+    for (const char16_t* label : {u"Author", u"Recipe by", u"From", u"Contributor", u"Posted by"}) {
+        const QString who = parts.note(label);
+        if (!who.isEmpty()) {
+            o += member("author", QStringLiteral("{\"@type\": \"Person\", \"name\": %1}").arg(quoted(who)));
+            break;
+        }
+    }
+    QStringList whole = wholeIngredients(ingredientLines);
+    whole.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    if (!whole.isEmpty())
+        o += member("recipeIngredient", strings(whole, "    "));
     QStringList steps;
-    for (const QString& line : linesOf(r.directionLines(), r.Directions))
-        steps << QStringLiteral("{\"@type\": \"HowToStep\", \"text\": %1}").arg(quoted(line));
-    o += member("recipeInstructions", list(steps, "    "));
-    const QStringList properties = {
-        property("Cookorum", QStringLiteral("record")),
-        property("Group", textOf(r.Group)),
-        property("Course", textOf(r.Course)),
-        property("Cuisine", textOf(r.Cuisine)),
-        property("Effort", textOf(r.Effort)),
-        property("Temp", textOf(r.Temp)),
-        property("Total", textOf(r.Total)),
-        property("Serves", textOf(r.Serves)),
+    for (const QString& step : stepsOf(parts.body))
+        steps << QStringLiteral("{\"@type\": \"HowToStep\", \"text\": %1}").arg(quoted(step));
+    // The notes that no property above took, as the last steps.
+    for (const Note& n : parts.notes) {
+        static constexpr QStringView taken[] = {u"Name", u"Comment", u"Yield", u"Prep time", u"Cook time", u"Keywords",
+                                                u"Author", u"Recipe by", u"From", u"Contributor", u"Posted by"};
+        if (std::none_of(std::begin(taken), std::end(taken), [&](QStringView t) { return n.label.compare(t, Qt::CaseInsensitive) == 0; }))
+            steps << QStringLiteral("{\"@type\": \"HowToStep\", \"text\": %1}").arg(quoted(n.label + QStringLiteral(": ") + n.value));
+    }
+    if (!steps.isEmpty())
+        o += member("recipeInstructions", list(steps, "    "));
+    // The record's own fields, in terms of this program that other readers
+    // pass over: the three attributes schema.org has no property for, a
+    // time that is not hh:mm, and the lines as the record holds them.
+    // Empty ones are left out: our reader takes a missing one as empty.
+    auto own = [&](const char* term, const QString& value) {
+        if (value != QLatin1String("\"\"") && value != QLatin1String("[]"))
+            o += member((QByteArray(kOwnTerms) + term).constData(), value);
     };
-    o += member("additionalProperty", list(properties, "    "), true);
+    own("group", quoted(textOf(r.Group)));
+    own("effort", quoted(textOf(r.Effort)));
+    own("temp", quoted(textOf(r.Temp)));
+    if (duration.isEmpty() && !r.Total.empty())
+        own("total", quoted(textOf(r.Total)));
+    if (textOf(r.Serves) != longer(parts, u"Yield", textOf(r.Serves)))
+        own("serves", quoted(textOf(r.Serves)));
+    if (!r.Name.empty() && textOf(r.Name) != longer(parts, u"Name", textOf(r.Name)))
+        own("name", quoted(textOf(r.Name)));
+    if (!r.Comment.empty() && textOf(r.Comment) != longer(parts, u"Comment", textOf(r.Comment)))
+        own("comment", quoted(textOf(r.Comment)));
+    if (!relaysAsTheyAre(r))
+        own("ingredientLines", strings(ingredientLines, "    "));
+    own("directionLines", strings(directionLines, "    "));
+    // Last, so that every member before it ends in a comma.
+    o += member((QByteArray(kOwnTerms) + "record").constData(), QStringLiteral("true"), true);
     o += QStringLiteral("  }");
     return o;
 }

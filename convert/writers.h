@@ -43,4 +43,11 @@ bool writeMasterCookText(const Records& recipes, SaveSink& sink);
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
 
+// Appends `text` as a JSON string, its quotes included. Control characters
+// and the C1 range, which some readers refuse, are \u escapes; with
+// `forScript` so are "<", ">", "&" and the line separators U+2028 and
+// U+2029, so that the string can stand inside a <script> element (no
+// "</script" or "<!--" can appear in it).
+void appendJsonString(QString& out, QStringView text, bool forScript = false);
+
 } // namespace cko::convert

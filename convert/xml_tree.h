@@ -54,4 +54,11 @@ QString tidyText(const QString& text);
 // A paragraph per blank-line-separated block, each block's lines joined.
 QStringList paragraphs(const QString& text);
 
+// Each paragraph of `text` as a direction of `r`.
+inline void addParagraphs(SourceRecipe& r, const QString& text)
+{
+    for (QString& p : paragraphs(text))
+        r.addDirection(std::move(p));
+}
+
 } // namespace cko::convert::detail

@@ -248,6 +248,9 @@
     scale.appendChild(input);
     if (base) scale.appendChild(el('span', ' served'));
     art.appendChild(scale);
+    var printed = el('p', '', 'printonly');
+    printed.id = 'printed-for';
+    art.appendChild(printed);
 
     art.appendChild(el('h3', 'Ingredients'));
     var ul = el('ul');
@@ -311,6 +314,10 @@
       ul.appendChild(li);
     }
     $('fixed-note').hidden = !any;
+    // On paper the number it is shown for, when that is not the recipe's own.
+    var factor = factorOf(current), base = r[F.base];
+    $('printed-for').textContent = factor === 1 ? '' :
+      base > 0 ? 'For ' + writeDecimal(factor * base, '.') + ' served' : 'Times ' + writeDecimal(factor, '.');
   }
 
   // ---- Shopping list -------------------------------------------------

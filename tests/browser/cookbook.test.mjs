@@ -252,6 +252,7 @@ const groups = {
       const text = pdfText(pdf);
       assert.match(text, /Lemon Cake/);
       assert.match(text, /2\/3 cup sugar/, 'printed at the scale shown');
+      assert.match(text, /For 8 served/);
       assert.match(text, /Fold in the flour and bake/);
       assert.doesNotMatch(text, /Green Curry|Search|Print as/);
     }
@@ -260,6 +261,7 @@ const groups = {
     await page.pdf({ path: pagePdf, preferCSSPageSize: true, format: 'A4' });
     assert.equal(pdfPages(pagePdf).pages, 1);
     assert.match(pdfText(pagePdf), /Course\s+dessert/);
+    assert.match(pdfText(pagePdf), /For 8 served/);
     await close(b);
 
     const plain = await open(sampleBook(), { javaScriptEnabled: false });
@@ -321,9 +323,10 @@ const groups = {
     });
     assert.ok(refused, 'fetch is refused');
     b.errors.length = 0;
-    // The JSON-LD of each recipe parses, and names the recipe.
+    // The JSON-LD of each recipe parses, and names the recipe whole (the
+    // rest of a long name travels behind the directions and comes back).
     const names = await page.$$eval('script[type="application/ld+json"]', ns => ns.map(n => JSON.parse(n.textContent).name));
-    assert.deepEqual(names.sort(), ['</script><script>win', 'Green Curry', 'Lemon Cake', 'Lemon Curd']);
+    assert.deepEqual(names.sort(), ['</script><script>window.pwned=1</script>', 'Green Curry', 'Lemon Cake', 'Lemon Curd']);
 
     // Keyboard: from the search field, Tab reaches the results; Enter on
     // one shows it and moves to its heading.

@@ -9,6 +9,9 @@
 #include "fail_on_warning.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,6 +300,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void mealMasterRoundTripKeepsWhatItPromises();
+    void sampleGoesOutAndComesBack_data();
+    void sampleGoesOutAndComesBack();
+    void longTextsGoOutWhole();
+    void jsonLdSaysOnlyWhatTheRecordHolds();
     void cutsAreReportedAndCounted();
     void strictWritesNothing();
     void malformedRecipeIsSkipped();
@@ -362,26 +369,26 @@ void tst_cli::filesGiveTheirRecords_data()
             "10|Rinse the barley. Put it in a large pot|with the water and the lamb and bring|slowly to a boil.||Simmer for two hours, skimming now and|then. Season with salt.||SERVING:||Scatter the garnish over each bowl.",
         "Oat Cakes|||||||12|Breads|"
             "3|2 c Rolled oats|1/4 ts Baking soda|3 tb Butter, melted|"
-            "3|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes."};
+            "5|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes.||Yield: 12 cakes"};
     QTest::newRow("mm_two_column.mmf") << "mm_two_column.mmf" << QStringList{
         "Harvest Salad|||||||4|Salads, Vegetables|"
-            "10|2 c Cabbage, shredded|1 ts Salt|1 md Carrot, grated|2 tb Vinegar|1/2 c Walnuts, toasted and roughly chopp|Pepper|1 lg Apple, cored and diced|3 tb Oil|DRESSING:|1 ts Honey|"
+            "11|2 c Cabbage, shredded|1 md Carrot, grated|1/2 c Walnuts, toasted and roughly|  chopped|3 tb Oil|1 ts Salt|2 tb Vinegar|Pepper|1 lg Apple, cored and diced|DRESSING:|1 ts Honey|"
             "4|Toss the vegetables with the salt and|leave for ten minutes. Whisk the|dressing, pour over and scatter the|walnuts on top."};
     QTest::newRow("mm_hand_typed.mmf") << "mm_hand_typed.mmf" << QStringList{
         "Hand Typed|||||||1|Breads|"
             "2|1 pkg Dry yeast|3 c Flour|"
-            "1|Mix, knead and bake."};
+            "3|Mix, knead and bake.||Yield: 1 loaf"};
     QTest::newRow("mastercook.mxp") << "mastercook.mxp" << QStringList{
         "Country Loaf||||||02:15|8|Keeps three days wrapped in a cloth.|"
             "4|3 cups bread flour|1 1/2 teaspoons salt|1 cup warm water -- about 110 F|cornmeal for the tray|"
-            "6|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.",
+            "8|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.||Keywords: Breads, Baking, Vegetarian",
         "Quick Pickles||||||||Condiments|"
             "2|2 cucumbers -- sliced|1/2 cup vinegar|"
             "2|Pour the vinegar over the cucumbers and|chill overnight."};
     QTest::newRow("jsonld_object.json") << "jsonld_object.json" << QStringList{
         "Lentil Soup||||easy||01:00|4|A thick soup for cold days.; Soup|"
             "3|1 cup red lentils|1 onion, diced|5 cups stock|"
-            "4|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes."};
+            "9|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes.||Yield: 4 bowls|Prep time: 15 min|Cook time: 45 min|Keywords: Turkish, lentils, winter"};
     QTest::newRow("jsonld_list.json") << "jsonld_list.json" << QStringList{
         "Green Tea||||||00:05|||"
             "2|1 tsp tea leaves|1 cup water|"
@@ -392,7 +399,7 @@ void tst_cli::filesGiveTheirRecords_data()
     QTest::newRow("jsonld_graph.json") << "jsonld_graph.json" << QStringList{
         "Pancakes|||||||8|Breakfast, Sweet|"
             "3|1 cup flour|1 egg|1 cup milk|"
-            "7|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan."};
+            "9|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan.||Yield: 8 pancakes"};
     QTest::newRow("page.html") << "page.html" << QStringList{
         "Herb Butter|||||||||"
             "2|100 g butter|1 tbsp chives|"
@@ -464,6 +471,153 @@ void tst_cli::roundTrip()
         QCOMPARE(got[i], expected[i]);
 }
 
+// What a person typed, and the words of the directions, which a format that
+// has no lines of 40 may lay out anew.
+QStringList typedFields(const QByteArray& file)
+{
+    QStringList out = recordTexts(
+        file, [](auto& f) { return ansi::toUnicode(f.view()); }, QStringLiteral("%1"), QStringLiteral("%1"));
+    for (qsizetype at = 0, k = 0; at + qsizetype(kRecordSize) <= file.size(); at += kRecordSize, ++k) {
+        RecipeRecord r;
+        std::memcpy(&r, file.constData() + at, kRecordSize);
+        QStringList head = out[k].split(QLatin1Char('|')).mid(0, 10 + r.ingredientLines());
+        QStringList words;
+        for (int i = 0; i < r.directionLines(); ++i)
+            words << ansi::toUnicode(r.Directions[i].view()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        out[k] = head.join(QLatin1Char('|')) + QStringLiteral(" / ") + words.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+void tst_cli::sampleGoesOutAndComesBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("Meal-Master") << "mmf";
+    QTest::newRow("JSON-LD") << "json";
+    QTest::newRow("CSV") << "csv";
+}
+
+// The program's own sample: every attribute word (those of no built-in list
+// too), the time, the comment, the number served and every ingredient line
+// come back; the directions with the same words.
+void tst_cli::sampleGoesOutAndComesBack()
+{
+    QFETCH(QString, extension);
+    const QString sample = QStringLiteral(COOKORUM_DIST_DIR "/sample.ckz");
+    const QByteArray original = test::readBytes(sample);
+    QVERIFY(original.size() >= qsizetype(kRecordSize));
+    const Run out = convert({sample, "-o", path("mid." + extension)});
+    QVERIFY2(out.status == 0, qPrintable(out.err));
+    const Run back = convert({path("mid." + extension), "-o", path("back.ckz")});
+    QVERIFY2(back.status == 0, qPrintable(back.err));
+    const QStringList expected = typedFields(original);
+    const QStringList got = typedFields(test::readBytes(path("back.ckz")));
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QCOMPARE(got[i], expected[i]);
+}
+
+// A recipe whose texts run past their fields goes out whole to the formats
+// that have room, and comes back as it was stored.
+void tst_cli::longTextsGoOutWhole()
+{
+    test::writeBytes(path("in.json"),
+                     R"([{"@context": "https://schema.org", "@type": "Recipe",
+                          "name": "Grandmother's Sunday Apple Pie",
+                          "recipeYield": "1 pie, 8 slices",
+                          "description": "The pie that every cousin asks for at the harvest table.",
+                          "prepTime": "PT30M", "cookTime": "PT1H",
+                          "keywords": "baking, autumn, family",
+                          "author": {"@type": "Person", "name": "Aunt May"},
+                          "recipeIngredient": ["6 large tart apples, peeled, cored and sliced thin", "1 cup sugar",
+                                               "2 Tbsp butter", "2 tablespoons milk", "455g flour", "a pinch of salt",
+                                               "1 tb honey", "1 g saffron"],
+                          "recipeInstructions": [{"@type": "HowToStep", "text": "Fill the crust."},
+                                                 {"@type": "HowToStep", "text": "Bake an hour."}]}])");
+    const Run in = convert({path("in.json"), "-o", path("pie.ckz")});
+    QVERIFY2(in.status == 0, qPrintable(in.err));
+    const QStringList stored = readable(test::readBytes(path("pie.ckz")));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored[0].contains("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|2 Tbsp butter|"), qPrintable(stored[0]));
+    QVERIFY2(stored[0].contains("|Name: Grandmother's Sunday Apple Pie|Yield: 1 pie, 8 slices|"), qPrintable(stored[0]));
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.json")}).status == 0);
+    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("pie.json"))).array().at(0).toObject();
+    QCOMPARE(o.value("name").toString(), QStringLiteral("Grandmother's Sunday Apple Pie"));
+    QCOMPARE(o.value("recipeYield").toString(), QStringLiteral("1 pie, 8 slices"));
+    QCOMPARE(o.value("description").toString(), QStringLiteral("The pie that every cousin asks for at the harvest table."));
+    QCOMPARE(o.value("prepTime").toString(), QStringLiteral("PT30M"));
+    QCOMPARE(o.value("cookTime").toString(), QStringLiteral("PT1H"));
+    QCOMPARE(o.value("totalTime").toString(), QStringLiteral("PT1H30M"));
+    QCOMPARE(o.value("keywords").toString(), QStringLiteral("baking, autumn, family"));
+    QCOMPARE(o.value("author").toObject().value("name").toString(), QStringLiteral("Aunt May"));
+    QCOMPARE(o.value("recipeIngredient").toArray().at(0).toString(), QStringLiteral("6 large tart apples, peeled, cored and sliced thin"));
+    QVERIFY(!o.contains("additionalProperty"));
+    QVERIFY(o.value("recipeInstructions").toArray().size() == 2);
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.mmf")}).status == 0);
+    const QByteArray mmf = test::readBytes(path("pie.mmf"));
+    QVERIFY2(mmf.contains("      Title: Grandmother's Sunday Apple Pie\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("      Yield: 1 pie, 8 slices\r\n"), mmf.constData());
+    // The amount and the unit in the format's own columns, the unit's
+    // spelling behind the directions for the way back.
+    QVERIFY2(mmf.contains("      6 lg tart apples, peeled, cored\r\n           -and sliced thin\r\n      1 c  sugar\r\n"), mmf.constData());
+    // A second spelling of a code keeps its word in the text; what does not
+    // start with a number and a blank stays in the text column.
+    QVERIFY2(mmf.contains("\r\n      2 tb butter\r\n      2    tablespoons milk\r\n           455g flour\r\n           a pinch of salt\r\n"
+                          "      1    tb honey\r\n      1 g  saffron\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains("\r\n  Units: c cup, lg large, tb Tbsp\r\n"), mmf.constData());
+    QVERIFY2(mmf.contains(" Categories: baking, autumn, family\r\n"), mmf.constData());
+
+    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.csv")}).status == 0);
+    QVERIFY(test::readBytes(path("pie.csv")).contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\n"));
+
+    // Each way back gives the record as it was stored.
+    for (const char* mid : {"pie.json", "pie.mmf", "pie.csv"}) {
+        QVERIFY(convert({path(mid), "-o", path("again.ckz")}).status == 0);
+        QCOMPARE(typedFields(test::readBytes(path("again.ckz"))), typedFields(test::readBytes(path("pie.ckz"))));
+    }
+}
+
+// schema.org properties only, and only those with a value; the record's
+// own fields in terms of this program; the directions as whole steps.
+void tst_cli::jsonLdSaysOnlyWhatTheRecordHolds()
+{
+    std::vector<Record> rs;
+    auto r = blank();
+    set(r->Name, "Plain Toast");
+    set(r->Effort, "easy");
+    set(r->Total, "00:00");
+    set(r->Ingredients[0], "2 slices bread");
+    r->IngredientCount.set(1);
+    set(r->Directions[0], "Toast the bread until it is golden on");
+    set(r->Directions[1], "both sides.");
+    set(r->Directions[2], "Butter it at once.");
+    r->DirectionCount.set(3);
+    rs.push_back(std::move(r));
+    test::writeBytes(path("in.ckz"), fileOf(rs));
+    QVERIFY(convert({path("in.ckz"), "-o", path("out.json")}).status == 0);
+    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("out.json"))).array().at(0).toObject();
+    QCOMPARE(o.value("@context").toString(), QStringLiteral("https://schema.org"));
+    QCOMPARE(o.value("@type").toString(), QStringLiteral("Recipe"));
+    for (const char* absent : {"additionalProperty", "totalTime", "description", "recipeYield", "recipeCategory",
+                               "recipeCuisine", "keywords"})
+        QVERIFY2(!o.contains(QLatin1String(absent)), absent);
+    const QJsonArray steps = o.value("recipeInstructions").toArray();
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps.at(0).toObject().value("text").toString(), QStringLiteral("Toast the bread until it is golden on both sides."));
+    QCOMPARE(steps.at(1).toObject().value("@type").toString(), QStringLiteral("HowToStep"));
+    // Every other key is one of this program's own terms, a full IRI.
+    static const QStringList schema = {"@context", "@type", "name", "recipeIngredient", "recipeInstructions"};
+    for (const QString& key : o.keys())
+        QVERIFY2(schema.contains(key) || key.startsWith("https://cookorum.invalid/terms#"), qPrintable(key));
+    QCOMPARE(o.value("https://cookorum.invalid/terms#effort").toString(), QStringLiteral("easy"));
+    // Our reader takes the record back as it stood, the empty time apart.
+    QVERIFY(convert({path("out.json"), "-o", path("back.ckz")}).status == 0);
+    const QStringList back = readable(test::readBytes(path("back.ckz")));
+    QCOMPARE(back, QStringList{"Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden on|both sides.|Butter it at once."});
+}
+
 void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
 {
     std::vector<Record> rs;
@@ -495,7 +649,8 @@ void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
     QVERIFY(mmf.contains("\r\n      Title: Apple Cr\xe8me\r\n"));
     QVERIFY(mmf.contains("\r\n Categories: fruit, dessert, French, easy, cold\r\n"));
     QVERIFY(mmf.contains("\r\n      Yield: 6 servings\r\n"));
-    QVERIFY(mmf.contains("\r\n           4 apples, peeled\r\n"));
+    QVERIFY(mmf.contains("\r\n      4    apples, peeled\r\n"));
+    QVERIFY(mmf.contains("\r\n      1 c  cr\xe8me fra\xee" "che\r\n"));
     QVERIFY(mmf.trimmed().endsWith("\r\nMMMMM"));
     const Run back = convert({path("mid.mmf"), "-o", path("back.ckz")});
     QVERIFY2(back.status == 0, qPrintable(back.err));
@@ -508,9 +663,12 @@ void tst_cli::cutsAreReportedAndCounted()
                      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n"
                      "      Title: A name far longer than twenty\n"
                      " Categories: dessert, Holiday\n      Yield: 4\n\n"
-                     "      1 c  flour\n\n  Mix.\nMMMMM\n");
+                     "      1 c  flour\n\n"
+                     + QByteArray(40, 'x').replace("x", "  " + QByteArray(40, 's') + "\n\n")
+                     + "MMMMM\n");
     const Run r = convert({path("in.mmf"), "-o", path("out.ckz")});
     QCOMPARE(r.status, 1);
+    // Forty lines of directions leave the whole name no room behind them.
     QVERIFY2(r.err.contains(path("in.mmf") + ":1: A name far longer than twenty: name cut to 20 characters, \"an twenty\" left out"),
              qPrintable(r.err));
     QVERIFY2(lines(r.err).last().contains("1 recipe read, 1 written to " + path("out.ckz") + "; 1 cut, 0 skipped"), qPrintable(r.err));
@@ -521,7 +679,7 @@ void tst_cli::cutsAreReportedAndCounted()
 void tst_cli::strictWritesNothing()
 {
     test::writeBytes(path("out.ckz"), "old bytes");
-    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,4\r\n");
+    test::writeBytes(path("in.csv"), "Name,Serves,Ingredients\r\nSoup,4,\"" + QByteArray(41 * 8, 'x').replace("xxxxxxxx", "1 onion\n") + "\"\r\n");
     const Run r = convert({"--strict", path("in.csv"), "-o", path("out.ckz")});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("nothing written"), qPrintable(r.err));
@@ -1095,18 +1253,19 @@ void tst_cli::documentedOptionsWork()
         const QByteArray option = t.split(' ').first().split(',').last();
         QVERIFY2(option != "--help-all" || all.status == 0, line.constData());
     }
-    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,4\r\nAnother name longer than that,2\r\n");
+    // A number served over its five characters has no other place: a cut.
+    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,1234567\r\nAnother name longer than that,7654321\r\n");
     const Run quiet = convert({"--quiet", path("in.csv"), "-o", path("out.ckz")});
     QCOMPARE(quiet.status, 1);
-    QVERIFY2(!quiet.err.contains("name cut to 20"), qPrintable(quiet.err));
+    QVERIFY2(!quiet.err.contains("serves cut to 5"), qPrintable(quiet.err));
     QVERIFY2(quiet.err.contains("cookorum-convert: 2 cut: text longer than its field"), qPrintable(quiet.err));
     QVERIFY2(lines(quiet.err).last().contains("2 recipes read, 2 written"), qPrintable(quiet.err));
     const Run report = convert({"--report", path("cuts.txt"), path("in.csv"), "-o", path("out.ckz")});
     QCOMPARE(report.status, 1);
-    QVERIFY2(!report.err.contains("name cut to 20"), qPrintable(report.err));
+    QVERIFY2(!report.err.contains("serves cut to 5"), qPrintable(report.err));
     const QStringList reported = lines(QString::fromUtf8(test::readBytes(path("cuts.txt"))));
     QCOMPARE(reported.size(), 2);
-    QVERIFY2(reported[0].contains(": A recipe name over twenty: name cut to 20 characters"), qPrintable(reported[0]));
+    QVERIFY2(reported[0].contains(": A recipe name over twenty: serves cut to 5 characters"), qPrintable(reported[0]));
 }
 
 // On a terminal a progress line is shown and cleared; elsewhere nothing of it.
@@ -1164,10 +1323,14 @@ void tst_cli::messagesAndMemoryAreBounded()
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(p.exitCode() == 1, qPrintable(err.left(2000)));
     QVERIFY2(lines(err).size() <= 14, qPrintable(err.left(2000)));
-    // Those that fit into the comment are not cut; every other one is counted.
+    // Those that fit into the comment, or the keywords behind the
+    // directions, are not cut; every other one is counted.
     const QStringList record = readable(test::readBytes(path("cats.ckz")));
     QCOMPARE(record.size(), 1);
-    const int placed = int(record[0].section(QLatin1Char('|'), 8, 8).count(QLatin1Char(','))) + 1;
+    int placed = int(record[0].section(QLatin1Char('|'), 8, 8).count(QLatin1Char(','))) + 1;
+    const qsizetype keywords = record[0].indexOf(QLatin1String("|Keywords: "));
+    if (keywords >= 0)
+        placed += int(record[0].mid(keywords).count(QLatin1Char(','))) + 1;
     QVERIFY2(err.contains(QStringLiteral("cookorum-convert: %1 cut: category without a place").arg(kCategories - placed)),
              qPrintable(err.left(2000)));
 #endif

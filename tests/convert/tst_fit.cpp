@@ -2,10 +2,12 @@
 // the converter's merge, against the program's own InsertRecipe.
 #include "fit.h"
 #include "merge.h"
+#include "record_text.h"
 
 #include "data/ansi_text.h"
 #include "settings/settings_file.h"
 #include "fail_on_warning.h"
+#include "shared_data.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,21 +72,6 @@ QString shape(const RecipeList& list)
     return out.join(QLatin1Char(' '));
 }
 
-// The folder of the shared third-party data, read in place: the variable
-// COOKORUM_SHARED_DATA, else "shared" beside the source tree, else
-// /work/shared; empty when none holds `what`.
-QString sharedData(const QString& what)
-{
-    QStringList places;
-    if (const QByteArray env = qgetenv("COOKORUM_SHARED_DATA"); !env.isEmpty())
-        places << QString::fromLocal8Bit(env);
-    places << QStringLiteral(COOKORUM_SOURCE_DIR "/../shared") << QStringLiteral("/work/shared");
-    for (const QString& p : places)
-        if (QFileInfo::exists(p + QLatin1Char('/') + what))
-            return p + QLatin1Char('/') + what;
-    return {};
-}
-
 // A leading amount of record text as a number: "1 1/3", "1/3", "2", "1½",
 // "1.5"; nothing when the line starts otherwise.
 std::optional<double> leadingAmount(const QByteArray& text)
@@ -122,6 +109,11 @@ private slots:
     void userWordsCount();
     void directFieldsStandAsTheyAre();
     void linesBeyondForty();
+    void longIngredientsGoOn_data();
+    void longIngredientsGoOn();
+    void textsWithoutAFieldFollowTheDirections_data();
+    void textsWithoutAFieldFollowTheDirections();
+    void notesWithoutRoomAreCut();
     void everyCutNamesItsPlace();
     void wrap_data();
     void wrap();
@@ -151,15 +143,15 @@ void tst_fit::fields_data()
 
     QTest::newRow("fits whole") << "Apple Pie" << "8 servings" << 90 << -1 << -1 << "Apple Pie" << "8" << "01:30" << 0;
     QTest::newRow("name longer than 20") << "Grandmother's Apple Pie" << "8" << -1 << -1 << -1
-                                         << "Grandmother's Apple " << "8" << "" << 1;
+                                         << "Grandmother's Apple " << "8" << "" << 0;
     QTest::newRow("Windows-1252 letters stay") << QString::fromUtf8("Crème brûlée €") << "" << -1 << -1 << -1
                                                << QString::fromUtf8("Crème brûlée €") << "" << "" << 0;
     QTest::newRow("letter without a byte becomes its base") << QString::fromUtf8("Gulyás Ő") << "" << -1 << -1 << -1
                                                             << QString::fromUtf8("Gulyás O") << "" << "" << 1;
     QTest::newRow("symbol without a byte becomes ?") << QString::fromUtf8("Hot → cold") << "" << -1 << -1 << -1
                                                      << "Hot ? cold" << "" << "" << 1;
-    QTest::newRow("yield with more words") << "Bread" << "Makes 2 loaves" << -1 << -1 << -1 << "Bread" << "2" << "" << 1;
-    QTest::newRow("yield without a number") << "Bread" << "several" << -1 << -1 << -1 << "Bread" << "" << "" << 1;
+    QTest::newRow("yield with more words") << "Bread" << "Makes 2 loaves" << -1 << -1 << -1 << "Bread" << "2" << "" << 0;
+    QTest::newRow("yield without a number") << "Bread" << "several" << -1 << -1 << -1 << "Bread" << "" << "" << 0;
     QTest::newRow("prep plus cook") << "Stew" << "" << -1 << 20 << 45 << "Stew" << "" << "01:05" << 0;
     QTest::newRow("total wins over prep and cook") << "Stew" << "" << 30 << 20 << 45 << "Stew" << "" << "00:30" << 0;
     QTest::newRow("99 hours 59 fits") << "Ham" << "" << 99 * 60 + 59 << -1 << -1 << "Ham" << "" << "99:59" << 0;
@@ -208,7 +200,9 @@ void tst_fit::categoriesFindTheirAttribute()
     QCOMPARE(text(r.Effort), QStringLiteral("very hard"));
     QCOMPARE(text(r.Temp), QStringLiteral("cold"));
     QCOMPARE(text(r.Comment), QStringLiteral("Family; main, Party, Christmas"));
-    QCOMPARE(cutTexts(f), QStringList{"category \"A very long category that will not fit\" has no place"});
+    // The category without room in the comment follows the directions.
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
+    QCOMPARE(lines(r.Directions, r.directionLines()), (QStringList{"Keywords: A very long category that will", "not fit"}));
 }
 
 void tst_fit::userWordsCount()
@@ -280,10 +274,124 @@ void tst_fit::linesBeyondForty()
     QVERIFY2(cuts[2].startsWith("99960 direction lines beyond 40"), qPrintable(cuts[2]));
 }
 
+void tst_fit::longIngredientsGoOn_data()
+{
+    QTest::addColumn<QStringList>("ingredients");
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<QStringList>("whole"); // as the writers join them again
+
+    const QString longLine = QStringLiteral("1 cup fresh flat-leaf parsley leaves, finely chopped, plus more to serve");
+    QTest::newRow("broken at a blank, the rest indented")
+        << QStringList{longLine, "2 eggs"}
+        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped, plus more to serve", "2 eggs"}
+        << QStringList{longLine, "2 eggs"};
+    QTest::newRow("exactly forty stays one line")
+        << QStringList{QString(40, QLatin1Char('a'))} << QStringList{QString(40, QLatin1Char('a'))}
+        << QStringList{QString(40, QLatin1Char('a'))};
+    QTest::newRow("a word longer than a line is split, its rest one blank further in")
+        << QStringList{"1 " + QString(45, QLatin1Char('b'))}
+        << QStringList{"1 " + QString(38, QLatin1Char('b')), "   " + QString(7, QLatin1Char('b'))}
+        << QStringList{"1 " + QString(45, QLatin1Char('b'))};
+    QTest::newRow("blanks between words become one when it goes on")
+        << QStringList{"2 tb butter" + QString(30, QLatin1Char(' ')) + "softened and whipped"}
+        << QStringList{"2 tb butter softened and whipped"} << QStringList{"2 tb butter softened and whipped"};
+    QTest::newRow("indented lines of a record join the line above")
+        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
+        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
+        << QStringList{"1 cup fresh flat-leaf parsley leaves, finely chopped"};
+    QTest::newRow("an indented line after an empty one stays as it is")
+        << QStringList{"", "  100 g oats"} << QStringList{"", "  100 g oats"} << QStringList{"", "  100 g oats"};
+}
+
+void tst_fit::longIngredientsGoOn()
+{
+    QFETCH(QStringList, ingredients);
+    QFETCH(QStringList, record);
+    QFETCH(QStringList, whole);
+    SourceRecipe s = source(QStringLiteral("Salad"));
+    s.ingredients = ingredients;
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    QCOMPARE(lines(f.record->Ingredients, f.record->ingredientLines()), record);
+    QCOMPARE(wholeIngredients(record), whole);
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
+}
+
+void tst_fit::textsWithoutAFieldFollowTheDirections_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("yield");
+    QTest::addColumn<int>("prep");
+    QTest::addColumn<int>("cook");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QStringList>("directions");
+    QTest::addColumn<QStringList>("record");
+
+    QTest::newRow("the whole name") << "Grandmother's Apple Pie" << "" << -1 << -1 << "" << QStringList{"Bake."}
+                                    << QStringList{"Bake.", "", "Name: Grandmother's Apple Pie"};
+    QTest::newRow("the yield's words") << "Cookies" << "24 cookies" << -1 << -1 << "" << QStringList{"Bake."}
+                                       << QStringList{"Bake.", "", "Yield: 24 cookies"};
+    QTest::newRow("prep and cook given apart") << "Stew" << "" << 20 << 90 << "" << QStringList{}
+                                               << QStringList{"Prep time: 20 min", "Cook time: 1 hr 30 min"};
+    QTest::newRow("a long comment whole")
+        << "Tart" << "" << -1 << -1 << "A family favourite since nineteen fifty-two." << QStringList{"Bake."}
+        << QStringList{"Bake.", "", "Comment: A family favourite since", "nineteen fifty-two."};
+    QTest::newRow("notes come back as they went out")
+        << "Cookies" << "24 cookies" << -1 << -1 << "" << QStringList{"Bake.", "Yield: 24 cookies", "Source: Aunt May"}
+        << QStringList{"Bake.", "", "Yield: 24 cookies", "Source: Aunt May"};
+}
+
+void tst_fit::textsWithoutAFieldFollowTheDirections()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, yield);
+    QFETCH(int, prep);
+    QFETCH(int, cook);
+    QFETCH(QString, comment);
+    QFETCH(QStringList, directions);
+    QFETCH(QStringList, record);
+    SourceRecipe s = source(title);
+    s.yield = yield;
+    s.comment = comment;
+    if (prep >= 0)
+        s.prepMinutes = prep;
+    if (cook >= 0)
+        s.cookMinutes = cook;
+    s.directions = directions;
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const QStringList got = lines(f.record->Directions, f.record->directionLines());
+    QCOMPARE(got, record);
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
+    // The writers find the notes again behind the directions.
+    const DirectionParts parts = splitDirections(got);
+    QVERIFY(!parts.notes.empty());
+    if (!yield.isEmpty())
+        QCOMPARE(parts.note(u"Yield"), yield);
+}
+
+void tst_fit::notesWithoutRoomAreCut()
+{
+    SourceRecipe s = source(QStringLiteral("Grandmother's Apple Pie"));
+    s.yield = QStringLiteral("1 pie");
+    s.extra = {{QStringLiteral("Source"), QStringLiteral("the old book")}};
+    // Thirty-eight lines of directions leave room for the empty line and
+    // the first note only.
+    for (int i = 0; i < 38; ++i)
+        s.directions << QStringLiteral("Step %1 of the pie, which takes a line.").arg(i);
+    const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
+    const QStringList got = lines(f.record->Directions, f.record->directionLines());
+    QCOMPARE(got.size(), 40);
+    QCOMPARE(got.last(), QStringLiteral("Name: Grandmother's Apple Pie"));
+    QCOMPARE(cutTexts(f), (QStringList{"yield has no room, \"1 pie\" left out", "source has no room, \"the old book\" left out"}));
+}
+
 void tst_fit::everyCutNamesItsPlace()
 {
     SourceRecipe s = source(QString::fromUtf8("Ω soup"));
     s.comment = QString(50, QLatin1Char('c'));
+    // Directions that take every line leave the comment's rest no room.
+    s.directionsAreLines = true;
+    for (int i = 0; i < 40; ++i)
+        s.addDirection(QStringLiteral("step"));
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     QCOMPARE(int(f.cuts.size()), 2);
     for (const Cut& c : f.cuts) {
@@ -556,7 +664,11 @@ void tst_fit::cutsOfARecipeAreBounded()
     QCOMPARE(f.unshown[std::size_t(CutKind::Category)], counted);
     // Those that fit go into the comment; each of the rest is one cut.
     const QString comment = text(f.record->Comment);
-    const int placed = int(comment.count(QLatin1Char(','))) + 1;
+    int placed = int(comment.count(QLatin1Char(','))) + 1;
+    // And those the keywords behind the directions hold.
+    const QString keywords = splitDirections(lines(f.record->Directions, f.record->directionLines())).note(u"Keywords");
+    if (!keywords.isEmpty())
+        placed += int(keywords.count(QLatin1Char(','))) + 1;
     QVERIFY2(comment.startsWith(QStringLiteral("word0, word1, ")), qPrintable(comment));
     QCOMPARE(int(f.cuts.size()) + counted, 100000 - placed);
 }
@@ -568,7 +680,7 @@ void tst_fit::cutsOfARecipeAreBounded()
 // three peer parsers read it, where they agree, and no number reported.
 void tst_fit::realIngredientLinesKeepTheirAmounts()
 {
-    const QString lines = sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
+    const QString lines = test::sharedData(QStringLiteral("webdata/web_ing_lines_en.txt"));
     if (lines.isEmpty())
         QSKIP("the shared web recipes (webdata) are not there");
     const auto linesOf = [](const QString& file) {

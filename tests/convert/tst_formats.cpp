@@ -6,12 +6,13 @@
 #include "formats.h"
 #include "readers.h"
 #include "record_io.h"
+#include "record_text.h"
 
 #include "data/field_text.h"
 #include "data/recipe_list.h"
 
 #include "file_bytes.h"
-#include "real_files.h"
+#include "shared_data.h"
 #include "run_process.h"
 
 #include <QJsonArray>
@@ -267,7 +268,11 @@ void FormatsTest::writtenCases()
     QTEST(r.title, "title");
     QTEST(r.yield, "yield");
     QTEST(r.ingredients, "ingredients");
-    QTEST(r.directions, "directions");
+    // The labelled notes follow the directions, as the record shows them.
+    QStringList directions = r.directions;
+    for (const auto& [label, value] : r.extra)
+        directions << label + QStringLiteral(": ") + value;
+    QTEST(directions, "directions");
 }
 
 void FormatsTest::declaredEncodingIsNotTrusted()
@@ -452,7 +457,7 @@ void FormatsTest::cooklangCanonical_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QJsonValue>("expected");
-    const QString root = test::sharedFolder(QStringLiteral("realdata/cooklang"));
+    const QString root = test::sharedData(QStringLiteral("realdata/cooklang"));
     if (root.isEmpty())
         return;
     for (const char* suite : {"spec/tests/canonical.yaml", "cooklang-rs/tests/canonical.yaml"}) {
@@ -467,7 +472,7 @@ void FormatsTest::cooklangCanonical_data()
 
 void FormatsTest::cooklangCanonical()
 {
-    if (test::sharedFolder(QStringLiteral("realdata/cooklang")).isEmpty())
+    if (test::sharedData(QStringLiteral("realdata/cooklang")).isEmpty())
         QSKIP("the real files of other programs (../shared/realdata) are not here");
     QFETCH(QString, source);
     QFETCH(QJsonValue, expected);
@@ -514,7 +519,7 @@ const std::pair<const char*, const char*> kArchiveContents[] = {
 
 QJsonObject manifest()
 {
-    const QString root = test::sharedFolder(QStringLiteral("realdata"));
+    const QString root = test::sharedData(QStringLiteral("realdata"));
     if (root.isEmpty())
         return {};
     return QJsonDocument::fromJson(test::readBytes(root + QStringLiteral("/MANIFEST.json"))).object();
@@ -591,7 +596,7 @@ void FormatsTest::realFiles_data()
 
 void FormatsTest::realFiles()
 {
-    const QString root = test::sharedFolder(QStringLiteral("realdata"));
+    const QString root = test::sharedData(QStringLiteral("realdata"));
     if (root.isEmpty())
         QSKIP("the real files of other programs (../shared/realdata) are not here");
     QFETCH(QString, file);
@@ -769,7 +774,8 @@ void FormatsTest::converterNamesTheMember()
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("export.zip"));
     QByteArray bad = kGourmet;
-    bad.replace("<title>Rice and Sauce</title>", "<title>Rice and Sauce</title><yields>about a dozen rolls</yields>");
+    // A number served over its five characters is cut.
+    bad.replace("<title>Rice and Sauce</title>", "<title>Rice and Sauce</title><yields>1234567</yields>");
     test::writeBytes(zip, makeZip({{"in/one.grmt", bad}, {"notes.bin", "\x01\x02"}}));
     const QString out = dir.filePath(QStringLiteral("out.ckz"));
     const test::RunResult r = test::run(QStringLiteral(COOKORUM_CONVERT), {zip, QStringLiteral("-o"), out});
@@ -839,7 +845,10 @@ void FormatsTest::roundTrips()
         // kept in the comment.
         const bool reported = again.output.contains(name + QStringLiteral(": category \"") + textOf(a.Group) + u'"');
         const bool inComment = textOf(b.Group).isEmpty() && textOf(b.Comment) == textOf(a.Comment) + QStringLiteral("; ") + textOf(a.Group);
-        if (!reported && !inComment) {
+        // Or kept among the keywords behind the directions.
+        const convert::DirectionParts parts = convert::splitDirections(linesOf(b.directionLines(), b.Directions));
+        const bool inKeywords = textOf(b.Group).isEmpty() && parts.note(u"Keywords").split(QStringLiteral(", ")).contains(textOf(a.Group));
+        if (!reported && !inComment && !inKeywords) {
             QCOMPARE(textOf(b.Group), textOf(a.Group));
             QCOMPARE(textOf(b.Comment), textOf(a.Comment));
         }
@@ -850,8 +859,7 @@ void FormatsTest::roundTrips()
         QCOMPARE(textOf(b.Total), textOf(a.Total));
         QCOMPARE(textOf(b.Serves), textOf(a.Serves));
         QCOMPARE(linesOf(b.ingredientLines(), b.Ingredients), linesOf(a.ingredientLines(), a.Ingredients));
-        QCOMPARE(linesOf(b.directionLines(), b.Directions).join(u' ').simplified(),
-                 linesOf(a.directionLines(), a.Directions).join(u' ').simplified());
+        QCOMPARE(parts.body.join(u' ').simplified(), linesOf(a.directionLines(), a.Directions).join(u' ').simplified());
     }
 }
 

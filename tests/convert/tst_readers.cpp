@@ -125,7 +125,108 @@ private slots:
     void durations();
     void hostileInput_data();
     void hostileInput();
+    void mealMasterHeaderLines_data();
+    void mealMasterHeaderLines();
+    void twoColumnsColumnByColumn_data();
+    void twoColumnsColumnByColumn();
+    void csvSourceAndAuthor();
 };
+
+void TestReaders::mealMasterHeaderLines_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("extra"); // "Label=value"
+    QTest::addColumn<int>("prep");
+    QTest::addColumn<QStringList>("categories");
+
+    QTest::newRow("source and author") << " Source: The Farm Kitchen\n Recipe by: Ann Lee\n"
+                                       << QStringList{"Source=The Farm Kitchen", "Recipe by=Ann Lee"} << -1
+                                       << QStringList{"Breads"};
+    QTest::newRow("from, contributor, any other word") << "       From: a friend\nContributor: Bo\n Oven: 200 C\n"
+                                                       << QStringList{"From=a friend", "Contributor=Bo", "Oven=200 C"}
+                                                       << -1 << QStringList{"Breads"};
+    QTest::newRow("a time of preparation") << "  Preparation Time: 1:15\n" << QStringList{} << 75
+                                           << QStringList{"Breads"};
+    QTest::newRow("tags are categories") << "       Tags: quick, easy\n" << QStringList{} << -1
+                                         << QStringList{"Breads", "quick", "easy"};
+    QTest::newRow("an empty value") << "     Source:\n" << QStringList{} << -1 << QStringList{"Breads"};
+}
+
+// A "Word: value" line before the first ingredient is a header line: the
+// ingredients after it stay ingredients.
+void TestReaders::mealMasterHeaderLines()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, extra);
+    QFETCH(int, prep);
+    QFETCH(QStringList, categories);
+    const QString text = QStringLiteral("MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Soda Bread\n"
+                                        " Categories: Breads\n      Yield: 1 loaf\n")
+        + header + QStringLiteral("\n      4 c  flour\n      1 ts soda\n\n  Mix and bake.\n\nMMMMM\n");
+    const ReadResult r = readMealMaster(text, QStringLiteral("in.mmf"));
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    const SourceRecipe& got = r.recipes[0];
+    QCOMPARE(got.ingredients, (QStringList{"4 c flour", "1 ts soda"}));
+    QCOMPARE(got.directions, QStringList{"Mix and bake."});
+    QCOMPARE(got.yield, QStringLiteral("1 loaf"));
+    QCOMPARE(got.categories, categories);
+    QStringList gotExtra;
+    for (const auto& [label, value] : got.extra)
+        gotExtra << label + u'=' + value;
+    QCOMPARE(gotExtra, extra);
+    QCOMPARE(describe(got.prepMinutes), describe(prep < 0 ? std::optional<int>() : std::optional<int>(prep)));
+}
+
+void TestReaders::twoColumnsColumnByColumn_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QStringList>("ingredients");
+
+    const auto row = [](const char* left, const char* right) {
+        return QString::fromLatin1(left).leftJustified(41, u' ') + QString::fromLatin1(right) + u'\n';
+    };
+    QTest::newRow("left column, then right")
+        << row("      1 c  oats", "      2 ts salt") + row("      3 tb honey", "      4 oz nuts")
+        << QStringList{"1 c oats", "3 tb honey", "2 ts salt", "4 oz nuts"};
+    QTest::newRow("a continuation in the right column goes with the right one above it")
+        << row("      1 c  oats", "      2 ts salt") + row("      3 tb honey", "           -fine")
+        << QStringList{"1 c oats", "3 tb honey", "2 ts salt fine"};
+    QTest::newRow("a right column opening with a continuation goes on with the left column's last")
+        << row("      1 c  oats", "           -rolled") + row("      3 tb honey", "      4 oz nuts")
+        << QStringList{"1 c oats", "3 tb honey rolled", "4 oz nuts"};
+    QTest::newRow("continuations only, in both columns")
+        << row("      1 c  oats", "           -rolled") + row("           -thick", "           -cut")
+        << QStringList{"1 c oats thick rolled cut"};
+    QTest::newRow("each section on its own")
+        << row("      1 c  oats", "      2 ts salt") + "MMMMM-----TOPPING-----\n" + row("      3 tb honey", "      4 oz nuts")
+        << QStringList{"1 c oats", "2 ts salt", "TOPPING:", "3 tb honey", "4 oz nuts"};
+}
+
+// The two columns of a section are read as a person reads them: the left one
+// from top to bottom, then the right one.
+void TestReaders::twoColumnsColumnByColumn()
+{
+    QFETCH(QString, rows);
+    QFETCH(QStringList, ingredients);
+    const QString text = QStringLiteral("MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Granola\n"
+                                        " Categories: Breakfast\n      Yield: 4\n\n")
+        + rows + QStringLiteral("\n  Toast it.\n\nMMMMM\n");
+    const ReadResult r = readMealMaster(text, QStringLiteral("in.mmf"));
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QCOMPARE(r.recipes[0].ingredients, ingredients);
+}
+
+// Another program's source and author columns are kept for the notes.
+void TestReaders::csvSourceAndAuthor()
+{
+    const ReadResult r = readCsv(QStringLiteral("Title,Source,Author,Ingredients\r\nPie,https://example.invalid/pie,Ann,flour\r\n"),
+                                 QStringLiteral("in.csv"));
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QCOMPARE(r.recipes[0].extra.size(), 2);
+    QCOMPARE(r.recipes[0].extra[0].first, QStringLiteral("Source"));
+    QCOMPARE(r.recipes[0].extra[0].second, QStringLiteral("https://example.invalid/pie"));
+    QCOMPARE(r.recipes[0].extra[1].second, QStringLiteral("Ann"));
+}
 
 void TestReaders::recipes_data()
 {
@@ -162,9 +263,11 @@ void TestReaders::recipes_data()
                         .title = "Harvest Salad",
                         .categories = {"Salads", "Vegetables"},
                         .yield = "4",
-                        .ingredients = {"2 c Cabbage, shredded", "1 ts Salt", "1 md Carrot, grated", "2 tb Vinegar",
-                                        "1/2 c Walnuts, toasted and roughly chopped", "Pepper",
-                                        "1 lg Apple, cored and diced", "3 tb Oil", "DRESSING:", "1 ts Honey"},
+                        // Column by column: the left one top to bottom, then the right.
+                        .ingredients = {"2 c Cabbage, shredded", "1 md Carrot, grated",
+                                        "1/2 c Walnuts, toasted and roughly chopped", "3 tb Oil", "1 ts Salt",
+                                        "2 tb Vinegar", "Pepper", "1 lg Apple, cored and diced", "DRESSING:",
+                                        "1 ts Honey"},
                         .directions = {"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
                                        "dressing, pour over and scatter the walnuts on top."}};
     const QString hand = QStringLiteral("mm_hand_typed.mmf");

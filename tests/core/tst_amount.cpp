@@ -3,6 +3,7 @@
 // hand.
 #include "data/amount.h"
 #include "fail_on_warning.h"
+#include "shared_data.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,6 @@ using namespace cko;
 using namespace cko::amount;
 
 namespace {
-
-// The shared data folder beside the repository (or the machine's own), or
-// an empty string when neither is there.
-QString sharedDataDir()
-{
-    QStringList candidates;
-    const QString env = qEnvironmentVariable("COOKORUM_SHARED_DIR");
-    if (!env.isEmpty())
-        candidates << env;
-    candidates << QStringLiteral(COOKORUM_SOURCE_DIR "/../shared") << QStringLiteral("/work/shared");
-    for (const QString& dir : candidates)
-        if (QDir(dir).exists())
-            return QDir(dir).absolutePath();
-    return QString();
-}
 
 QStringList readLines(const QString& path)
 {
@@ -367,10 +353,10 @@ void TestAmount::hardCases()
 // cases above holds lines of those kinds.
 void TestAmount::agreesWithPeersOnRealLines()
 {
-    const QString dir = sharedDataDir();
-    if (dir.isEmpty() || !QFile::exists(dir + QStringLiteral("/webdata/web_ing_lines_en.txt")))
+    const QString dir = test::sharedData(QStringLiteral("webdata"));
+    if (dir.isEmpty() || !QFile::exists(dir + QStringLiteral("/web_ing_lines_en.txt")))
         QSKIP("the web ingredient lines (shared/webdata) are not here");
-    const QString web = dir + QStringLiteral("/webdata/");
+    const QString web = dir + QStringLiteral("/");
     const QStringList lines = readLines(web + QStringLiteral("web_ing_lines_en.txt"));
     const QStringList peers[] = {readLines(web + QStringLiteral("amt_gourmand_head.txt")),
                                  readLines(web + QStringLiteral("amt_mealie.txt")),
