@@ -642,7 +642,7 @@ MEAL_MASTER = """MMMMM----- Recipe via Meal-Master (tm) v8.05
       1 c  Pearl barley
       2 qt Water
 
-  Simmer for two hours.
+  Simmer for two hours ☃.
 
 MMMMM
 
@@ -672,7 +672,7 @@ def drop_collection(s):
     import zipfile
     recipes = sample(s)
     mmf = s.path("club.mmf")
-    with open(mmf, "w", encoding="ascii") as f:
+    with open(mmf, "w", encoding="utf-8") as f:
         f.write(MEAL_MASTER)
     archive = s.path("web.zip")
     with zipfile.ZipFile(archive, "w") as z:
@@ -682,7 +682,7 @@ def drop_collection(s):
     source = s.drag_files([mmf, archive], s.main)
     text = s.message("Confirm")
     check("3 recipes came in from 2 files." in text, f"the box said {text!r}")
-    check("1 text longer than its field" in text and "Save the full report to a file?" in text,
+    check("1 character Windows-1252 cannot hold" in text and "Save the full report to a file?" in text,
           f"the box said {text!r}")
     s.wait_count(len(recipes) + 3)
     s.keys("alt+y")

@@ -47,7 +47,7 @@ const QByteArray kMealMaster = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
                                "      2 c  Rolled oats\n"
                                "\n"
-                               "  Bake until golden.\n"
+                               "  Bake until golden \xe2\x98\x83.\n"
                                "\n"
                                "MMMMM\n";
 
@@ -170,12 +170,12 @@ void TestDrop::drop_data()
     // The list starts with "Apple Pie" and "Barley Broth" from own.ckz.
     QTest::newRow("meal-master, a name already there and a cut")
         << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes From The F"}
-        << true << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 text longer than its field")
+        << true << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("two files of two formats")
         << QStringList{"two.mmf", "soup.json"}
         << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes From The F"} << true
-        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 text longer than its field") << true;
+        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold") << true;
     QTest::newRow("a recipe file") << QStringList{"more.ckz"}
                                    << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
                                    << QStringLiteral("1 recipe came in from 1 file.") << false;
