@@ -4,6 +4,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 60
@@ -71,7 +72,7 @@ else echo "Cookorum's browser tests need: sudo apt-get install -y $(1)"; exit 1;
 endef
 
 .PHONY: FORCE all deps deps-browser test-browser deps-test deps-package deps-fuzz deps-valgrind deps-bench deps-coverage deps-style check-style build build-tests run test test-e2e \
-        test-asan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
+        test-asan test-tsan test-as-user screenshots fuzz test-valgrind coverage install uninstall package bench clean
 
 all: build
 
@@ -139,6 +140,14 @@ test-asan: deps-test
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The core's and the converter's tests under ThreadSanitizer: the walks,
+# the threaded load and the converter's fitting on the program's own pool.
+test-tsan: deps-test
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/fault/tsan.supp \
+	  ctest -L 'core|convert' --output-on-failure -j $(JOBS)
+
 # The whole suite on a build with coverage counters, then the line and
 # branch coverage of app/ and installer/ (gcovr); the report by file is in
 # $(COVERAGE_BUILD)/coverage.txt. Branches that only exceptions take are
@@ -189,8 +198,9 @@ BENCH_DATA  ?= $(BUILD)/bench-data
 BENCH_REPS  ?= 5
 BENCH_RUNS  ?= 11
 # The converter's figures: Meal-Master recipes to a recipe file, at each count
-# of the comma-separated list.
+# of the comma-separated list; the formats' figures at the first of them.
 CONVERT_BENCH_COUNT ?= 100000,1000000
+comma := ,
 CONVERT_BENCH_RUNS  ?= 5
 # The HTML cookbook's figure, in chromium.
 COOKBOOK_BENCH_COUNT ?= 20000
@@ -206,7 +216,7 @@ bench: deps-bench $(BUILD)/build.ninja
 	python3 bench/convert_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) \
 	  --runs $(CONVERT_BENCH_RUNS)
 	python3 bench/hostile_bench.py --build $(BUILD) --runs $(BENCH_RUNS)
-	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(CONVERT_BENCH_COUNT) --runs 3
+	python3 bench/formats_bench.py --build $(BUILD) --data $(BENCH_DATA) --count $(firstword $(subst $(comma), ,$(CONVERT_BENCH_COUNT))) --runs 3
 	$(BUILD)/bench/bench_amounts $(BENCH_DATA)/recipes-$(BENCH_COUNT).ckz $(BENCH_RUNS)
 	@if command -v node >/dev/null && [ -d tests/browser/node_modules ]; then \
 	  node bench/cookbook_bench.mjs --build $(BUILD) --data $(BENCH_DATA) --count $(COOKBOOK_BENCH_COUNT) --runs $(COOKBOOK_BENCH_RUNS); \

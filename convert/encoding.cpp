@@ -34,9 +34,9 @@ constexpr char16_t kCp437High[128] = {
 constexpr std::array<char16_t, 256> makeCp437()
 {
     std::array<char16_t, 256> t{};
-    for (int i = 0; i < 128; ++i)
+    for (std::size_t i = 0; i < 128; ++i)
         t[i] = char16_t(i);
-    for (int i = 0; i < 128; ++i)
+    for (std::size_t i = 0; i < 128; ++i)
         t[128 + i] = kCp437High[i];
     return t;
 }

@@ -12,6 +12,7 @@
 #include "writers.h"
 
 #include "data/parallel.h"
+#include "data/safe_save.h"
 #include "settings/settings_file.h"
 
 #include <QCommandLineParser>
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -175,6 +177,12 @@ public:
         const QByteArray output = nativeBytes(o_.output);
         RecipeList list;
         const bool recipeFile = *o_.to == Format::RecipeFile;
+        // A merge holds the file's write lock from its read to its rename,
+        // so that another merge, the program's save or a settings write
+        // waits instead of losing what this one adds.
+        std::optional<WriteLock> lock;
+        if (o_.merge && o_.output != QLatin1String("-"))
+            lock.emplace(output);
         if (o_.merge) {
             const InputBytes old = readInputBytes(output, kMaxRecipeFile, o_.fifoWaitMs, shownBytes(o_.output));
             if (!old.ok && old.error != QLatin1String("no such file"))
@@ -349,6 +357,8 @@ int usageError(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // Writing past the file-size limit fails with "File too large".
+    cko::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cookorum-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(COOKORUM_VERSION));

@@ -56,7 +56,7 @@ public:
         buffer_ += bytes;
         return buffer_.size() < kBlock || flush();
     }
-    bool put(const char* text) { return put(QByteArray::fromRawData(text, qstrlen(text))); }
+    bool put(const char* text) { return put(QByteArray::fromRawData(text, qsizetype(qstrlen(text)))); }
     bool flush()
     {
         const bool ok = buffer_.isEmpty() || sink_.write(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));

@@ -194,7 +194,8 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
     for (qsizetype k = 0; k < row.fields.size() && k < qsizetype(columns.size()); ++k) {
         const QString& cell = row.fields[k];
         const QString trimmed = cell.trimmed();
-        switch (columns[k]) {
+        const Column column = columns[std::size_t(k)];
+        switch (column) {
         case Column::None:
             break;
         case Column::Title:
@@ -231,7 +232,7 @@ SourceRecipe otherRecipe(const Row& row, const std::vector<Column>& columns)
         case Column::Author:
             // Kept behind the directions, as the fitting lays them out.
             if (!trimmed.isEmpty() && r.extra.size() < kKeptLines)
-                r.extra.append({columns[k] == Column::Source ? QStringLiteral("Source") : QStringLiteral("Author"),
+                r.extra.append({column == Column::Source ? QStringLiteral("Source") : QStringLiteral("Author"),
                                 trimmed.left(kKeptText)});
             break;
         }

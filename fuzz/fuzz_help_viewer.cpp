@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(seam.boxes.isEmpty());
     const int topics = static_cast<int>(v->file()->topics().size());
-    QImage canvas(400, 300, QImage::Format_ARGB32);
+    static QImage canvas(400, 300, QImage::Format_ARGB32);
     for (int i = 0; i < topics; ++i) {
         v->showTopic(i);
         FUZZ_CHECK(v->topicIndex() == i);

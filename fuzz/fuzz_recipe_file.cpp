@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Canvas metrics from the bytes behind the last whole record, or from
     // the first record's name.
-    const std::uint8_t* m = size % kRecordSize >= 4 ? data + list.count() * kRecordSize : data + 1;
+    const std::uint8_t* m = size % kRecordSize >= 4 ? data + std::size_t(list.count()) * kRecordSize : data + 1;
     FakeCanvas canvas(m[0] % 40, m[1] % 60, 1 + m[2] * 8, 1 + m[3] * 16);
 
     for (int i = 0; i < list.count(); ++i) {

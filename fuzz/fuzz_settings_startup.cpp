@@ -1,6 +1,8 @@
 // The settings file through the program's start-up: arbitrary bytes as the
-// settings file, then the windows created and started as a user starts the
-// program, which fills the combo boxes of the Add and Edit dialogs. Each box
+// settings file, then the start-up's reading of the user's words, which
+// fills the combo boxes of the Add and Edit dialogs. The windows are made
+// and started once, as a user starts the program; each run puts the boxes
+// back to their built-in items and reads the words again. Each box
 // holds its built-in items and the file's words, each word put in, one after
 // the other, before the first item that sorts after it (case ignored). Then
 // Customize adds a word through its command: the word stands under the
@@ -67,12 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietSeam& seam = fuzz::startApplication("fuzz_settings_startup");
     const QString path = defaultSettingsPath();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static const bool started = [] {
+        createWindows();
+        RecipeForm->show();
+        while (!RecipeForm->started())
+            QCoreApplication::processEvents();
+        return true;
+    }();
+    (void)started;
     fuzz::writeFile(path, bytes);
     seam.boxes.clear();
-    createWindows();
-    RecipeForm->show();
-    while (!RecipeForm->started())
-        QCoreApplication::processEvents();
+    for (const Choice list : {Choice::Course, Choice::Effort, Choice::Group, Choice::Cuisine, Choice::Temp})
+        for (QComboBox* box : {RecipeForm->findChild<TAddRecipeDlg*>()->choiceBox(list),
+                               RecipeForm->findChild<TEditRecipeDlg*>()->choiceBox(list)}) {
+            box->clear();
+            box->addItems(entryChoices(list).items);
+        }
+    RecipeForm->LoadChoiceLists();
     FUZZ_CHECK(seam.boxes.isEmpty());
 
     const std::array<QStringList, 5> words = loadAllChoiceWords(SettingsFile(path));
@@ -95,7 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(seam.boxes.front().startsWith(QStringLiteral("Unable to write to ")));
         FUZZ_CHECK(fuzz::readFile(path) == bytes);
     }
-    destroyWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

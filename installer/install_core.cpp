@@ -161,6 +161,18 @@ void setCopyStepHook(std::function<void(CopyStep, const QString&)> hook)
     copyStepHook() = std::move(hook);
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+// Closes a folder's descriptor when it goes.
+struct DirGuard {
+    int fd;
+    ~DirGuard() { ::close(fd); }
+};
+void copyInto(int dir, const QByteArray& finalName, QFile& source, const QString& Source, const QString& destination,
+              char* buffer);
+} // namespace
+#endif
+
 QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
 {
     QString destination = QFileInfo(TargetDirectory).absoluteFilePath();
@@ -195,10 +207,31 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
     const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         throw EFCreateError(destination);
-    struct DirGuard {
-        int fd;
-        ~DirGuard() { ::close(fd); }
-    } dirGuard{dir};
+    const DirGuard dirGuard{dir};
+    copyInto(dir, finalName, source, Source, destination, buffer.get());
+    return destination;
+#else
+    QFile target(destination);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw EFCreateError(destination);
+    PartialCopy guard(target);
+    copyThroughBuffer(source, Source, buffer.get(), destination,
+                      [&target](const char* bytes, qint64 size) { return target.write(bytes, size); });
+    target.close();
+    if (target.error() != QFileDevice::NoError)
+        throw EWriteError(destination);
+    guard.finished();
+    return destination;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+// The copy of `source` as `finalName` in the open folder `dir`
+// (`destination` names it in errors and for the step hook).
+void copyInto(int dir, const QByteArray& finalName, QFile& source, const QString& Source, const QString& destination,
+              char* buffer)
+{
     step(CopyStep::BeforeCreate, destination);
     QByteArray temporary;
     int fd = -1;
@@ -240,7 +273,7 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
         ::fchmod(fd, mode);
     }
 
-    copyThroughBuffer(source, Source, buffer.get(), destination, [fd](const char* bytes, qint64 size) -> qint64 {
+    copyThroughBuffer(source, Source, buffer, destination, [fd](const char* bytes, qint64 size) -> qint64 {
         ssize_t put = 0;
         do
             put = ::write(fd, bytes, static_cast<std::size_t>(size));
@@ -260,21 +293,9 @@ QString CopyInstallFile(const QString& Source, const QString& TargetDirectory)
     guard.done = true;
     if (::fsync(dir) != 0)
         throw EWriteError(destination);
-    return destination;
-#else
-    QFile target(destination);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw EFCreateError(destination);
-    PartialCopy guard(target);
-    copyThroughBuffer(source, Source, buffer.get(), destination,
-                      [&target](const char* bytes, qint64 size) { return target.write(bytes, size); });
-    target.close();
-    if (target.error() != QFileDevice::NoError)
-        throw EWriteError(destination);
-    guard.finished();
-    return destination;
-#endif
 }
+} // namespace
+#endif
 
 void ensureTargetDirectory(const QString& dir)
 {
@@ -292,11 +313,47 @@ bool installFilesPresent(const QString& sourceDir)
 
 void moveInstallFiles(const QString& sourceDir, const QString& targetDir)
 {
+#ifdef Q_OS_UNIX
+    // The target folder is opened once, never through a link, and every
+    // copy is made in that folder: whatever takes its name after it was
+    // checked (a file, a link) is never written. A source is deleted only
+    // once its copy stands whole in the folder.
+    const QString folder = QFileInfo(targetDir).absoluteFilePath();
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        throw EFCreateError(joinPath(folder, programFileName()));
+    const DirGuard dirGuard{dir};
+    auto buffer = std::make_unique<char[]>(CopyBufferSize);
+    for (const QString& name : installFileNames()) {
+        const QString from = joinPath(sourceDir, name);
+        const QString to = joinPath(folder, name);
+        const QByteArray finalName = QFile::encodeName(name);
+        QFile source(from);
+        if (!source.open(QIODevice::ReadOnly))
+            throw EFOpenError(from);
+        struct stat read { };
+        struct stat there { };
+        if (::fstat(source.handle(), &read) != 0)
+            throw EReadError(from);
+        // The source itself in the target folder: its copy would empty it.
+        if (::fstatat(dir, finalName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == read.st_dev
+            && there.st_ino == read.st_ino)
+            throw EFCreateError(to);
+        copyInto(dir, finalName, source, from, to, buffer.get());
+        struct stat copied { };
+        if (::fstatat(dir, finalName.constData(), &copied, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copied.st_mode)
+            || copied.st_size != read.st_size)
+            throw EWriteError(to);
+        source.close();
+        QFile::remove(from);
+    }
+#else
     for (const QString& name : installFileNames()) {
         const QString from = joinPath(sourceDir, name);
         CopyInstallFile(from, targetDir);
         QFile::remove(from);
     }
+#endif
 }
 
 bool createSettingsFile(const QString& path)

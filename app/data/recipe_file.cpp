@@ -34,7 +34,7 @@ private:
 FileResult FileResult::failed(Status status, int error)
 {
     // Qt's own text of the system's reason, which reads it thread-safely.
-    return {status, error > 0 ? qt_error_string(error) : QString()};
+    return {status, error > 0 ? qt_error_string(error) : QString(), {}};
 }
 
 QString FileResult::reason() const
@@ -84,7 +84,10 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
     const auto size = static_cast<std::uint64_t>(file.size());
     if (size % kRecordSize != 0)
         return FileResult::failed(FileResult::Status::PartialRecord);
-    return readRecordBlocks(file.fd(), size, list, progress);
+    FileResult read = readRecordBlocks(file.fd(), size, list, progress);
+    if (read.ok())
+        read.stamp = file.stamp();
+    return read;
 }
 
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
@@ -100,8 +103,10 @@ FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, cons
         return true;
     });
     if (!result.ok)
-        return {FileResult::Status::WriteFailed, result.error};
-    return {};
+        return {FileResult::Status::WriteFailed, result.error, {}};
+    FileResult written;
+    written.stamp = result.stamp;
+    return written;
 }
 
 } // namespace cko

@@ -3,6 +3,7 @@
 // header, count or checksum. An empty file holds no recipes.
 
 #include "data/recipe_list.h"
+#include "data/safe_save.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -23,6 +24,9 @@ struct FileResult {
     };
     Status status = Status::Ok;
     QString detail;
+    // The file read or written, as it was then (ReadRecipeFile and
+    // WriteRecipeFile, when they succeed).
+    FileStamp stamp;
 
     bool ok() const { return status == Status::Ok; }
     explicit operator bool() const { return ok(); }

@@ -1,6 +1,7 @@
 #include "data/recipe_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -10,18 +11,25 @@
 #if defined(__unix__)
 #include <sys/mman.h>
 #endif
+// The memory checkers are told about the records in the blocks: under
+// AddressSanitizer a place that holds no record is poisoned, under Valgrind
+// each record is a block of its own that memcheck watches from its
+// allocation to its release.
 #if defined(__has_include)
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
 #define CKO_HAVE_VALGRIND 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define CKO_PLAIN_RECORDS 1
+#define CKO_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define CKO_PLAIN_RECORDS 1
+#define CKO_ASAN 1
 #endif
+#endif
+#if defined(CKO_ASAN)
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace cko {
@@ -34,8 +42,6 @@ namespace cko {
 // goes on the block's own list of free places (its first bytes hold the
 // next one's address) and is handed out again before the front moves on.
 // A block whose last record is released goes back to the system at once.
-// Under AddressSanitizer or Valgrind every record is a plain allocation of
-// its own instead, so that those tools watch each one.
 
 namespace {
 
@@ -55,16 +61,60 @@ static_assert(sizeof(BlockHead) <= kHeadBytes);
 
 std::mutex g_blocks;
 BlockHead* g_roomy = nullptr; // blocks that have a free place
+std::atomic<std::size_t> g_blocksInUse{0};
 
-bool plainRecords()
+// A place starts to hold a record, or stops; the checkers learn of it.
+void placeTaken(void* place)
 {
-#if defined(CKO_PLAIN_RECORDS)
-    return true;
-#elif defined(CKO_HAVE_VALGRIND)
-    static const bool underValgrind = RUNNING_ON_VALGRIND != 0;
-    return underValgrind;
-#else
-    return false;
+#if defined(CKO_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(place, kRecordSize);
+#endif
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MALLOCLIKE_BLOCK(place, kRecordSize, 0, 0);
+#endif
+    (void)place;
+}
+
+void placeReleased(void* place)
+{
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_FREELIKE_BLOCK(place, 0);
+#endif
+#if defined(CKO_ASAN)
+    ASAN_POISON_MEMORY_REGION(place, kRecordSize);
+#endif
+    (void)place;
+}
+
+// The link to the next free place, in a free place's first bytes: open to
+// the allocator alone while it reads or writes it.
+char* nextFree(char* place)
+{
+#if defined(CKO_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(place, sizeof(char*));
+#endif
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MAKE_MEM_DEFINED(place, sizeof(char*));
+#endif
+    char* next;
+    std::memcpy(&next, place, sizeof(char*));
+    return next;
+}
+
+void setNextFree(char* place, char* next)
+{
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(place, sizeof(char*));
+#endif
+#if defined(CKO_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(place, sizeof(char*));
+#endif
+    std::memcpy(place, &next, sizeof(char*));
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MAKE_MEM_NOACCESS(place, sizeof(char*));
+#endif
+#if defined(CKO_ASAN)
+    ASAN_POISON_MEMORY_REGION(place, kRecordSize);
 #endif
 }
 
@@ -108,11 +158,27 @@ BlockHead* newBlock()
 #else
     void* block = ::operator new(kBlockBytes, std::align_val_t(kBlockBytes));
 #endif
-    return new (block) BlockHead{};
+    g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
+    BlockHead* head = new (block) BlockHead{};
+    // No place holds a record yet.
+#if defined(CKO_ASAN)
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + kHeadBytes, kBlockBytes - kHeadBytes);
+#endif
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MAKE_MEM_NOACCESS(static_cast<char*>(block) + kHeadBytes, kBlockBytes - kHeadBytes);
+#endif
+    return head;
 }
 
 void dropBlock(BlockHead* b)
 {
+    g_blocksInUse.fetch_sub(1, std::memory_order_relaxed);
+#if defined(CKO_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(b, kBlockBytes);
+#endif
+#if defined(CKO_HAVE_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(b, kBlockBytes);
+#endif
 #if defined(__unix__)
     ::munmap(b, kBlockBytes);
 #else
@@ -153,23 +219,22 @@ void* takePlace()
     char* place;
     if (b->freed) {
         place = b->freed;
-        std::memcpy(&b->freed, place, sizeof(char*));
+        b->freed = nextFree(place);
     } else {
         place = placeAt(b, b->front++);
     }
     ++b->live;
     if (!hasRoom(b))
         unlink(b);
+    placeTaken(place);
     return place;
 }
 
 } // namespace
 
-void* RecipeRecord::operator new(std::size_t size)
+void* RecipeRecord::operator new(std::size_t)
 {
-    // The class is final: `size` is always one record.
-    if (plainRecords())
-        return ::operator new(size);
+    // The class is final: the size is always one record.
     std::lock_guard lock(g_blocks);
     return takePlace();
 }
@@ -178,14 +243,11 @@ void RecipeRecord::operator delete(void* p) noexcept
 {
     if (!p)
         return;
-    if (plainRecords()) {
-        ::operator delete(p);
-        return;
-    }
     std::lock_guard lock(g_blocks);
     BlockHead* b = blockOf(p);
     char* place = static_cast<char*>(p);
-    std::memcpy(place, &b->freed, sizeof(char*));
+    placeReleased(place);
+    setNextFree(place, b->freed);
     b->freed = place;
     if (--b->live == 0) {
         if (b->listed)
@@ -198,7 +260,7 @@ void RecipeRecord::operator delete(void* p) noexcept
 
 RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
 {
-    if (wanted <= 1 || plainRecords()) {
+    if (wanted <= 1) {
         got = 1;
         return new RecipeRecord;
     }
@@ -209,6 +271,8 @@ RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got)
     b->live = got;
     if (hasRoom(b))
         link(b);
+    for (std::size_t i = 0; i < got; ++i)
+        placeTaken(placeAt(b, i));
     return reinterpret_cast<RecipeRecord*>(placeAt(b, 0));
 }
 
@@ -217,9 +281,9 @@ std::size_t recordsPerBlock()
     return kPlaces;
 }
 
-bool recordsShareBlocks()
+std::size_t recordBlocksInUse()
 {
-    return !plainRecords();
+    return g_blocksInUse.load(std::memory_order_relaxed);
 }
 
 RecordPtr newRecord()

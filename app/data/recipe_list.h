@@ -27,13 +27,12 @@ RecordPtr newRecord();
 // place is reused by the next new record.
 RecipeRecord* allocateRecords(std::size_t wanted, std::size_t& got);
 
-// False under AddressSanitizer or Valgrind, where every record is an
-// allocation of its own so that the tool watches each one: no place is
-// shared or reused then.
-bool recordsShareBlocks();
-
-// How many records one block of the allocator holds.
+// The most records allocateRecords gives at once: one block's worth.
 std::size_t recordsPerBlock();
+
+// The record blocks the process holds now, for tests that check that none
+// is left behind.
+std::size_t recordBlocksInUse();
 
 class RecipeList {
 public:

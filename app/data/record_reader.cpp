@@ -3,7 +3,9 @@
 #if defined(__unix__)
 
 #include "data/parallel.h"
+#include "data/safe_save.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -31,9 +33,7 @@ int readFully(int fd, char* to, std::size_t size, std::uint64_t at, std::atomic<
 {
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(at + got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = fileio::readAt(fd, to + got, size - got, at + got);
         if (n < 0)
             return errno;
         if (n == 0)
@@ -57,36 +57,64 @@ bool runInOrder(const Run& r)
     return true;
 }
 
-// Releases the records of runs that were not handed to the list.
-void releaseRuns(std::vector<Run>& runs, std::size_t from)
-{
-    for (std::size_t k = from; k < runs.size(); ++k)
-        for (std::size_t i = 0; i < runs[k].count; ++i)
-            delete (runs[k].first + i);
-    runs.resize(from);
-}
+// The runs of one load, one block's worth each. A run's records are made
+// by the reader that fills it, so that the block's pages are first touched
+// on that thread, and are owned from the moment they exist: those not
+// handed to the list are released when the runs go, whatever ends the load.
+class Runs {
+public:
+    explicit Runs(std::uint64_t records)
+    {
+        const std::uint64_t perRun = recordsPerBlock();
+        runs_.resize(static_cast<std::size_t>((records + perRun - 1) / perRun));
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            const std::uint64_t from = k * perRun;
+            runs_[k].count = static_cast<std::size_t>(std::min(perRun, records - from));
+            runs_[k].offset = from * kRecordSize;
+        }
+    }
+    Runs(const Runs&) = delete;
+    Runs& operator=(const Runs&) = delete;
+    ~Runs()
+    {
+        for (Run& r : runs_)
+            if (r.first)
+                for (std::size_t i = 0; i < r.count; ++i)
+                    delete (r.first + i);
+    }
+
+    std::size_t size() const { return runs_.size(); }
+    Run& operator[](std::size_t k) { return runs_[k]; }
+
+    // The records of run k, made by the calling thread (std::bad_alloc when
+    // there is no memory for them).
+    void make(std::size_t k)
+    {
+        std::size_t got = 0;
+        runs_[k].first = allocateRecords(runs_[k].count, got);
+    }
+
+    // Hands the records of run k over to `list`.
+    void handOver(std::size_t k, RecipeList& list)
+    {
+        Run& r = runs_[k];
+        list.appendRun(r.first, r.count, r.inOrder);
+        r.first = nullptr;
+        r.count = 0;
+    }
+
+private:
+    std::vector<Run> runs_;
+};
 
 } // namespace
 
 FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const FileProgress& progress)
 {
     const std::uint64_t whole = size / kRecordSize;
-    // The room for every record first; if memory runs out, nothing is kept.
-    std::vector<Run> runs;
-    try {
-        std::uint64_t placed = 0;
-        while (placed < whole) {
-            Run r;
-            r.first = allocateRecords(static_cast<std::size_t>(whole - placed), r.count);
-            r.offset = placed * kRecordSize;
-            runs.push_back(r);
-            placed += r.count;
-        }
-        list.reserve(list.records().size() + static_cast<std::size_t>(whole));
-    } catch (...) {
-        releaseRuns(runs, 0);
-        throw;
-    }
+    // The list's room first; if memory runs out, nothing is kept.
+    Runs runs(whole);
+    list.reserve(list.records().size() + static_cast<std::size_t>(whole));
 
     // Each thread takes the next run until none is left; a failed read stops
     // the others from starting new ones.
@@ -106,12 +134,17 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
         progress(now, total);
     };
     const std::thread::id caller = std::this_thread::get_id();
-    const int threads = runs.size() > 1 ? std::min<int>(readerThreads(size), static_cast<int>(runs.size())) : 1;
-    // With a progress to report and other threads to read, the calling
-    // thread reads nothing itself: it waits and reports, so that the windows
-    // are painted at a steady pace however slow the disk. Alone, it reads
-    // every run and reports after each.
+    // Only as many readers as there are runs, and never more threads than
+    // the workers and the calling thread.
+    const int helpers = runs.size() > 1 ? workerThreads() : 0;
+    int threads = std::min<int>({readerThreads(size), static_cast<int>(runs.size()), helpers + 1});
+    // With a progress to report and workers to read, the calling thread
+    // reads nothing itself: it waits and reports, so that the windows are
+    // painted at a steady pace however slow the disk. Alone, it reads every
+    // run and reports after each.
     const bool callerReports = threads > 1 && static_cast<bool>(progress);
+    if (callerReports)
+        threads = std::min(threads, helpers);
     auto task = [&] {
         if (callerReports && std::this_thread::get_id() == caller)
             return;
@@ -119,6 +152,12 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
             const std::size_t k = next.fetch_add(1);
             if (k >= runs.size() || failed.load(std::memory_order_relaxed))
                 return;
+            try {
+                runs.make(k);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
             Run& r = runs[k];
             if (const int e = readFully(fd, reinterpret_cast<char*>(r.first), r.count * kRecordSize, r.offset, done)) {
                 int none = 0;
@@ -143,10 +182,8 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     while (kept < runs.size() && runs[kept].read)
         ++kept;
     for (std::size_t k = 0; k < kept; ++k)
-        list.appendRun(runs[k].first, runs[k].count, runs[k].inOrder);
-    const bool allRead = kept == runs.size();
-    releaseRuns(runs, kept);
-    if (!allRead)
+        runs.handOver(k, list);
+    if (kept != runs.size())
         return readFailure(error);
     report();
 
@@ -158,14 +195,11 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     if (static_cast<std::uint64_t>(st.st_size) != size)
         return readFailure(-1);
     char probe = 0;
-    ssize_t more;
-    do
-        more = ::pread(fd, &probe, 1, static_cast<off_t>(size));
-    while (more < 0 && errno == EINTR);
+    const long more = fileio::readAt(fd, &probe, 1, size);
     if (more != 0)
         return readFailure(more < 0 ? errno : -1);
     if (size % kRecordSize != 0)
-        return {FileResult::Status::PartialRecord, QString()};
+        return FileResult::failed(FileResult::Status::PartialRecord);
     return {};
 }
 

@@ -5,11 +5,15 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +34,21 @@ static int injected(Call call)
 {
     const FaultHook& h = hook();
     return h ? h(call) : 0;
+}
+long readAt(int fd, char* to, std::size_t size, std::uint64_t offset)
+{
+    const int e = injected(Call::ReadRecords);
+    if (e == kShortRead && size > 1)
+        size /= 2;
+    else if (e != 0 && e != kShortRead) {
+        errno = e;
+        return -1;
+    }
+    ssize_t n;
+    do
+        n = ::pread(fd, to, size, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
 }
 } // namespace fileio
 
@@ -110,6 +129,46 @@ bool resolveTarget(QByteArray path, QByteArray& resolved, int& error)
     return false;
 }
 
+FileStamp stampFrom(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// The file a save onto `path` (in the system's encoding) replaces, its
+// folder and its name there.
+bool targetOf(const QByteArray& path, QByteArray& target, QByteArray& folder, QByteArray& name, int& error)
+{
+    QByteArray absolute = path;
+    if (!absolute.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) {
+            error = errno;
+            return false;
+        }
+        absolute = QByteArray(cwd) + '/' + absolute;
+    }
+    if (!resolveTarget(absolute, target, error))
+        return false;
+    const qsizetype slash = target.lastIndexOf('/');
+    folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    name = target.mid(slash + 1);
+    return true;
+}
+
+// The folders this process holds a write lock on, each with its count.
+std::mutex g_lockedMutex;
+std::map<std::pair<quint64, quint64>, int>& lockedFolders()
+{
+    static std::map<std::pair<quint64, quint64>, int> folders;
+    return folders;
+}
+
 // Hands every write to the file at once, so each is checked when it
 // happens; small writes are gathered into large blocks first.
 class FileSink final : public SaveSink {
@@ -187,20 +246,10 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
         result.error = QStringLiteral("No file name");
         return result;
     }
-    QByteArray absolute = path;
-    if (!absolute.startsWith('/')) {
-        char cwd[PATH_MAX];
-        if (!::getcwd(cwd, sizeof cwd))
-            return fail(errno);
-        absolute = QByteArray(cwd) + '/' + absolute;
-    }
-    QByteArray target;
+    QByteArray target, folder, name;
     int error = 0;
-    if (!resolveTarget(absolute, target, error))
+    if (!targetOf(path, target, folder, name, error))
         return fail(error);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
     if (name.isEmpty())
         return fail(EISDIR);
 
@@ -208,6 +257,12 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(EISDIR);
+    // A FIFO, a device or a socket of that name is no file to replace with
+    // a regular one.
+    if (exists && !S_ISREG(old.st_mode)) {
+        result.error = QStringLiteral("Not a regular file");
+        return result;
+    }
 
     Fd dir(checked(Call::OpenFolder,
                    [&] { return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
@@ -218,7 +273,8 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
     // and synced, so that a crash midway leaves nothing behind; it then gets
     // a new name of its own beside the target (never opened through a link
     // placed there) and is renamed over the target. A file system without
-    // unnamed files gets a named one, created exclusively.
+    // unnamed files, or a system without /proc/self/fd to name one through,
+    // gets a named one, created exclusively.
     auto freshName = [&name] {
         static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         QByteArray n = name + '.';
@@ -226,44 +282,45 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
             n += digits[QRandomGenerator::global()->bounded(62)];
         return n;
     };
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
     Fd file;
     QByteArray temporary; // its name once it has one
-    file.adopt(checked(Call::CreateTemporary,
-                       [&] { return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); }));
-    const bool unnamed = file.valid();
-    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return fail(errno);
-    for (int attempt = 0; !unnamed && attempt < 100 && !file.valid(); ++attempt) {
-        temporary = freshName();
-        file.adopt(checked(Call::CreateTemporary, [&] {
-            return ::openat(dir.get(), temporary.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        }));
-        if (!file.valid() && errno != EEXIST)
-            return fail(errno);
-    }
-    if (!file.valid())
-        return fail(EEXIST);
     auto discard = [&](int why) {
         file.reset();
         if (!temporary.isEmpty())
             ::unlinkat(dir.get(), temporary.constData(), 0);
         return fail(why);
     };
+    // The content into the open file: 0, or the error that stopped it.
+    auto fill = [&]() -> int {
+        // The replaced file keeps its permissions.
+        if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
+            return errno;
+        FileSink sink(file.get());
+        const bool wrote = writer(sink);
+        if (!sink.drain() || sink.error())
+            return sink.error() ? sink.error() : EIO;
+        if (!wrote)
+            return ECANCELED;
+        if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
+            return errno;
+        struct stat written { };
+        if (::fstat(file.get(), &written) == 0)
+            result.stamp = stampFrom(written);
+        return 0;
+    };
 
-    // The replaced file keeps its permissions.
-    if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
-        return discard(errno);
-
-    FileSink sink(file.get());
-    const bool wrote = writer(sink);
-    if (!sink.drain() || sink.error())
-        return discard(sink.error() ? sink.error() : EIO);
-    if (!wrote)
-        return discard(ECANCELED);
-    if (checked(Call::Sync, [&] { return ::fsync(file.get()); }) != 0)
-        return discard(errno);
-    if (unnamed) {
+    bool named = !canName;
+    if (!named) {
+        file.adopt(checked(Call::CreateTemporary,
+                           [&] { return ::openat(dir.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); }));
+        if (!file.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+        named = !file.valid();
+    }
+    if (!named) {
+        if (const int e = fill())
+            return discard(e);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
         int linked = -1;
         for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
@@ -273,13 +330,36 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
             });
             if (linked != 0 && errno != EEXIST) {
                 temporary.clear();
-                return discard(errno);
+                // No /proc to name the file through: the content goes
+                // again into a named file.
+                if (errno != ENOENT)
+                    return discard(errno);
+                file.reset();
+                named = true;
+                break;
             }
         }
-        if (linked != 0) {
+        if (linked != 0 && !named) {
             temporary.clear();
             return discard(EEXIST);
         }
+    }
+    if (named) {
+        for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+            temporary = freshName();
+            file.adopt(checked(Call::CreateTemporary, [&] {
+                return ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0666);
+            }));
+            if (!file.valid() && errno != EEXIST)
+                return fail(errno);
+        }
+        if (!file.valid()) {
+            temporary.clear();
+            return fail(EEXIST);
+        }
+        if (const int e = fill())
+            return discard(e);
     }
     if (const int e = fileio::injected(Call::Close))
         return discard(e); // discard closes it
@@ -298,6 +378,74 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size)
 {
     return safeSave(path, [&](SaveSink& sink) { return size == 0 || sink.write(data, size); });
+}
+
+void ignoreFileSizeSignal()
+{
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+FileStamp stampOf(const QString& path)
+{
+    QByteArray target, folder, name;
+    int error = 0;
+    struct stat st { };
+    if (!targetOf(QFile::encodeName(path), target, folder, name, error) || ::stat(target.constData(), &st) != 0)
+        return {};
+    return stampFrom(st);
+}
+
+WriteLock::WriteLock(const QString& path) : WriteLock(QFile::encodeName(path)) { }
+
+WriteLock::WriteLock(const QByteArray& path)
+{
+    QByteArray target, folder, name;
+    int error = 0;
+    if (path.isEmpty() || !targetOf(path, target, folder, name, error))
+        return;
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st { };
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+        return;
+    device_ = static_cast<quint64>(st.st_dev);
+    inode_ = static_cast<quint64>(st.st_ino);
+    {
+        const std::lock_guard guard(g_lockedMutex);
+        auto held = lockedFolders().find({device_, inode_});
+        if (held != lockedFolders().end()) {
+            ++held->second;
+            held_ = true;
+            return;
+        }
+    }
+    int r;
+    do
+        r = ::flock(dir.get(), LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    if (r != 0)
+        return;
+    const std::lock_guard guard(g_lockedMutex);
+    try {
+        lockedFolders()[{device_, inode_}] = 1;
+    } catch (...) {
+        return; // the descriptor closes, and the lock with it
+    }
+    fd_ = dir.release();
+    held_ = true;
+}
+
+WriteLock::~WriteLock()
+{
+    if (!held_)
+        return;
+    const std::lock_guard guard(g_lockedMutex);
+    const auto held = lockedFolders().find({device_, inode_});
+    if (held != lockedFolders().end() && --held->second == 0)
+        lockedFolders().erase(held);
+    if (fd_ >= 0)
+        ::close(fd_); // and the lock goes with it
 }
 
 ReadableFile::ReadableFile(const QString& path)
@@ -322,6 +470,7 @@ ReadableFile::ReadableFile(const QString& path)
     }
     status_ = Status::Ok;
     size_ = static_cast<qint64>(st.st_size);
+    stamp_ = stampFrom(st);
     fd_ = fd.release();
 }
 

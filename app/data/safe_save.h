@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace cko {
@@ -29,9 +30,51 @@ public:
     virtual bool write(const char* data, std::size_t size) = 0;
 };
 
+// What tells a file from another that has taken its name: its device,
+// inode, size and time of last change. A file that is replaced, or
+// written in place, gets a stamp of its own.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a save onto `path` would replace (through its
+// symbolic links); exists is false when there is none.
+FileStamp stampOf(const QString& path);
+
 struct SaveResult {
     bool ok = false;
     QString error; // the system's reason, for diagnostics; callers show their own text
+    FileStamp stamp; // of the new file, when ok
+};
+
+// Held by a writer from the moment it reads a file until the file's new
+// content has replaced it: an advisory lock (flock) on the file's folder,
+// taken by the converter's merge, every settings write and the program's
+// save, which wait for one another. The constructor waits for the lock.
+// A folder this process already holds is held once more without waiting;
+// a folder that cannot be locked (no permission to open it, a file system
+// without locks) leaves the writer to go on without. The lock goes with
+// the object.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path);
+    explicit WriteLock(const QByteArray& path); // in the system's encoding
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+    int fd_ = -1;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };
 
 // Runs `writer` into a new file that replaces `path` on success. The writer
@@ -43,6 +86,11 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
 
 // Convenience for a ready buffer.
 SaveResult safeSaveBytes(const QString& path, const char* data, std::size_t size);
+
+// A write past the process's file-size limit (ulimit -f) then fails with
+// "File too large", which the save reports as any failed write, instead of
+// ending the process with SIGXFSZ. Called once at the start of a program.
+void ignoreFileSizeSignal();
 
 // A file opened to be read: without blocking, so that a FIFO or a device
 // of that name cannot stop the program, and kept open only when it is a
@@ -62,12 +110,14 @@ public:
     int error() const { return error_; }
     int fd() const { return fd_; }       // -1 unless Ok
     qint64 size() const { return size_; } // its size when it was opened
+    FileStamp stamp() const { return stamp_; } // when it was opened
 
 private:
     Status status_ = Status::Failed;
     int error_ = 0;
     int fd_ = -1;
     qint64 size_ = 0;
+    FileStamp stamp_;
 };
 
 // Reads a whole file of at most `maxSize` bytes.
@@ -88,19 +138,28 @@ enum class Call {
     SetMode,         // the old file's permissions onto the new one
     Write,
     Sync,
-    Link,            // the new file gets its temporary name
+    Link, // the new file gets its temporary name
     Close,
     Rename,
     SyncFolder,
-    OpenRead,        // ReadableFile
+    OpenRead, // ReadableFile
     StatRead,
-    Read,            // readBoundedFile
+    Read,        // readBoundedFile
+    ReadRecords, // the recipe file's records (readAt), on any thread
 };
 // Called before each of those calls with the call about to be made; a
-// result other than 0 makes that call fail with that errno instead.
-// Empty (the default) for the real program.
+// result other than 0 makes that call fail with that errno instead, and
+// kShortRead makes a ReadRecords read fewer bytes than it was asked for.
+// Empty (the default) for the real program. Set it only while no file is
+// being read: ReadRecords calls it from several threads at once.
 using FaultHook = std::function<int(Call)>;
 void setFaultHook(FaultHook hook);
+constexpr int kShortRead = -1;
+
+// pread(2) of up to `size` bytes at `offset`, through the hook as
+// ReadRecords, again after EINTR: the bytes read, 0 at the end of the file,
+// -1 with errno set on failure.
+long readAt(int fd, char* to, std::size_t size, std::uint64_t offset);
 } // namespace fileio
 
 } // namespace cko

@@ -1,5 +1,7 @@
 #include "settings/choice_lists.h"
 
+#include "data/safe_save.h"
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -175,6 +177,9 @@ std::array<QStringList, 5> loadAllChoiceWords(const SettingsFile& file)
 
 bool addChoiceWord(const SettingsFile& file, const QString& section, const QString& word, QString* error)
 {
+    // The words read and the words written are one file's: another writer
+    // waits until they are.
+    const WriteLock lock(file.fileName());
     std::vector<std::pair<QString, QString>> values;
     for (auto& entry : file.sectionValues(section))
         values.emplace_back(section + QString::number(values.size() + 1), std::move(entry.second));

@@ -319,6 +319,9 @@ bool SettingsFile::writeValue(const QString& section, const QString& key, const 
 bool SettingsFile::writeValues(const QString& section, const std::vector<std::pair<QString, QString>>& values,
                                QString* error) const
 {
+    // From the read to the rename: two writers would each keep only their
+    // own change.
+    const WriteLock lock(fileName_);
     QByteArray bytes;
     if (!readAll(fileName_, bytes, error))
         return false;

@@ -77,7 +77,7 @@ const QWidget* namesakeOf(const QWidget* field)
     QString stem = field->objectName();
     for (const char* kind : {"ComboBox", "Edit", "Memo", "Box"}) {
         if (stem.endsWith(QLatin1String(kind))) {
-            stem.chop(qstrlen(kind));
+            stem.chop(qsizetype(qstrlen(kind)));
             break;
         }
     }
@@ -164,8 +164,8 @@ QList<QWidget*> controlsOf(const QWidget* window)
 QString accessibleNameFor(const QWidget* control)
 {
     if (auto* b = qobject_cast<const QAbstractButton*>(control)) {
-        const QString caption = withoutAccessKey(b->text());
-        const QString hint = withoutAccessKey(hintShortPart(hintOf(b)));
+        QString caption = withoutAccessKey(b->text());
+        QString hint = withoutAccessKey(hintShortPart(hintOf(b)));
         if (isToolBarButton(b) && !hint.isEmpty())
             return hint;
         if (!caption.isEmpty())

@@ -11,6 +11,7 @@
 
 #include "data/command_line.h"
 #include "data/recipe_state.h"
+#include "data/safe_save.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -255,10 +256,17 @@ private:
     // again for the error box) and the std::bad_alloc goes on to end the
     // command.
     bool readCurrentFile(const std::function<void()>& drop);
+    // The file the list was last read from or written to, as it was then.
+    void rememberFile(const QString& name, const FileStamp& stamp);
+    // False when `name` is the file last read or written and another
+    // program has changed it since, and the user chose not to replace it.
+    bool mayReplace(const QString& name);
 
     QWidget* central_ = nullptr;
     QLabel* hintLine_ = nullptr;
     QObject* hintTracker_ = nullptr;
+    QString rememberedName_; // absolute; empty when none
+    FileStamp rememberedStamp_;
     bool activated_ = false;
     bool watchingExpose_ = false;
     bool exiting_ = false;

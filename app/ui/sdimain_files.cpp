@@ -8,6 +8,7 @@
 #include "ui/seam.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <new>
@@ -68,13 +69,37 @@ std::optional<QString> chooseFile(const FileDialogOptions& options)
 
 } // namespace
 
+void TRecipeForm::rememberFile(const QString& name, const FileStamp& stamp)
+{
+    rememberedName_ = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    rememberedStamp_ = stamp;
+}
+
+bool TRecipeForm::mayReplace(const QString& name)
+{
+    if (rememberedName_.isEmpty() || !rememberedStamp_.exists || QFileInfo(name).absoluteFilePath() != rememberedName_)
+        return true;
+    const FileStamp now = stampOf(name);
+    if (!now.exists || now == rememberedStamp_)
+        return true;
+    return showMessage(MsgKind::Warning,
+                       QStringLiteral("The recipe file %1 was changed by another program since it was opened. "
+                                      "Replace it with this list?")
+                           .arg(name),
+                       MsgButtons::YesNo)
+        == MsgResult::Yes;
+}
+
 bool TRecipeForm::readCurrentFile(const std::function<void()>& drop)
 {
     RecipeState& s = *state_;
+    rememberFile(QString(), {});
     try {
         return ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
             const FileResult result = ReadRecipeFile(s.CurrentFileName, s.RecipeList, progress);
-            if (!result)
+            if (result)
+                rememberFile(s.CurrentFileName, result.stamp);
+            else
                 logFailure("cannot read", s.CurrentFileName, result);
             return result.ok();
         });
@@ -89,6 +114,7 @@ void TRecipeForm::NewitemClick()
 {
     RecipeState& s = *state_;
     s.CurrentFileName.clear();
+    rememberFile(QString(), {});
     s.Modified = false;
     setSaveControls(false);
     setOutputCommands(false);
@@ -140,14 +166,26 @@ TRecipeForm::SaveOutcome TRecipeForm::save()
         outcome = saveAs();
     } else if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
         s.CurrentFileName = *name;
-        if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
-                const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
-                if (!result)
-                    logFailure("cannot write", s.CurrentFileName, result);
-                return result.ok();
-            })) {
+        // Another writer of the file (the converter's merge) waits until
+        // this list has replaced it; and a file another program changed
+        // since it was read or written here is replaced only when the user
+        // says so.
+        const WriteLock lock(s.CurrentFileName);
+        FileStamp written;
+        if (!mayReplace(s.CurrentFileName)) {
+            // Not saved: the list stays, and Exit keeps the program open
+            // with it.
+            outcome = SaveOutcome::Failed;
+        } else if (ProgressScope(this, s.CurrentFileName).run([&](const FileProgress& progress) {
+                       const FileResult result = WriteRecipeFile(s.CurrentFileName, s.RecipeList, progress);
+                       if (!result)
+                           logFailure("cannot write", s.CurrentFileName, result);
+                       written = result.stamp;
+                       return result.ok();
+                   })) {
             s.Modified = false;
             setSaveControls(false);
+            rememberFile(s.CurrentFileName, written);
             outcome = SaveOutcome::Saved;
         } else {
             // The old file is left as it was; the changes stay in memory.

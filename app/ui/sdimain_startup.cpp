@@ -5,6 +5,7 @@
 
 #include "data/command_line.h"
 #include "data/recipe_file.h"
+#include "data/safe_save.h"
 #include "help/help_location.h"
 #include "ui/About.h"
 #include "ui/Edit_rec.h"
@@ -144,6 +145,8 @@ void TRecipeForm::FormActivate()
 
 void createMainWindow()
 {
+    // A save past the file-size limit is a failed save, not the end.
+    ignoreFileSizeSignal();
     // The window fonts by their old names; the metric-compatible Liberation
     // faces keep the captions within their places.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

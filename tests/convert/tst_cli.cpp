@@ -873,8 +873,8 @@ void tst_cli::failedWriteLeavesTheOldFile()
 // A converter that runs out of address space says so and writes nothing.
 void tst_cli::outOfMemoryWritesNothing()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers reserve more address space than any limit leaves");
 #else
     // Two million rows of one name: some 8 GB of records, far beyond the limit.
     test::writeBytes(path("in.csv"), "Name\r\n" + QByteArray("x\r\n").repeated(2000000));
@@ -1299,8 +1299,8 @@ void tst_cli::messagesAndMemoryAreBounded_data()
 
 void tst_cli::messagesAndMemoryAreBounded()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's memory is not the program's");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' memory is not the program's");
 #else
     QFETCH(QString, name);
     QFETCH(QByteArray, head);

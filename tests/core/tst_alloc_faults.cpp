@@ -6,6 +6,7 @@
 // caller, which the command runner turns into "Out of memory"), and
 // nothing is lost: the file on disk as it was, the list in memory whole,
 // no descriptor left open and no temporary file left beside the target.
+#include "data/parallel.h"
 #include "data/recipe_file.h"
 #include "data/recipe_search.h"
 #include "help/help_file.h"
@@ -193,6 +194,9 @@ private slots:
         }, &counted);
         if (counted == 0)
             QSKIP("the allocator in use is not this test's (a memory checker's)");
+        // The workers are made before any count, so that every load below
+        // reads on several threads where the machine has them.
+        workerThreads();
     }
     void init() { cko::test::failOnAnyWarning(); QVERIFY(dir_.emplace().isValid()); }
     void cleanup() { dir_.reset(); }
@@ -200,12 +204,15 @@ private slots:
     void load()
     {
         const QString path = dir_->filePath("book.ckz");
+        // Records for three blocks: the load reads its runs on several
+        // threads.
         RecipeList source;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 10000; ++i)
             source.append(recipe(i));
         const QByteArray bytes = listBytes(source);
         writeBytes(path, bytes);
         const int fds = openDescriptors();
+        const std::size_t blocks = recordBlocksInUse();
         RecipeList list;
         forEveryAllocation([&] { list.releaseAll(); }, [&] { return ReadRecipeFile(path, list).ok(); },
             [&](long, Outcome o) {
@@ -216,6 +223,9 @@ private slots:
                 QVERIFY(bytes.startsWith(listBytes(list)));
                 QCOMPARE(readBytes(path), bytes);
                 QCOMPARE(openDescriptors(), fds);
+                // No block is left behind once the list lets its records go.
+                list.releaseAll();
+                QCOMPARE(recordBlocksInUse(), blocks);
             });
     }
 

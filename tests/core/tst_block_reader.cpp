@@ -1,16 +1,25 @@
 // Loads in large blocks: what a file of any size gives, a file that changes
-// size while it is read, and records that stay each on their own after a
-// load (a released one's place is taken again).
+// size while it is read, reads that fail, come up short or find the file
+// shrunk on whichever thread makes them, and records that stay each on their
+// own after a load (a released one's place is taken again).
 #include "data/recipe_file.h"
+#include "data/safe_save.h"
 
 #include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <sched.h>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -49,7 +58,11 @@ private slots:
     void fileSizes();
     void sizeChangesDuringTheRead_data();
     void sizeChangesDuringTheRead();
+    void readsThatFailOrComeShort_data();
+    void readsThatFailOrComeShort();
     void releasedPlacesAreTakenAgain();
+    void checkerSeesAReleasedRecord();
+    void eachBlockIsMadeByItsReader();
 
 private:
     QTemporaryDir dir_;
@@ -125,12 +138,74 @@ void TestBlockReader::sizeChangesDuringTheRead()
     QCOMPARE(read.status, FileResult::Status::ReadFailed);
 }
 
+void TestBlockReader::readsThatFailOrComeShort_data()
+{
+    QTest::addColumn<QString>("what"); // "error", "short" or "shrink"
+    QTest::addColumn<int>("at");       // the read it happens at (from 1), 0: every read
+    QTest::addColumn<bool>("progress");
+    // Four runs, read by as many threads as there are: the first read of
+    // all, the middle ones, the last, and the probe behind the last record.
+    for (const bool progress : {false, true}) {
+        const char* how = progress ? ", progress shown" : "";
+        for (int at = 1; at <= 5; ++at)
+            QTest::addRow("error at read %d%s", at, how) << "error" << at << progress;
+        QTest::addRow("every read short%s", how) << "short" << 0 << progress;
+        QTest::addRow("read 3 short%s", how) << "short" << 3 << progress;
+        for (int at = 1; at <= 4; ++at)
+            QTest::addRow("file shrinks before read %d%s", at, how) << "shrink" << at << progress;
+    }
+}
+
+// A read that fails or finds the file shrunk fails the load with the
+// system's reason, keeps no partial run, and leaves no record block
+// behind; a read that comes short is read on.
+void TestBlockReader::readsThatFailOrComeShort()
+{
+    QFETCH(QString, what);
+    QFETCH(int, at);
+    QFETCH(bool, progress);
+    const QString path = dir_.filePath(QStringLiteral("faults.ckz"));
+    const QByteArray whole = recordBytes(kBlock * 4);
+    test::writeBytes(path, whole);
+    const std::size_t blocks = recordBlocksInUse();
+    std::atomic<int> reads{0};
+    fileio::setFaultHook([&](fileio::Call c) {
+        if (c != fileio::Call::ReadRecords)
+            return 0;
+        const int n = ++reads;
+        if (at != 0 && n != at)
+            return 0;
+        if (what == QLatin1String("short"))
+            return fileio::kShortRead;
+        if (what == QLatin1String("shrink")) {
+            QFile::resize(path, qint64(kRecordSize) * kBlock);
+            return 0;
+        }
+        return EIO;
+    });
+    RecipeList list;
+    const FileResult read = progress ? ReadRecipeFile(path, list, [](qint64, qint64) {}) : ReadRecipeFile(path, list);
+    fileio::setFaultHook({});
+    QVERIFY(reads.load() >= (at == 0 ? 5 : at));
+    if (what == QLatin1String("short")) {
+        QVERIFY(read.ok());
+        QVERIFY(test::listBytes(list) == whole);
+    } else {
+        QCOMPARE(read.status, FileResult::Status::ReadFailed);
+        if (what == QLatin1String("error"))
+            QCOMPARE(read.detail, QString::fromLocal8Bit(std::strerror(EIO)));
+        // What the list was given is whole runs from the start, for the
+        // caller to drop.
+        QVERIFY(whole.startsWith(test::listBytes(list)));
+    }
+    list.releaseAll();
+    QCOMPARE(recordBlocksInUse(), blocks);
+}
+
 // A record released from a loaded list gives its place to the next new
 // record, so a long run of Add, Replace and Delete needs no more room.
 void TestBlockReader::releasedPlacesAreTakenAgain()
 {
-    if (!recordsShareBlocks())
-        QSKIP("every record is an allocation of its own under AddressSanitizer or Valgrind");
     const QString path = dir_.filePath(QStringLiteral("reuse.ckz"));
     test::writeBytes(path, recordBytes(2 * kBlock));
     RecipeList list;
@@ -157,5 +232,103 @@ void TestBlockReader::releasedPlacesAreTakenAgain()
     QCOMPARE(list.count(), 2 * kBlock);
 }
 
-QTEST_APPLESS_MAIN(TestBlockReader)
+namespace {
+
+constexpr char kReleasedChild[] = "COOKORUM_READ_RELEASED";
+constexpr char kOneReaderChild[] = "COOKORUM_ONE_READER";
+
+// In the child, on one processor: the blocks there are at each read of a
+// four-block load, one line a read.
+int countBlocksAtEachRead(const QString& path)
+{
+    cpu_set_t all;
+    if (::sched_getaffinity(0, sizeof all, &all) != 0)
+        return 2;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+        return 2;
+    const std::size_t before = recordBlocksInUse();
+    fileio::setFaultHook([&](fileio::Call c) {
+        if (c == fileio::Call::ReadRecords)
+            std::printf("%zu\n", recordBlocksInUse() - before);
+        return 0;
+    });
+    RecipeList list;
+    const bool ok = ReadRecipeFile(path, list).ok();
+    fileio::setFaultHook({});
+    return ok ? 0 : 3;
+}
+
+// In the child: a record of a loaded block released, then read.
+int readReleased(const QString& path)
+{
+    RecipeList list;
+    if (!ReadRecipeFile(path, list))
+        return 2;
+    const volatile char* first = reinterpret_cast<const char*>(list.at(10));
+    list.removeAt(10);
+    const char byte = first[100];
+    (void)byte;
+    return 0; // the read went unnoticed
+}
+
+} // namespace
+
+// Under AddressSanitizer a record's place in a block is poisoned when the
+// record is released: reading it is reported.
+void TestBlockReader::checkerSeesAReleasedRecord()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    QSKIP("only AddressSanitizer reports the read (Valgrind: make test-valgrind)");
+#endif
+    const QString path = dir_.filePath(QStringLiteral("released.ckz"));
+    test::writeBytes(path, recordBytes(2 * kBlock));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kReleasedChild), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0, qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("use-after-poison")), qPrintable(err));
+}
+
+// A load's blocks are made one at a time by the reader that fills each
+// (so that their pages are first touched there), not all before the first
+// read: with one reader, the first read has one block to fill.
+void TestBlockReader::eachBlockIsMadeByItsReader()
+{
+    const QString path = dir_.filePath(QStringLiteral("one reader.ckz"));
+    test::writeBytes(path, recordBytes(4 * kBlock));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kOneReaderChild), path);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    // Four runs and the probe behind the last record.
+    QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{"1", "2", "3", "4", "4"}));
+}
+
+int main(int argc, char* argv[])
+{
+    const QString oneReader = qEnvironmentVariable(kOneReaderChild);
+    if (!oneReader.isEmpty())
+        return countBlocksAtEachRead(oneReader);
+    const QString released = qEnvironmentVariable(kReleasedChild);
+    if (!released.isEmpty())
+        return readReleased(released);
+    QCoreApplication app(argc, argv);
+    TestBlockReader test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_block_reader.moc"

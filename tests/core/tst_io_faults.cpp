@@ -55,6 +55,7 @@ const char* callName(Call c)
     case Call::OpenRead: return "open";
     case Call::StatRead: return "stat";
     case Call::Read: return "read";
+    case Call::ReadRecords: return "read records";
     }
     return "?";
 }
@@ -68,6 +69,7 @@ private slots:
     void saveFailsAtEveryCall_data();
     void saveFailsAtEveryCall();
     void namedTemporaryWhenUnnamedIsRefused();
+    void namedTemporaryWithoutProc();
     void settingsWriteFailsAtEveryCall_data();
     void settingsWriteFailsAtEveryCall();
     void addedWordFailsOnABrokenDisk();
@@ -157,6 +159,29 @@ void TestIoFaults::namedTemporaryWhenUnnamedIsRefused()
     QCOMPARE(filesIn(dir.path()), QStringList{"book.ckz"});
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+// Without /proc (some containers) the unnamed file cannot be given a name
+// through /proc/self/fd: the content goes into a named temporary instead,
+// and the save succeeds.
+void TestIoFaults::namedTemporaryWithoutProc()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("book.ckz");
+    writeBytes(path, "old");
+    std::vector<Call> calls;
+    fileio::setFaultHook([&](Call c) {
+        calls.push_back(c);
+        return c == Call::Link ? ENOENT : 0;
+    });
+    const QByteArray content(3 << 20, 'n');
+    const SaveResult saved = safeSaveBytes(path, content.constData(), static_cast<std::size_t>(content.size()));
+    fileio::setFaultHook({});
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(filesIn(dir.path()), QStringList{"book.ckz"});
+    QCOMPARE(std::count(calls.begin(), calls.end(), Call::CreateTemporary), 2);
 }
 
 void TestIoFaults::settingsWriteFailsAtEveryCall_data()

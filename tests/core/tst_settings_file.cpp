@@ -1,12 +1,18 @@
 // The settings file's INI layer: reading, writing in place, keeping the
-// rest of the file, and damaged or unwritable files.
+// rest of the file, damaged or unwritable files, and three programs adding
+// words to one file at once (child processes of this test).
+#include "settings/choice_lists.h"
 #include "settings/settings_file.h"
 #include "fail_on_warning.h"
 #include "file_bytes.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 using namespace cko;
 using cko::test::readBytes;
@@ -25,6 +31,7 @@ private slots:
     void failedWritesAreReported();
     void damagedFilesAreReadWhereTheyCanBe();
     void defaultPathIsInTheConfigDirectory();
+    void writersAtOnceKeepEveryWord();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -204,5 +211,57 @@ void TestSettingsFile::defaultPathIsInTheConfigDirectory()
     QCOMPARE(defaultSettingsPath(), dir_->filePath("Cookorum.ini"));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+namespace {
+
+constexpr char kWriterChild[] = "COOKORUM_SETTINGS_WRITER";
+constexpr int kWordsEach = 40;
+
+// In the child: kWordsEach words "<prefix> <n>" added one by one.
+int runWriter(const QString& path, const QString& prefix)
+{
+    const SettingsFile file(path);
+    for (int i = 0; i < kWordsEach; ++i)
+        if (!addChoiceWord(file, QStringLiteral("Cuisine"), QStringLiteral("%1 %2").arg(prefix).arg(i)))
+            return 2;
+    return 0;
+}
+
+} // namespace
+
+// Each writer reads the file, adds its word and replaces the file; one that
+// read before another's rename would write back a list without that word.
+void TestSettingsFile::writersAtOnceKeepEveryWord()
+{
+    writeBytes(path_, "[Cuisine]\n");
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* prefix : {"a", "b", "c"}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kWriterChild), path_);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(prefix)});
+        writers.push_back(std::move(p));
+    }
+    for (auto& p : writers) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QStringList words = loadChoiceWords(SettingsFile(path_), QStringLiteral("Cuisine"));
+    QCOMPARE(words.size(), 3 * kWordsEach);
+    words.sort();
+    words.removeDuplicates();
+    QCOMPARE(words.size(), 3 * kWordsEach);
+}
+
+int main(int argc, char* argv[])
+{
+    const QString writer = qEnvironmentVariable(kWriterChild);
+    if (!writer.isEmpty() && argc == 2)
+        return runWriter(writer, QString::fromLocal8Bit(argv[1]));
+    QCoreApplication app(argc, argv);
+    TestSettingsFile test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings_file.moc"

@@ -3,7 +3,9 @@
 // there while the copy runs (before the file is created, before it is
 // renamed) is replaced by a new regular file, and the file a link pointed
 // to is untouched. The settings file the installer creates is never made
-// through a link either.
+// through a link either. A target folder swapped for a file or a link after
+// its check gets nothing written through or onto it, and no source is
+// deleted before its copy stands whole in the folder that was checked.
 #include "fail_on_warning.h"
 #include "install_core.h"
 #include "file_bytes.h"
@@ -136,6 +138,9 @@ private slots:
         // a link placed just after it: the creation itself must refuse it.
         QTest::newRow("a dangling link") << "dangling" << false;
     }
+    void swappedTargetFolder_data();
+    void swappedTargetFolder();
+
     void settingsFileNeverThroughALink()
     {
         QFETCH(QString, what);
@@ -159,6 +164,66 @@ private:
     QString dst_;
     QString victim_;
 };
+
+void TstInstallLinks::swappedTargetFolder_data()
+{
+    QTest::addColumn<QString>("by");  // what takes the folder's name: "file" or "link"
+    QTest::addColumn<bool>("before"); // before the move opens the folder, or during the first copy
+    QTest::newRow("a file, before the move") << "file" << true;
+    QTest::newRow("a link, before the move") << "link" << true;
+    QTest::newRow("a file, during the first copy") << "file" << false;
+    QTest::newRow("a link, during the first copy") << "link" << false;
+}
+
+void TstInstallLinks::swappedTargetFolder()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, before);
+    for (const QString& name : installFileNames())
+        writeBytes(src_ + QLatin1Char('/') + name, "the new " + name.toUtf8());
+    const QString moved = dir_->filePath(QStringLiteral("moved"));
+    const QString elsewhere = dir_->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    bool swapped = false;
+    auto swap = [&] {
+        if (swapped)
+            return;
+        swapped = true;
+        QVERIFY(QDir().rename(dst_, moved));
+        if (by == QLatin1String("file"))
+            QVERIFY(QFile::copy(victim_, dst_));
+        else
+            QVERIFY(QFile::link(elsewhere, dst_));
+    };
+    if (before)
+        swap();
+    else
+        setCopyStepHook([&](CopyStep s, const QString&) {
+            if (s == CopyStep::BeforeCreate)
+                swap();
+        });
+    const QString error = errorOf([&] { moveInstallFiles(src_, dst_); });
+    // What took the name is untouched.
+    if (by == QLatin1String("file"))
+        QCOMPARE(readBytes(dst_), QByteArray("precious"));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    for (const QString& name : installFileNames()) {
+        const bool source = QFileInfo::exists(src_ + QLatin1Char('/') + name);
+        if (before) {
+            // Nothing was copied, and every source stays.
+            QVERIFY(source);
+        } else {
+            // Every copy went into the folder that was opened, whole, and
+            // only then its source went.
+            QVERIFY(!source);
+            QCOMPARE(readBytes(moved + QLatin1Char('/') + name), "the new " + name.toUtf8());
+        }
+    }
+    if (before)
+        QCOMPARE(error, QStringLiteral("Cannot create file %1/cookorum").arg(dst_));
+    else
+        QCOMPARE(error, QString());
+}
 
 QTEST_GUILESS_MAIN(TstInstallLinks)
 #include "tst_install_links.moc"

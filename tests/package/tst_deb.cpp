@@ -230,6 +230,10 @@ void TestDeb::lintianTagsAreExplained()
         if (line.size() < 3 || line.at(1) != QLatin1Char(':') || line.at(2) != QLatin1Char(' '))
             continue;
         const QString tag = line.section(QLatin1Char(' '), 2, 2);
+        // A debug, sanitizer or coverage build is not made with the
+        // package's hardening flags, so its hardening tags say nothing.
+        if (!COOKORUM_HARDENED && tag.startsWith(QLatin1String("hardening-")))
+            continue;
         // The program's only checkable calls take sizes known at run time
         // alone, so it has no fortified form to call: the one tag left.
         if (tag.startsWith(QLatin1String("hardening-")))

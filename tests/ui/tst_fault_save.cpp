@@ -3,9 +3,10 @@
 // symbolic links. Each failure shows "Error writing output file.", leaves
 // Modified set and the old file byte for byte as it was, and leaves no
 // half-written file beside it; the list in memory is whole, so a later
-// save with room to spare writes all of it. (A directory of that name, a
-// missing folder, a read-only tmpfs and a full disk at one size are in
-// tst_main_files.)
+// save with room to spare writes all of it. A save past the file-size limit
+// (a child process of this test under setrlimit) fails the same way. (A
+// directory of that name, a missing folder, a read-only tmpfs and a full
+// disk at one size are in tst_main_files.)
 #include "fail_on_warning.h"
 #include "fault_mount.h"
 #include "file_bytes.h"
@@ -17,9 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using cko::test::ownedDialog;
 using cko::test::part;
@@ -38,6 +45,9 @@ private slots:
     void failedSaveLosesNothing();
     void saveThroughLink_data();
     void saveThroughLink();
+    void saveOverFileSizeLimit();
+    void saveOntoWhatIsNotAFile_data();
+    void saveOntoWhatIsNotAFile();
 
 private:
     // Starts the program with `count` recipes in memory, not yet saved.
@@ -197,5 +207,107 @@ void TestFaultSave::saveThroughLink()
     QCOMPARE(filesIn(dir_->filePath("there")), QStringList{"real.ckz"});
 }
 
-QTEST_MAIN(TestFaultSave)
+void TestFaultSave::saveOntoWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("node"); // "fifo" or "device"
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a symbolic link to a FIFO") << "fifo" << true;
+    QTest::newRow("a character device") << "device" << false;
+}
+
+// Save As onto a FIFO or a device shows the error of a file that cannot be
+// written; the node stays what it was and the list stays unsaved.
+void TestFaultSave::saveOntoWhatIsNotAFile()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, throughLink);
+    const QString target = dir_->filePath("node");
+    const QByteArray name = QFile::encodeName(target);
+    if (node == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("making a device node needs root");
+        // The null device's numbers, in a node of this test's own.
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device nodes here (a container without the right to make them)");
+    }
+    QString path = target;
+    if (throughLink) {
+        path = dir_->filePath("book.ckz");
+        QVERIFY(QFile::link(target, path));
+    }
+    startWithRecipes(3);
+    RecipeState& s = RecipeForm->state();
+    save(path);
+    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QVERIFY(s.Modified);
+    struct stat st { };
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(node == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+    QCOMPARE(filesIn(dir_->path()), throughLink ? (QStringList{"book.ckz", "node"}) : QStringList{"node"});
+}
+
+namespace {
+
+constexpr char kFileSizeChild[] = "COOKORUM_FILE_SIZE_CHILD";
+
+// In the child: the file-size limit, then 100 new recipes saved over `path`;
+// prints what the user was shown and what stayed.
+int runFileSizeChild(const QString& path)
+{
+    const rlimit rl{64 << 10, 64 << 10};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+        return 2;
+    ScriptedSeam seam;
+    if (!startProgram())
+        return 3;
+    RecipeState& s = RecipeForm->state();
+    for (int i = 0; i < 100; ++i)
+        s.RecipeList.append(makeRecipe(QStringLiteral("Recipe %1").arg(i), {"salt"}, {"Mix."}));
+    s.Modified = true;
+    RecipeForm->setSaveControls(true);
+    seam.answerFile(path);
+    part<QToolButton>(RecipeForm, "SaveBtn")->click();
+    for (const QString& text : seam.messageTexts())
+        std::printf("box: %s\n", qPrintable(text));
+    std::printf("modified: %d, recipes: %d\n", s.Modified ? 1 : 0, s.RecipeList.count());
+    std::fflush(stdout);
+    destroyWindows();
+    return 0;
+}
+
+} // namespace
+
+void TestFaultSave::saveOverFileSizeLimit()
+{
+    const QString path = dir_->filePath("book.ckz");
+    QVERIFY(writeRecipes(path, {"Old 1", "Old 2"}));
+    const QByteArray before = readBytes(path);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFileSizeChild), path);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(out));
+    QCOMPARE(out.trimmed().split(QLatin1Char('\n')),
+             (QStringList{"box: Error writing output file.", "modified: 1, recipes: 100"}));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(filesIn(dir_->path()), QStringList{"book.ckz"});
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString path = qEnvironmentVariable(kFileSizeChild);
+    if (!path.isEmpty())
+        return runFileSizeChild(path);
+    TestFaultSave test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fault_save.moc"

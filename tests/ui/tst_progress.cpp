@@ -155,8 +155,6 @@ void TestProgress::longWorkShowsTheFileAndABar()
 // progress window until the load ends with every recipe.
 void TestProgress::longStartUpLoadComesAfterTheFirstPaint()
 {
-    if (!recordsShareBlocks())
-        QSKIP("a read for every record where a memory checker watches each one: the slow disk would take minutes");
     auto seam = std::make_unique<test::ScriptedSeam>();
     createMainWindow();
     QVERIFY(!ownedDialog<TAboutBox>());
