@@ -758,8 +758,8 @@ void tst_cli::oversizedInputIsRefused()
 // the recipe after them is read.
 void tst_cli::hugeTextIsReadInPieces()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's memory is not the program's");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' memory is not the program's");
 #else
     QFile big(path("big.mmf"));
     QVERIFY(big.open(QIODevice::WriteOnly));
