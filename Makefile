@@ -143,7 +143,7 @@ test-asan: deps-test
 # The core's and the converter's tests under ThreadSanitizer: the walks,
 # the threaded load and the converter's fitting on the program's own pool.
 test-tsan: deps-test
-	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCOOKORUM_WERROR=$(WERROR)
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOOKORUM_TSAN=ON -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tests/fault/tsan.supp \
 	  ctest -L 'core|convert' --output-on-failure -j $(JOBS)

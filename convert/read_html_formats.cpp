@@ -6,6 +6,7 @@
 #include "text_lines.h"
 #include "xml_tree.h"
 
+#include <algorithm>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -101,6 +102,20 @@ void walk(xmlNode* n, const F& visit, int depth = 0)
 int lineOf(xmlNode* n)
 {
     return std::max(1, int(xmlGetLineNo(n)));
+}
+
+// libxml2 counts lines its own way (a NUL in the text, for one, throws its
+// count off), so a place is kept within the text's own lines.
+void keepPlacesInText(ReadResult& result, const QString& text)
+{
+    int last = detail::lineOf(text, text.size());
+    if (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
+        --last;
+    last = std::max(last, 1);
+    for (SourceRecipe& r : result.recipes)
+        r.place.line = std::clamp(r.place.line, 1, last);
+    for (ReadProblem& p : result.problems)
+        p.place.line = std::clamp(p.place.line, 0, last);
 }
 
 void addCategory(SourceRecipe& r, const QString& c)
@@ -210,6 +225,7 @@ ReadResult readMicrodata(const QString& text, const QString& fileName, std::size
         result.recipes.push_back(microdataRecipe(n, fileName));
         return false;
     });
+    keepPlacesInText(result, text);
     return result;
 }
 
@@ -301,6 +317,7 @@ ReadResult readCopyMeThat(const QString& text, const QString& fileName, std::siz
         result.recipes.push_back(copyMeThatRecipe(n, fileName));
         return false;
     });
+    keepPlacesInText(result, text);
     return result;
 }
 

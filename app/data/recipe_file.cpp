@@ -6,30 +6,6 @@
 #include <cstring>
 
 namespace cko {
-namespace {
-
-// Calls `progress` about every kFileProgressStep bytes.
-class ProgressReport {
-public:
-    ProgressReport(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
-    void advance(qint64 bytes)
-    {
-        done_ += bytes;
-        if (done_ >= next_) {
-            if (progress_)
-                progress_(done_, total_);
-            next_ = done_ + kFileProgressStep;
-        }
-    }
-
-private:
-    const FileProgress& progress_;
-    qint64 total_;
-    qint64 done_ = 0;
-    qint64 next_ = kFileProgressStep;
-};
-
-} // namespace
 
 FileResult FileResult::failed(Status status, int error)
 {
@@ -93,7 +69,7 @@ FileResult ReadRecipeFile(const QString& fileName, RecipeList& list, const FileP
 FileResult WriteRecipeFile(const QString& fileName, const RecipeList& list, const FileProgress& progress)
 {
     const qint64 total = static_cast<qint64>(list.count()) * static_cast<qint64>(kRecordSize);
-    ProgressReport report(progress, total);
+    ProgressStepper report(progress, total);
     const SaveResult result = safeSave(fileName, [&](SaveSink& sink) {
         for (const RecipeRecord* r : list.records()) {
             if (!sink.write(reinterpret_cast<const char*>(r), kRecordSize))

@@ -43,6 +43,31 @@ struct FileResult {
 using FileProgress = std::function<void(qint64 done, qint64 total)>;
 inline constexpr qint64 kFileProgressStep = 8ll << 20;
 
+// Calls a FileProgress about every kFileProgressStep bytes of the work: the
+// one stepping of the reader and the writer.
+class ProgressStepper {
+public:
+    ProgressStepper(const FileProgress& progress, qint64 total) : progress_(progress), total_(total) {}
+    // `done` bytes in all so far; reported when a step has passed since the
+    // last report.
+    void at(qint64 done)
+    {
+        done_ = done;
+        if (done_ < next_)
+            return;
+        next_ = done_ + kFileProgressStep;
+        if (progress_)
+            progress_(done_, total_);
+    }
+    void advance(qint64 bytes) { at(done_ + bytes); }
+
+private:
+    const FileProgress& progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    qint64 next_ = kFileProgressStep;
+};
+
 // Appends every whole record of `bytes` to `list`, in order. PartialRecord
 // when the bytes end inside a record; the whole records before it have
 // been appended.

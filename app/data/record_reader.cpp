@@ -125,14 +125,8 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     const auto total = static_cast<qint64>(size);
     // A report about every kFileProgressStep bytes, the first after the
     // first step.
-    qint64 nextReport = kFileProgressStep;
-    auto report = [&] {
-        const auto now = static_cast<qint64>(done.load(std::memory_order_relaxed));
-        if (!progress || now < nextReport)
-            return;
-        nextReport = now + kFileProgressStep;
-        progress(now, total);
-    };
+    ProgressStepper stepper(progress, total);
+    auto report = [&] { stepper.at(static_cast<qint64>(done.load(std::memory_order_relaxed))); };
     const std::thread::id caller = std::this_thread::get_id();
     // Only as many readers as there are runs, and never more threads than
     // the workers and the calling thread.
@@ -198,8 +192,6 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
     const long more = fileio::readAt(fd, &probe, 1, size);
     if (more != 0)
         return readFailure(more < 0 ? errno : -1);
-    if (size % kRecordSize != 0)
-        return FileResult::failed(FileResult::Status::PartialRecord);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "ui/seam.h"
 
 #include <QDragEnterEvent>
+#include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -39,11 +40,25 @@ QString counted(qsizetype n, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-// The box's text: what came in, what was cut by kind, what was skipped.
-QString dropSummary(const convert::Importer& importer, qsizetype files)
+// What was dropped: "2 files", "1 folder", "2 files and 1 folder".
+QString droppedText(const QStringList& files)
 {
-    QString text = QStringLiteral("%1 came in from %2.")
-                       .arg(counted(importer.read(), "recipe", "recipes"), counted(files, "file", "files"));
+    qsizetype folders = 0;
+    for (const QString& f : files)
+        folders += QFileInfo(f).isDir() ? 1 : 0;
+    const qsizetype plain = files.size() - folders;
+    if (folders == 0)
+        return counted(plain, "file", "files");
+    if (plain == 0)
+        return counted(folders, "folder", "folders");
+    return counted(plain, "file", "files") + QStringLiteral(" and ") + counted(folders, "folder", "folders");
+}
+
+// The box's text: what came in, what was cut by kind, what was skipped.
+QString dropSummary(const convert::Importer& importer, const QStringList& files)
+{
+    QString text =
+        QStringLiteral("%1 came in from %2.").arg(counted(importer.read(), "recipe", "recipes"), droppedText(files));
     if (importer.cuts() > 0) {
         text += QStringLiteral("\n\n%1 to fit:").arg(counted(importer.cuts(), "cut", "cuts"));
         const auto& byKind = importer.cutsByKind();
@@ -76,11 +91,18 @@ void offerReport(const QStringList& lines, const QString& firstFile)
         showMessage(MsgKind::Error, QStringLiteral("The report could not be written to %1.").arg(*name));
 }
 
+// Whether the window takes a drop now: once started, and not while one of
+// its dialogs or boxes waits for an answer.
+bool takesDrops(const TRecipeForm& window)
+{
+    return window.started() && !QApplication::activeModalWidget();
+}
+
 } // namespace
 
 void TRecipeForm::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (started() && !localFiles(e->mimeData()).isEmpty())
+    if (takesDrops(*this) && !localFiles(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -88,7 +110,7 @@ void TRecipeForm::dragEnterEvent(QDragEnterEvent* e)
 
 void TRecipeForm::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (started() && !localFiles(e->mimeData()).isEmpty())
+    if (takesDrops(*this) && !localFiles(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -96,7 +118,7 @@ void TRecipeForm::dragMoveEvent(QDragMoveEvent* e)
 
 void TRecipeForm::dropEvent(QDropEvent* e)
 {
-    const QStringList files = started() ? localFiles(e->mimeData()) : QStringList();
+    const QStringList files = takesDrops(*this) ? localFiles(e->mimeData()) : QStringList();
     if (files.isEmpty()) {
         e->ignore();
         return;
@@ -114,7 +136,7 @@ void TRecipeForm::addDroppedFiles(const QStringList& files)
     QStringList report;
     importer.onLine = [&](const QString& line) { report << line; };
     std::vector<RecordPtr> records;
-    const QString shown = files.size() == 1 ? files.front() : counted(files.size(), "file", "files");
+    const QString shown = files.size() == 1 ? files.front() : droppedText(files);
     ProgressScope(this, shown).run([&](const FileProgress& progress) {
         importer.onProgress = [&](const convert::ImportProgress& p) { progress(p.done, p.total); };
         for (const QString& file : files)
@@ -136,7 +158,7 @@ void TRecipeForm::addDroppedFiles(const QStringList& files)
             InsertRecipe(s.RecipeList, std::move(r), [] { return NameTaken::AddNew; });
         updateNumberEdit();
     }
-    const QString summary = dropSummary(importer, files.size());
+    const QString summary = dropSummary(importer, files);
     if (report.isEmpty()) {
         showMessage(MsgKind::Information, summary);
         return;

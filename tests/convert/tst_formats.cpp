@@ -14,6 +14,7 @@
 #include "file_bytes.h"
 #include "shared_data.h"
 #include "run_process.h"
+#include "fail_on_warning.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,6 +149,7 @@ class FormatsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void writtenCases_data();
     void writtenCases();
     void declaredEncodingIsNotTrusted();

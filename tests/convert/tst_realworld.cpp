@@ -7,6 +7,7 @@
 #include "record_text.h"
 
 #include "data/ansi_text.h"
+#include "fail_on_warning.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -62,6 +63,7 @@ QString recordLine(const Line40& l)
 class tst_realworld : public QObject {
     Q_OBJECT
 private slots:
+    void init() { cko::test::failOnAnyWarning(); }
     void mealMasterFilesCountedByHand();
     void thousandMealMasterRecipesArrive();
     void webRecipesArriveWhole();

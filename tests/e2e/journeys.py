@@ -635,14 +635,14 @@ def read_only_start_folder(s):
 
 MEAL_MASTER = """MMMMM----- Recipe via Meal-Master (tm) v8.05
 
-      Title: Dropped Barley Broth Soup
+      Title: Dropped Barley Broth
  Categories: Soups
       Yield: 6
 
-      1 c  Pearl barley
+      1 c  Pearl barley \u2603
       2 qt Water
 
-  Simmer for two hours ☃.
+  Simmer for two hours.
 
 MMMMM
 
@@ -705,7 +705,7 @@ def drop_collection(s):
     s.wait_exit()
     got = rf.from_bytes(wait_file(s.path(SAMPLE), "the saved file", old=before))
     names = [r.name for r in got]
-    expected = sorted([r.name for r in recipes] + ["Dropped Barley Broth Soup"[:20], "Zwieback", "Dropped Lentil Soup"],
+    expected = sorted([r.name for r in recipes] + ["Dropped Barley Broth", "Zwieback", "Dropped Lentil Soup"],
                       key=rf.name_key)
     check(names == expected, f"the saved file holds {names}, expected {expected}")
 

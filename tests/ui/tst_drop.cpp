@@ -9,6 +9,8 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -24,8 +26,8 @@ using namespace cko::test;
 
 namespace {
 
-// Two recipes of a Meal-Master file; the second's title is longer than the
-// name field holds.
+// Two recipes of a Meal-Master file; the second has a character that the
+// recipe file cannot hold.
 const QByteArray kMealMaster = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
                                "      Title: Barley Broth\n"
@@ -41,13 +43,13 @@ const QByteArray kMealMaster = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
                                "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
                                "\n"
-                               "      Title: Oat Cakes From The Far North\n"
+                               "      Title: Oat Cakes\n"
                                " Categories: Breads\n"
                                "      Yield: 12\n"
                                "\n"
-                               "      2 c  Rolled oats\n"
+                               "      2 c  Rolled oats \xe2\x98\x83\n"
                                "\n"
-                               "  Bake until golden \xe2\x98\x83.\n"
+                               "  Bake until golden.\n"
                                "\n"
                                "MMMMM\n";
 
@@ -133,18 +135,28 @@ void TestDrop::refused_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/recipe.json")} << QString();
+    QTest::addColumn<bool>("busy"); // a dialog of the program waits for an answer
+    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/recipe.json")} << QString() << false;
     QTest::newRow("a local file and a web address")
-        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf"), QUrl("https://example.org/b.mmf")} << QString();
-    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl("sftp://host/a.mmf")} << QString();
-    QTest::newRow("text") << QList<QUrl>{} << QStringLiteral("file:///tmp/a.mmf");
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf"), QUrl("https://example.org/b.mmf")} << QString() << false;
+    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl("sftp://host/a.mmf")} << QString() << false;
+    QTest::newRow("text") << QList<QUrl>{} << QStringLiteral("file:///tmp/a.mmf") << false;
+    QTest::newRow("a local file while a dialog is open")
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf")} << QString() << true;
 }
 
 void TestDrop::refused()
 {
     QFETCH(QList<QUrl>, urls);
     QFETCH(QString, text);
+    QFETCH(bool, busy);
     QVERIFY(startProgram());
+    QDialog dialog(RecipeForm);
+    if (busy) {
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
+    }
     QMimeData data;
     if (!urls.isEmpty())
         data.setUrls(urls);
@@ -169,13 +181,20 @@ void TestDrop::drop_data()
 
     // The list starts with "Apple Pie" and "Barley Broth" from own.ckz.
     QTest::newRow("meal-master, a name already there and a cut")
-        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes From The F"}
-        << true << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
+        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes"} << true
+        << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("two files of two formats")
         << QStringList{"two.mmf", "soup.json"}
-        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes From The F"} << true
-        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold") << true;
+        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes"} << true
+        << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
+        << true;
+    QTest::newRow("a folder, a file beside it")
+        << QStringList{"folder", "more.ckz"}
+        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Cheese Scones", "Lentil Soup", "Oat Cakes"} << true
+        << QStringLiteral(
+               "4 recipes came in from 1 file and 1 folder.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
+        << true;
     QTest::newRow("a recipe file") << QStringList{"more.ckz"}
                                    << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
                                    << QStringLiteral("1 recipe came in from 1 file.") << false;
@@ -199,6 +218,9 @@ void TestDrop::drop()
     QVERIFY(writeFile(dir_->filePath("two.mmf"), kMealMaster));
     QVERIFY(writeFile(dir_->filePath("soup.json"), kJsonLd));
     QVERIFY(writeFile(dir_->filePath("notes.txt"), "Buy milk.\n"));
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    QVERIFY(writeFile(dir_->filePath("folder/two.mmf"), kMealMaster));
+    QVERIFY(writeFile(dir_->filePath("folder/soup.json"), kJsonLd));
     QVERIFY(startProgram(own));
     QCOMPARE(RecipeForm->state().RecipeList.count(), 2);
 
@@ -243,7 +265,7 @@ void TestDrop::reportSaved()
     QVERIFY(text.endsWith(u'\n'));
     // The list counts as changed: the Exit question follows.
     QVERIFY(RecipeForm->state().Modified);
-    QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes From The F"}));
+    QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes"}));
 }
 
 void TestDrop::largeCollectionShowsProgress()

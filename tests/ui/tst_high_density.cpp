@@ -14,6 +14,7 @@
 #include "ui/sdimain_layout.h"
 #include "window_fixture.h"
 #include "window_parts.h"
+#include "fail_on_warning.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -73,6 +74,7 @@ private:
 
 void TestHighDensity::init()
 {
+    cko::test::failOnAnyWarning();
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     seam_ = std::make_unique<ScriptedSeam>();
     QVERIFY(startProgram());
