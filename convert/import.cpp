@@ -320,8 +320,15 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
         return std::nullopt;
     if (isArchive(block) || (o_.encoding == Encoding::Auto && utf16ByMark(block)))
         return std::nullopt;
-    if (!format)
+    if (!format) {
+        // A whole number of records that start as records is told from all
+        // of its bytes, read whole.
+        const qsizetype records = kStreamBlock / qsizetype(kRecordSize) * qsizetype(kRecordSize);
+        if (size % qint64(kRecordSize) == 0
+            && detectFormat(QByteArrayView(block).first(records), input) == Format::RecipeFile)
+            return std::nullopt;
         format = detectFormat(block, input);
+    }
     if (!format || !readsInPieces(*format))
         return std::nullopt;
 
