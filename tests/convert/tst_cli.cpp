@@ -313,6 +313,7 @@ private slots:
     void hugeTextIsReadInPieces();
     void piecesOnOneThreadAndMany_data();
     void piecesOnOneThreadAndMany();
+    void largeRecordsAreNotCutAsText();
     void hugeRecipeIsCutCleanly();
     void sameName_data();
     void sameName();
@@ -1391,6 +1392,25 @@ void tst_cli::piecesOnOneThreadAndMany()
         QVERIFY(many.out == one.out);
         QCOMPARE(many.err, one.err);
     }
+}
+
+// A file of whole records larger than a block, whose texts hold a line that
+// starts a Meal-Master recipe, is still a recipe file, not a text cut in
+// pieces.
+void tst_cli::largeRecordsAreNotCutAsText()
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 1600; ++i) {
+        Record r = blank();
+        set(r->Name, "Dish " + QByteArray::number(i));
+        set(r->Directions[0], "MMMMM----- Recipe via Meal-Master");
+        r->DirectionCount.set(1);
+        records.push_back(std::move(r));
+    }
+    test::writeBytes(path("records.mmf"), fileOf(records));
+    const Run r = convert({path("records.mmf"), "-o", path("out.ckz")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("1600 recipes read")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_cli)
