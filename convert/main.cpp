@@ -282,8 +282,8 @@ private:
     {
         if (reportFd_ < 0 || report_.isEmpty())
             return;
-        StreamSink sink(reportFd_);
-        const bool written = sink.write(report_.constData(), std::size_t(report_.size())) && sink.finish();
+        DescriptorSink sink(reportFd_);
+        const bool written = sink.write(report_.constData(), std::size_t(report_.size())) && sink.drain();
         if (!written && !reportFailed_) {
             reportFailed_ = true;
             say(QStringLiteral("cookorum-convert: --report %1 cannot be written").arg(o_.report));

@@ -15,41 +15,6 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 
 } // namespace
 
-bool StreamSink::write(const char* data, std::size_t size)
-{
-    if (failed_)
-        return false;
-    if (buffer_.size() + qsizetype(size) > kBlock && !finish())
-        return false;
-    if (qsizetype(size) >= kBlock)
-        return put(data, size);
-    buffer_.append(data, qsizetype(size));
-    return true;
-}
-
-bool StreamSink::finish()
-{
-    const bool ok = buffer_.isEmpty() || put(buffer_.constData(), std::size_t(buffer_.size()));
-    buffer_.clear();
-    return ok;
-}
-
-bool StreamSink::put(const char* data, std::size_t size)
-{
-    while (size > 0 && !failed_) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failed_ = true;
-            break;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return !failed_;
-}
-
 OutputKind outputKind(const QByteArray& name, QString* why)
 {
     if (name == "-")
@@ -120,8 +85,8 @@ bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& w
                 *error = why + QStringLiteral("; nothing written");
             return false;
         }
-        StreamSink sink(fd);
-        bool ok = writer(sink) && sink.finish();
+        DescriptorSink sink(fd);
+        bool ok = writer(sink) && sink.drain();
         if (!standardOutput && ::close(fd) != 0 && errno != EINTR)
             ok = false;
         if (!ok && error)

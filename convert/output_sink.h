@@ -13,23 +13,6 @@
 
 namespace cko::convert {
 
-// A descriptor written as a stream, small writes gathered into large
-// blocks; write() fails once a write has failed (a closed pipe, a full
-// disk), and finish() hands on the rest.
-class StreamSink : public SaveSink {
-public:
-    explicit StreamSink(int fd) : fd_(fd) {}
-    bool write(const char* data, std::size_t size) override;
-    bool finish();
-
-private:
-    bool put(const char* data, std::size_t size);
-    static constexpr qsizetype kBlock = 1 << 20;
-    int fd_;
-    bool failed_ = false;
-    QByteArray buffer_;
-};
-
 // How an output of that name is written.
 enum class OutputKind {
     File,     // a regular file, a link to one, or a name not there yet: the safe save

@@ -169,61 +169,51 @@ std::map<std::pair<quint64, quint64>, int>& lockedFolders()
     return folders;
 }
 
-// Hands every write to the file at once, so each is checked when it
-// happens; small writes are gathered into large blocks first.
-class FileSink final : public SaveSink {
-public:
-    explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kBlock); }
-
-    bool write(const char* data, std::size_t size) override
-    {
-        if (error_)
-            return false;
-        if (buffer_.size() + size > kBlock && !drain())
-            return false;
-        if (size >= kBlock)
-            return put(data, size);
-        buffer_.insert(buffer_.end(), data, data + size);
-        return true;
-    }
-
-    bool drain()
-    {
-        if (error_)
-            return false;
-        if (!buffer_.empty()) {
-            const bool ok = put(buffer_.data(), buffer_.size());
-            buffer_.clear();
-            return ok;
-        }
-        return true;
-    }
-
-    int error() const { return error_; }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 20;
-
-    bool put(const char* data, std::size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = checked(Call::Write, [&] { return ::write(fd_, data, size); });
-            if (n <= 0) {
-                error_ = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-    int fd_;
-    std::vector<char> buffer_;
-    int error_ = 0;
-};
-
 } // namespace
+
+DescriptorSink::DescriptorSink(int fd) : fd_(fd)
+{
+    buffer_.reserve(kBlock);
+}
+
+bool DescriptorSink::write(const char* data, std::size_t size)
+{
+    if (error_)
+        return false;
+    if (buffer_.size() + size > kBlock && !drain())
+        return false;
+    if (size >= kBlock)
+        return put(data, size);
+    buffer_.insert(buffer_.end(), data, data + size);
+    return true;
+}
+
+bool DescriptorSink::drain()
+{
+    if (error_)
+        return false;
+    if (buffer_.empty())
+        return true;
+    const bool ok = put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+}
+
+bool DescriptorSink::put(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = checked(Call::Write, [&] { return ::write(fd_, data, size); });
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 SaveResult safeSave(const QString& path, const std::function<bool(SaveSink&)>& writer)
 {
@@ -296,7 +286,7 @@ SaveResult safeSaveNative(const QByteArray& path, const std::function<bool(SaveS
         // The replaced file keeps its permissions.
         if (exists && checked(Call::SetMode, [&] { return ::fchmod(file.get(), old.st_mode & 07777); }) != 0)
             return errno;
-        FileSink sink(file.get());
+        DescriptorSink sink(file.get());
         const bool wrote = writer(sink);
         if (!sink.drain() || sink.error())
             return sink.error() ? sink.error() : EIO;

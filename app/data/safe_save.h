@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace cko {
 
@@ -28,6 +29,26 @@ class SaveSink {
 public:
     virtual ~SaveSink() = default;
     virtual bool write(const char* data, std::size_t size) = 0;
+};
+
+// A sink onto an open descriptor (a file, a pipe, a device): small writes
+// are gathered into blocks of 1 MiB; write() fails once a write has failed
+// (a full disk, a closed pipe), and drain() hands on what is gathered. The
+// writes go through the file fault hook below.
+class DescriptorSink final : public SaveSink {
+public:
+    explicit DescriptorSink(int fd);
+    bool write(const char* data, std::size_t size) override;
+    bool drain();
+    // The errno of the write that failed, or 0.
+    int error() const { return error_; }
+
+private:
+    bool put(const char* data, std::size_t size);
+    static constexpr std::size_t kBlock = 1 << 20;
+    int fd_;
+    std::vector<char> buffer_;
+    int error_ = 0;
 };
 
 // What tells a file from another that has taken its name: its device,
