@@ -16,10 +16,13 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOAL = 2.0
+# The converter's peak memory against the records it writes.
+MEMORY_GOAL = 1.2
 
 
 def log(*parts):
@@ -40,10 +43,18 @@ def ensure_input(data, count):
 
 
 def timed(command):
-    start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    seconds = time.perf_counter() - start
-    return seconds, done
+    """Runs the command: its seconds, its result and its peak resident
+    memory in bytes (from wait4)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, stdout=out, stderr=err)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        done = subprocess.CompletedProcess(command, proc.returncode, out.read(), err.read())
+    return seconds, done, usage.ru_maxrss * 1024
 
 
 def main():
@@ -58,7 +69,7 @@ def main():
     floor = os.path.join(args.build, "bench", "bench_convert_floor")
     rows = [("Figure", "Ours", "Floor", "Ratio", "Goal", "Met")]
     for count in [int(c) for c in str(args.count).split(",") if c.strip()]:
-        rows.append(measure(convert, floor, args.data, count, args.runs))
+        rows.extend(measure(convert, floor, args.data, count, args.runs))
     print()
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
@@ -78,11 +89,11 @@ def measure(convert, floor, data, count, runs):
         while f.read(1 << 24):
             pass
     figure = "Convert %s Meal-Master recipes to .ckz" % "{:,}".format(count)
-    ours, floors = [], []
+    ours, floors, peaks = [], [], []
     for _ in range(runs):
         if os.path.exists(out):
             os.remove(out)
-        seconds, done = timed([convert, source, "-o", out])
+        seconds, done, peak = timed([convert, source, "-o", out])
         message = done.stderr.decode(errors="replace").strip()
         if not os.path.exists(out):
             print()
@@ -90,10 +101,11 @@ def measure(convert, floor, data, count, runs):
                                                                              "{:,}".format(os.path.getsize(source))))
             for said in message.splitlines()[:3] or ["(no message)"]:
                 print("  %s" % said)
-            return (figure, "refused", "-", "-", "<= %.2f" % GOAL, "NO")
+            return [(figure, "refused", "-", "-", "<= %.2f" % GOAL, "NO")]
         if done.returncode not in (0, 1):
             sys.exit("cookorum-convert failed:\n" + message[-2000:])
         ours.append(seconds)
+        peaks.append(peak)
         done = subprocess.run([floor, source, out, floor_out], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if done.returncode != 0:
             sys.exit("bench_convert_floor failed")
@@ -109,9 +121,14 @@ def measure(convert, floor, data, count, runs):
     print("Converter: %s Meal-Master recipes (%s bytes) to a recipe file of %s bytes; medians of %d process runs"
           % ("{:,}".format(count), "{:,}".format(os.path.getsize(source)), "{:,}".format(size), runs))
     print("  %s" % last)
-    return (figure, "%.3f s" % a,
-            "read(2) of the input + write, fsync, rename, folder fsync of the same output: %.3f s" % b,
-            "%.2f" % ratio, "<= %.2f" % GOAL, "yes" if ratio <= GOAL else "NO")
+    peak = max(peaks)
+    memory = peak / size
+    return [(figure, "%.3f s" % a,
+             "read(2) of the input + write, fsync, rename, folder fsync of the same output: %.3f s" % b,
+             "%.2f" % ratio, "<= %.2f" % GOAL, "yes" if ratio <= GOAL else "NO"),
+            ("Peak memory converting %s recipes" % "{:,}".format(count), "%.0f MiB" % (peak / 2**20),
+             "the records written: %.0f MiB" % (size / 2**20),
+             "%.2f" % memory, "<= %.2f" % MEMORY_GOAL, "yes" if memory <= MEMORY_GOAL else "NO")]
 
 if __name__ == "__main__":
     main()

@@ -7,16 +7,28 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cko::convert {
 namespace {
 
-// A text input is decoded and read whole; beyond the readers' limit it is
-// refused instead of filling memory. A recipe file is records already and
-// may be as large as the machine holds.
+// A text input of a format not read in pieces is decoded and read whole;
+// beyond the readers' limit it is refused instead of filling memory. One
+// read in pieces has a limit per recipe instead (pieces.h). A recipe file
+// is records already and may be as large as the machine holds.
 constexpr qint64 kMaxTextInput = kInputLimit;
 constexpr qint64 kMaxRecipeFile = qint64(1) << 40;
+
+// A regular file larger than this, of a format read in pieces, is read a
+// block at a time.
+constexpr qsizetype kStreamBlock = 4 << 20;
+// The bytes of the pieces read at once, at most (and a recipe's more).
+constexpr qsizetype kBatchBytes = 16 << 20;
 
 QString placeText(const SourcePlace& place, const QString& recipe, const QString& text)
 {
@@ -99,7 +111,14 @@ QString cutKindText(CutKind kind)
 Importer::Importer(WordLists lists, ImportOptions options)
     : lists_(std::move(lists)),
       o_(options),
-      recipeLimit_(recipeLimit())
+      recipeLimit_(recipeLimit()),
+      // COOKORUM_CONVERT_PIECE_BYTES sets a smaller piece, so that a small
+      // input is cut into many pieces.
+      pieceBytes_([] {
+          bool ok = false;
+          const qsizetype n = qEnvironmentVariableIntValue("COOKORUM_CONVERT_PIECE_BYTES", &ok);
+          return ok && n > 0 ? n : kPieceBytes;
+      }())
 {
 }
 
@@ -139,6 +158,9 @@ bool Importer::readInput(const QString& input)
         return readCollection(input, [&](const MemberSink& take) { return readFolder(input, take); });
     std::optional<Format> format = o_.from;
     const bool recordsOnly = format == Format::RecipeFile || (!format && namedAsRecipeFile(input));
+    if (!recordsOnly && input != QLatin1String("-"))
+        if (const std::optional<bool> streamed = streamInput(input, format))
+            return *streamed;
     InputBytes in = readInputBytes(nativeBytes(input), recordsOnly ? kMaxRecipeFile : kMaxTextInput, o_.fifoWaitMs,
                                    shownBytes(input));
     if (!in.ok) {
@@ -223,6 +245,16 @@ bool Importer::readBytesAs(const QString& input, QByteArray bytes, std::optional
         bytes = QByteArray();
         return take(read, list, input);
     }
+    if (readsInPieces(*format) && !collecting_) {
+        const Encoding resolved = encoding != Encoding::Auto ? encoding
+                                  : (bytes.startsWith("\xEF\xBB\xBF") || bytes.isValidUtf8()) ? Encoding::Utf8
+                                                                                               : Encoding::Cp1252;
+        return readInPieces(input, *format, resolved, [&](PieceCutter& cutter) {
+            cutter.feed(bytes);
+            bytes = QByteArray();
+            return QString();
+        });
+    }
     ReadResult result;
     {
         const QString text = decodeInput(bytes, encoding);
@@ -257,6 +289,211 @@ void Importer::flushPending()
     pending_.clear();
 }
 
+// A regular file of a format read in pieces, larger than a first block:
+// read a block at a time, cut at recipe starts, so that its size does
+// not count, only its recipes'. Nothing when it is to be read whole.
+std::optional<bool> Importer::streamInput(const QString& input, std::optional<Format> format)
+{
+    const QByteArray name = nativeBytes(input);
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size <= kStreamBlock)
+        return std::nullopt;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= kStreamBlock)
+        return std::nullopt;
+    const qint64 size = st.st_size;
+    QByteArray block(kStreamBlock, Qt::Uninitialized);
+    const auto readAt = [&](qint64 at, QByteArray& into) -> qsizetype {
+        qsizetype got = 0;
+        while (got < into.size()) {
+            const ssize_t r = ::pread(fd, into.data() + got, std::size_t(into.size() - got), off_t(at + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                return -1;
+            if (r == 0)
+                break;
+            got += qsizetype(r);
+        }
+        return got;
+    };
+    const qsizetype first = readAt(0, block);
+    if (first < kStreamBlock)
+        return std::nullopt;
+    if (isArchive(block) || (o_.encoding == Encoding::Auto && utf16ByMark(block)))
+        return std::nullopt;
+    if (!format) {
+        // A whole number of records that start as records is told from all
+        // of its bytes, read whole.
+        const qsizetype records = kStreamBlock / qsizetype(kRecordSize) * qsizetype(kRecordSize);
+        if (size % qint64(kRecordSize) == 0
+            && detectFormat(QByteArrayView(block).first(records), input) == Format::RecipeFile)
+            return std::nullopt;
+        format = detectFormat(block, input);
+    }
+    if (!format || !readsInPieces(*format))
+        return std::nullopt;
+
+    const auto shown = shownBytes(input);
+    Encoding encoding = o_.encoding;
+    if (encoding == Encoding::Auto) {
+        InputEncoding auto_;
+        QByteArray more(kStreamBlock, Qt::Uninitialized);
+        for (qint64 at = 0; at < size;) {
+            const qsizetype got = readAt(at, more);
+            if (got <= 0)
+                break;
+            auto_.feed(QByteArrayView(more).first(got));
+            at += got;
+        }
+        encoding = auto_.encoding();
+    }
+    return readInPieces(input, *format, encoding, [&](PieceCutter& cutter) {
+        for (qint64 at = 0;;) {
+            const qsizetype got = readAt(at, block);
+            if (got < 0)
+                return QString::fromLocal8Bit(std::strerror(errno));
+            if (got == 0)
+                return QString();
+            cutter.feed(QByteArrayView(block).first(got));
+            at += got;
+            shown(at, size);
+        }
+    });
+}
+
+
+// Reads an input in pieces: `feed` gives the cutter all of the input's
+// bytes (an error text when a read fails part way). Pieces are read and
+// fitted many at a time on the workers, then taken in input order, so
+// the records and the messages are those of one thread.
+bool Importer::readInPieces(const QString& input, Format format, Encoding encoding,
+                  const std::function<QString(PieceCutter&)>& feed)
+{
+    flushPending();
+    const std::size_t before = records_.size();
+    std::vector<Piece> batch;
+    qsizetype batchBytes = 0;
+    bool full = false;
+    const int threads = usableProcessors();
+    const std::size_t batchSize = std::size_t(std::max(4, threads * 2));
+    const auto run = [&] {
+        if (batch.empty())
+            return;
+        std::vector<PieceDone> done(batch.size());
+        std::atomic<std::size_t> next{0};
+        runTogether(
+            int(std::min<std::size_t>(batch.size(), std::size_t(threads))),
+            [&] {
+                for (std::size_t i; (i = next.fetch_add(1)) < batch.size();)
+                    readOnePiece(std::move(batch[i]), input, format, encoding, done[i]);
+            },
+            [] {}, 200);
+        batch.clear();
+        batchBytes = 0;
+        for (PieceDone& d : done)
+            if (!full)
+                full = !takePiece(d, input);
+    };
+    PieceCutter cutter(format, [&](Piece&& piece) {
+        if (full)
+            return;
+        batchBytes += piece.bytes.size();
+        batch.push_back(std::move(piece));
+        if (batch.size() >= batchSize || batchBytes >= kBatchBytes)
+            run();
+    }, pieceBytes_);
+    const QString error = feed(cutter);
+    if (error.isEmpty())
+        cutter.finish();
+    run();
+    if (!error.isEmpty()) {
+        problem(QStringLiteral("%1: %2").arg(input, error));
+        return false;
+    }
+    if (records_.size() == before)
+        problem(QStringLiteral("%1: no recipe found").arg(input));
+    return true;
+}
+
+void Importer::readOnePiece(Piece&& piece, const QString& input, Format format, Encoding encoding, PieceDone& out)
+{
+    out.piece.firstLine = piece.firstLine;
+    out.piece.refused = piece.refused;
+    if (piece.refused)
+        return;
+    ReadResult result = readPiece(format, piece, encoding, input);
+    piece.bytes = QByteArray();
+    out.problems = std::move(result.problems);
+    out.fitted.reserve(result.recipes.size());
+    out.places.reserve(result.recipes.size());
+    for (SourceRecipe& r : result.recipes) {
+        out.places.push_back(r.place);
+        out.fitted.push_back(fitRecipe(r, lists_));
+        r = SourceRecipe();
+    }
+}
+
+// Takes a read piece's messages and records; false once the converter's
+// limit of recipes is reached (the rest of the input is not read).
+bool Importer::takePiece(PieceDone& d, const QString& input)
+{
+    if (d.piece.refused) {
+        const ReadProblem p = refusedPiece(d.piece, input);
+        problem(placeText(p.place, p.recipe, p.text));
+        return true;
+    }
+    // In the order of the input's lines, so that where the pieces were
+    // cut does not show.
+    std::size_t next = 0;
+    const auto problemsBefore = [&](int line) {
+        for (; next < d.problems.size() && d.problems[next].place.line <= line; ++next)
+            problem(placeText(d.problems[next].place, d.problems[next].recipe, d.problems[next].text));
+    };
+    for (std::size_t i = 0; i < d.fitted.size(); ++i) {
+        problemsBefore(d.places[i].line);
+        if (records_.size() >= recipeLimit_) {
+            ReadResult full;
+            full.roomFor(d.places[i], 0);
+            for (const ReadProblem& p : full.problems)
+                problem(placeText(p.place, p.recipe, p.text));
+            return false;
+        }
+        takeFitted(d.fitted[i]);
+    }
+    problemsBefore(std::numeric_limits<int>::max());
+    d.fitted.clear();
+    return true;
+}
+
+void Importer::takeFitted(Fitted& f)
+{
+    for (const Cut& c : f.cuts) {
+        tell(placeText(c.place, c.recipe, c.text));
+        ++byKind_[std::size_t(c.kind)];
+        ++cuts_;
+    }
+    int more = 0;
+    for (std::size_t k = 0; k < f.unshown.size(); ++k) {
+        byKind_[k] += f.unshown[k];
+        more += f.unshown[k];
+    }
+    if (more > 0) {
+        const Cut& last = f.cuts.back();
+        tell(placeText(last.place, last.recipe, QStringLiteral("%1 more cuts, not shown one by one").arg(more)));
+        cuts_ += more;
+    }
+    records_.push_back(std::move(f.record));
+    ++read_;
+}
+
 // Fits the recipes on a few threads (each recipe on its own), then
 // reports the cuts and keeps the records in input order.
 void Importer::fitAll(std::vector<SourceRecipe>& recipes, const QString& shownName)
@@ -287,25 +524,8 @@ void Importer::fitAll(std::vector<SourceRecipe>& recipes, const QString& shownNa
         },
         200);
     records_.reserve(records_.size() + n);
-    for (Fitted& f : fitted) {
-        for (const Cut& c : f.cuts) {
-            tell(placeText(c.place, c.recipe, c.text));
-            ++byKind_[std::size_t(c.kind)];
-            ++cuts_;
-        }
-        int more = 0;
-        for (std::size_t k = 0; k < f.unshown.size(); ++k) {
-            byKind_[k] += f.unshown[k];
-            more += f.unshown[k];
-        }
-        if (more > 0) {
-            const Cut& last = f.cuts.back();
-            tell(placeText(last.place, last.recipe, QStringLiteral("%1 more cuts, not shown one by one").arg(more)));
-            cuts_ += more;
-        }
-        records_.push_back(std::move(f.record));
-        ++read_;
-    }
+    for (Fitted& f : fitted)
+        takeFitted(f);
 }
 
 // The records of a recipe file that was read whole, or the problem that

@@ -14,6 +14,7 @@
 #include "collection.h"
 #include "fit.h"
 #include "formats.h"
+#include "pieces.h"
 #include "readers.h"
 #include "record_io.h"
 
@@ -71,6 +72,19 @@ public:
 private:
     bool readCollection(const QString& shownName, const std::function<Collection(const MemberSink&)>& read);
     bool readBytesAs(const QString& input, QByteArray bytes, std::optional<Format> format);
+    // One piece of an input, read and fitted on a worker.
+    struct PieceDone {
+        Piece piece;
+        std::vector<ReadProblem> problems;
+        std::vector<Fitted> fitted;
+        std::vector<SourcePlace> places;
+    };
+    std::optional<bool> streamInput(const QString& input, std::optional<Format> format);
+    bool readInPieces(const QString& input, Format format, Encoding encoding,
+                      const std::function<QString(PieceCutter&)>& feed);
+    void readOnePiece(Piece&& piece, const QString& input, Format format, Encoding encoding, PieceDone& out);
+    bool takePiece(PieceDone& d, const QString& input);
+    void takeFitted(Fitted& f);
     void flushPending();
     void fitAll(std::vector<SourceRecipe>& recipes, const QString& shownName);
     bool take(const FileOutcome& read, RecipeList& list, const QString& shownName);
@@ -87,6 +101,7 @@ private:
     QString pendingName_;
     bool collecting_ = false;
     std::size_t recipeLimit_;
+    qsizetype pieceBytes_;
     int read_ = 0, cuts_ = 0, skipped_ = 0;
     std::array<int, kCutKinds> byKind_{};
 };

@@ -54,9 +54,10 @@ std::optional<QStringDecoder::Encoding> utf16ByMark(QByteArrayView bytes);
 // ("windows-1252"), "cp437", "latin1"; case, "-" and "_" do not count.
 std::optional<Encoding> encodingFromName(const QString& name);
 
-// The largest input the readers are given: 256 MiB. A larger file is
+// The largest input the readers are given whole: 256 MiB. A larger file is
 // refused before it is read (the readers hold the whole text, and a text
-// takes twice its bytes in memory).
+// takes twice its bytes in memory), unless its format is read in pieces
+// cut at its recipe starts (pieces.h), whatever its size.
 constexpr qint64 kInputLimit = 256LL * 1024 * 1024;
 
 // The format of an input, from all of its bytes: a recipe file by its size

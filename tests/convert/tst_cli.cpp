@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -309,6 +310,10 @@ private slots:
     void inputsThatCannotBeRead_data();
     void inputsThatCannotBeRead();
     void oversizedInputIsRefused();
+    void hugeTextIsReadInPieces();
+    void piecesOnOneThreadAndMany_data();
+    void piecesOnOneThreadAndMany();
+    void largeRecordsAreNotCutAsText();
     void hugeRecipeIsCutCleanly();
     void sameName_data();
     void sameName();
@@ -744,15 +749,47 @@ void tst_cli::inputsThatCannotBeRead()
 
 void tst_cli::oversizedInputIsRefused()
 {
-    QFile big(path("big.mmf"));
+    // A text read whole has the limit of its size.
+    QFile big(path("big.json"));
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
     big.close();
-    const Run r = convert({path("big.mmf"), "-o", path("out.ckz")});
-    QFile::remove(path("big.mmf"));
+    const Run r = convert({path("big.json"), "-o", path("out.ckz")});
+    QFile::remove(path("big.json"));
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(path("big.mmf") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(path("big.json") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(path("out.ckz")));
+}
+
+// A text cut at its recipe starts is read whatever its size, in a bounded
+// amount of memory: 2 GB without a line break are left out with a message,
+// the recipe after them is read.
+void tst_cli::hugeTextIsReadInPieces()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' memory is not the program's");
+#else
+    QFile big(path("big.mmf"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
+    QVERIFY(big.seek(qint64(2) << 30));
+    big.write("\nMMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: After\n\n      1 c  flour\n\n  Mix.\nMMMMM\n");
+    big.close();
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
+        ::setrlimit(RLIMIT_DATA, &limit);
+    });
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path("big.mmf"), "-o", path("out.ckz")});
+    QVERIFY(p.waitForFinished(120000));
+    QFile::remove(path("big.mmf"));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == 1, qPrintable(err));
+    QVERIFY2(err.contains(path("big.mmf") + ":1: more than 64 MiB of text without a recipe start"), qPrintable(err));
+    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("After"));
+#endif
 }
 
 void tst_cli::hugeRecipeIsCutCleanly()
@@ -1363,6 +1400,82 @@ void tst_cli::longNameKeepsMessagesShort()
     QVERIFY2(r.err.contains(QStringLiteral(": Pie") + QString(74, u'x') + QStringLiteral("...: name cut to 20 characters")),
              qPrintable(r.err.left(2000)));
     QVERIFY2(r.err.contains(QStringLiteral("...: serves cut to 5 characters")), qPrintable(r.err.left(2000)));
+}
+
+void tst_cli::piecesOnOneThreadAndMany_data()
+{
+    QTest::addColumn<int>("recipes");
+    QTest::newRow("read whole") << 300;
+    QTest::newRow("read a block at a time") << 9000; // over 4 MiB
+}
+
+// A text cut into many small pieces on all processors gives the output and
+// the messages, byte for byte, of one piece on one processor.
+void tst_cli::piecesOnOneThreadAndMany()
+{
+    QFETCH(int, recipes);
+    QByteArray in;
+    for (int i = 0; i < recipes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        in += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Dish " + n
+              + "\r\n Categories: Soups, Main dish\r\n      Yield: " + n + "\r\n\r\n      1 c  flour\r\n"
+              + (i % 7 == 0 ? "      2    eggs, beaten with a long text that no line of forty holds at all\r\n" : "")
+              + "\r\n  Mix well, then bake dish " + n + ".\r\n";
+        // Now and then one without its end line, and text between recipes.
+        in += i % 50 == 3 ? QByteArray() : QByteArray("MMMMM\r\n");
+        in += i % 31 == 0 ? QByteArray("a word between recipes\r\n\r\n") : QByteArray("\r\n");
+    }
+    test::writeBytes(path("many.mmf"), in);
+    const auto run = [&](const QString& pieceBytes, bool oneProcessor) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("COOKORUM_CONVERT_PIECE_BYTES"), pieceBytes);
+        p.setProcessEnvironment(env);
+        if (oneProcessor)
+            p.setChildProcessModifier([] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(sched_getcpu(), &one);
+                ::sched_setaffinity(0, sizeof one, &one);
+            });
+        p.start(QStringLiteral(COOKORUM_CONVERT), {path("many.mmf"), "--to", "mmf", "-o", "-"});
+        p.waitForFinished(120000);
+        Run r;
+        r.status = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    };
+    const Run one = run(QStringLiteral("2000000000"), true);
+    QCOMPARE(one.status, 1);
+    QVERIFY2(one.err.contains(QStringLiteral("%1 recipes read").arg(recipes - (recipes + 46) / 50)), qPrintable(one.err.right(400)));
+    QVERIFY2(one.err.contains(path("many.mmf") + ":33: Dish 3: the recipe has no end line"), qPrintable(one.err.left(2000)));
+    for (const auto& [pieceBytes, oneProcessor] : {std::pair(QStringLiteral("1"), false), std::pair(QStringLiteral("1000"), false),
+                                                   std::pair(QStringLiteral("1000"), true)}) {
+        const Run many = run(pieceBytes, oneProcessor);
+        QCOMPARE(many.status, one.status);
+        QVERIFY(many.out == one.out);
+        QCOMPARE(many.err, one.err);
+    }
+}
+
+// A file of whole records larger than a block, whose texts hold a line that
+// starts a Meal-Master recipe, is still a recipe file, not a text cut in
+// pieces.
+void tst_cli::largeRecordsAreNotCutAsText()
+{
+    std::vector<Record> records;
+    for (int i = 0; i < 1600; ++i) {
+        Record r = blank();
+        set(r->Name, "Dish " + QByteArray::number(i));
+        set(r->Directions[0], "MMMMM----- Recipe via Meal-Master");
+        r->DirectionCount.set(1);
+        records.push_back(std::move(r));
+    }
+    test::writeBytes(path("records.mmf"), fileOf(records));
+    const Run r = convert({path("records.mmf"), "-o", path("out.ckz")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("1600 recipes read")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_cli)
