@@ -123,8 +123,15 @@ public:
             s = QString::number(v.toDouble());
         else if (v.isArray() && !v.toArray().isEmpty())
             return text(v.toArray().first().isArray() ? QJsonValue() : v.toArray().first());
-        else if (v.isObject())
-            return text(v.toObject().value(u"name"));
+        else if (v.isObject()) {
+            // A thing by its name; an ingredient or a value some pages give
+            // as {"text": ...} or a PropertyValue by that.
+            const QJsonObject o = v.toObject();
+            for (const char16_t* key : {u"name", u"text", u"value"})
+                if (o.contains(QStringView(key)))
+                    return text(o.value(QStringView(key)));
+            return {};
+        }
         return own_ ? s : decodeEntities(s).trimmed();
     }
 

@@ -258,6 +258,8 @@ Add @salt and @olive oil{}.
         << "stew.json" << "Stew" << "4" << QStringList{"Meat:", "1 lb beef", "salt"} << QStringList{"Cook."};
     QTest::newRow("tandoor json") << QByteArray(R"({"name":"Chili","servings":2,"servings_text":"","working_time":0,"waiting_time":5,"steps":[{"name":"","instruction":"Cook.","ingredients":[{"food":{"name":"beef"},"unit":{"name":"lb"},"amount":1.5,"note":"cubed","is_header":false,"no_amount":false},{"food":{"name":"salt"},"unit":null,"amount":0.0,"note":"","is_header":false,"no_amount":true}]}]})")
         << "recipe.json" << "Chili" << "2 servings" << QStringList{"1.5 lb beef, cubed", "salt"} << QStringList{"Cook."};
+    QTest::newRow("schema.org ingredients as objects") << QByteArray(R"({"@context":"https://schema.org","@type":"Recipe","name":"Eggs","recipeIngredient":[{"text":"3 eggs"},{"@type":"PropertyValue","value":"1 tbsp butter"},{"@type":"Thing","name":"salt"}],"recipeInstructions":"Beat."})")
+        << "eggs.json" << "Eggs" << "" << QStringList{"3 eggs", "1 tbsp butter", "salt"} << QStringList{"Beat."};
 }
 
 void FormatsTest::writtenCases()
