@@ -232,8 +232,12 @@ public:
                 o_.fifoWaitMs, &error);
         }
         progress_.clear();
-        if (!ok)
-            return stop(QStringLiteral("%1: %2").arg(o_.output, error));
+        if (!ok) {
+            // A stream cannot be replaced whole: part of it may have gone out.
+            const bool stream = outputKind(output) == OutputKind::Stream;
+            return stop(QStringLiteral("%1: %2").arg(o_.output, error),
+                        stream ? QStringLiteral("the output is not whole") : QStringLiteral("nothing written"));
+        }
 
         QString summary = QStringLiteral("cookorum-convert: %1 %2 read, %3 written to %4")
                               .arg(importer_.read())
@@ -265,14 +269,15 @@ private:
         };
     }
 
-    int stop(const QString& text)
+    int stop(const QString& text, const QString& outcome = QStringLiteral("nothing written"))
     {
         progress_.clear();
         finishReport();
         say(QStringLiteral("cookorum-convert: ") + text);
         sayKinds();
-        say(QStringLiteral("cookorum-convert: %1 read; nothing written; %2 cut, %3 skipped")
+        say(QStringLiteral("cookorum-convert: %1 read; %2; %3 cut, %4 skipped")
                 .arg(importer_.read())
+                .arg(outcome)
                 .arg(importer_.cuts())
                 .arg(importer_.skipped()));
         return kNothingWritten;

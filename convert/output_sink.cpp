@@ -90,7 +90,7 @@ bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& w
         if (!standardOutput && ::close(fd) != 0 && errno != EINTR)
             ok = false;
         if (!ok && error)
-            *error = standardOutput ? QStringLiteral("standard output cannot be written")
+            *error = standardOutput ? QStringLiteral("standard output cannot be written (what went out before stays)")
                                     : QStringLiteral("cannot be written (a stream: what went out before stays)");
         return ok;
     }

@@ -1229,6 +1229,8 @@ void tst_cli::outputOntoStreams()
         const Run full = convert({path("in.csv"), "--to", "csv", "-o", "/dev/full"});
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
+        // A stream may have taken part of it: the end says so, not "nothing written".
+        QVERIFY2(full.err.contains("; the output is not whole;"), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
     // A socket is neither: refused before anything is read.
