@@ -16,6 +16,7 @@
 #include "run_process.h"
 #include "fail_on_warning.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -464,11 +465,19 @@ void FormatsTest::cooklangCanonical_data()
     const QString root = test::sharedData(QStringLiteral("realdata/cooklang"));
     if (root.isEmpty())
         return;
-    for (const char* suite : {"spec/tests/canonical.yaml", "cooklang-rs/tests/canonical.yaml"}) {
-        const QJsonObject tests = canonicalTests(root + u'/' + QLatin1String(suite));
+    // Each suite kept whole, wherever it lies in the folder, in a fixed order.
+    QStringList suites;
+    QDirIterator found(root, {QStringLiteral("canonical.yaml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        suites << found.next();
+    suites.sort();
+    QCOMPARE(suites.size(), 2);
+    for (const QString& suite : suites) {
+        const QString name = QDir(root).relativeFilePath(suite).section(u'/', 0, 0);
+        const QJsonObject tests = canonicalTests(suite);
         for (auto it = tests.begin(); it != tests.end(); ++it) {
             const QJsonObject t = it.value().toObject();
-            QTest::newRow(qPrintable(QLatin1String(suite).left(4) + u':' + it.key()))
+            QTest::newRow(qPrintable(name.left(4) + u':' + it.key()))
                 << t.value(u"source").toString() << t.value(u"result");
         }
     }
