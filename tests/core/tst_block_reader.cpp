@@ -8,6 +8,7 @@
 #include "fail_on_warning.h"
 #include "file_bytes.h"
 #include "recipe_fixtures.h"
+#include "one_processor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -241,16 +242,7 @@ constexpr char kOneReaderChild[] = "COOKORUM_ONE_READER";
 // four-block load, one line a read.
 int countBlocksAtEachRead(const QString& path)
 {
-    cpu_set_t all;
-    if (::sched_getaffinity(0, sizeof all, &all) != 0)
-        return 2;
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+    if (!test::stayOnOneProcessor())
         return 2;
     const std::size_t before = recordBlocksInUse();
     fileio::setFaultHook([&](fileio::Call c) {

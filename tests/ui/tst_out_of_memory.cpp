@@ -10,6 +10,7 @@
 #include "data/recipe_file.h"
 #include "ui/sdimain.h"
 #include "window_parts.h"
+#include "one_processor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,16 +72,7 @@ int runChild(const QString& mode, const QString& big, const QString& small)
     // which would make the room left under the limit a matter of chance.
     // (Memory that runs out on a worker thread is tested without a limit,
     // in tst_alloc_faults.)
-    cpu_set_t all;
-    if (::sched_getaffinity(0, sizeof all, &all) != 0)
-        return 4;
-    int first = 0;
-    while (first < CPU_SETSIZE && !CPU_ISSET(first, &all))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    if (::sched_setaffinity(0, sizeof one, &one) != 0)
+    if (!test::stayOnOneProcessor())
         return 4;
     test::ScriptedSeam seam;
     if (mode == QLatin1String("command line")) {
