@@ -118,6 +118,31 @@ void keepPlacesInText(ReadResult& result, const QString& text)
         p.place.line = std::clamp(p.place.line, 0, last);
 }
 
+// Every element of the page that `isRecipe` picks (not looking inside it
+// again), read by `recipeOf`, while there is room for more.
+template <typename IsRecipe, typename RecipeOf>
+ReadResult readRecipeElements(const QString& text, const QString& fileName, std::size_t maxRecipes,
+                              IsRecipe isRecipe, RecipeOf recipeOf)
+{
+    ReadResult result;
+    const Doc doc = parseHtml(text);
+    if (!doc)
+        return result;
+    bool full = false;
+    walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* n) {
+        if (full || !isRecipe(n))
+            return !full;
+        if (!result.roomFor({fileName, lineOf(n)}, maxRecipes)) {
+            full = true;
+            return false;
+        }
+        result.recipes.push_back(recipeOf(n, fileName));
+        return false;
+    });
+    keepPlacesInText(result, text);
+    return result;
+}
+
 void addCategory(SourceRecipe& r, const QString& c)
 {
     for (const QString& part : c.split(u',')) {
@@ -210,23 +235,7 @@ SourceRecipe microdataRecipe(xmlNode* item, const QString& fileName)
 
 ReadResult readMicrodata(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
-    ReadResult result;
-    const Doc doc = parseHtml(text);
-    if (!doc)
-        return result;
-    bool full = false;
-    walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* n) {
-        if (full || !isRecipeItem(n))
-            return !full;
-        if (!result.roomFor({fileName, lineOf(n)}, maxRecipes)) {
-            full = true;
-            return false;
-        }
-        result.recipes.push_back(microdataRecipe(n, fileName));
-        return false;
-    });
-    keepPlacesInText(result, text);
-    return result;
+    return readRecipeElements(text, fileName, maxRecipes, isRecipeItem, microdataRecipe);
 }
 
 // ---- Copy Me That -----------------------------------------------------------
@@ -302,23 +311,8 @@ ReadResult readHtmlPage(const QString& text, const QString& fileName, std::size_
 
 ReadResult readCopyMeThat(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
-    ReadResult result;
-    const Doc doc = parseHtml(text);
-    if (!doc)
-        return result;
-    bool full = false;
-    walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* n) {
-        if (full || !hasClass(n, "recipe"))
-            return !full;
-        if (!result.roomFor({fileName, lineOf(n)}, maxRecipes)) {
-            full = true;
-            return false;
-        }
-        result.recipes.push_back(copyMeThatRecipe(n, fileName));
-        return false;
-    });
-    keepPlacesInText(result, text);
-    return result;
+    return readRecipeElements(
+        text, fileName, maxRecipes, [](xmlNode* n) { return hasClass(n, "recipe"); }, copyMeThatRecipe);
 }
 
 } // namespace cko::convert
