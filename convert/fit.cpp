@@ -2,6 +2,7 @@
 #include "record_text.h"
 
 #include "data/ansi_text.h"
+#include "data/recipe_fields.h"
 #include "settings/choice_lists.h"
 #include "settings/settings_file.h"
 
@@ -14,7 +15,10 @@ namespace {
 
 // The lists in the order of WordLists.
 const std::array<Choice, 5> kLists = {Choice::Group, Choice::Course, Choice::Cuisine, Choice::Effort, Choice::Temp};
-const std::array<const char*, 5> kLabels = {"group", "course", "cuisine", "effort", "temp"};
+// What messages call them: the converter's names of the record's fields.
+constexpr std::array<const char*, 5> kLabels = {
+    fieldInfo(RecordField::Group).key, fieldInfo(RecordField::Course).key, fieldInfo(RecordField::Cuisine).key,
+    fieldInfo(RecordField::Effort).key, fieldInfo(RecordField::Temp).key};
 
 // The left-out part of a text, short enough for one message line.
 QString shown(const QString& text)
@@ -677,10 +681,10 @@ Fitted fitRecipe(const SourceRecipe& s, const WordLists& lists)
     }
 
     if (s.serves) {
-        f.put(r.Serves, *s.serves, Label{"serves"});
+        f.put(r.Serves, *s.serves, Label{fieldInfo(RecordField::Serves).key});
     } else {
         bool wordy = false;
-        f.put(r.Serves, servesFrom(s.yield, &wordy), Label{"serves"});
+        f.put(r.Serves, servesFrom(s.yield, &wordy), Label{fieldInfo(RecordField::Serves).key});
         if (wordy)
             addNote(QStringLiteral("Yield"), ansi::toUnicode(f.bytes(s.yield, QStringLiteral("yield"))));
     }
