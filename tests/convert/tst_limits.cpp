@@ -5,6 +5,7 @@
 #include "fail_on_warning.h"
 #include "file_bytes.h"
 
+#include "data/parallel.h"
 #include "data/recipe_file.h"
 #include "data/recipe_record.h"
 
@@ -58,6 +59,19 @@ QByteArray csvOf(int count, const QByteArray& prefix = "Recipe ")
     return csv;
 }
 
+// The descriptors the sanitizers' runtime takes for itself: it checks the
+// dynamic type of an object by probing its memory through a pipe, two
+// descriptors on each thread at once (every worker does so as it ends).
+// Ten must be left to the converter, whatever the build.
+int sanitizerDescriptors()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 2 * (usableProcessors() + 1);
+#else
+    return 0;
+#endif
+}
+
 } // namespace
 
 class tst_limits : public QObject {
@@ -82,7 +96,8 @@ void tst_limits::convertsOrSaysWhy_data()
     // 3,000 records are some 10 MB: far past a 64 KiB file.
     QTest::newRow("file-size limit") << int(RLIMIT_FSIZE) << qulonglong(64 << 10) << 2
                                      << "cannot be written (File too large); the file is left as it was";
-    QTest::newRow("ten descriptors") << int(RLIMIT_NOFILE) << qulonglong(10) << 0 << "3000 written";
+    QTest::newRow("ten descriptors") << int(RLIMIT_NOFILE) << qulonglong(10 + sanitizerDescriptors()) << 0
+                                     << "3000 written";
     QTest::newRow("no new process") << int(RLIMIT_NPROC) << qulonglong(1) << 0 << "3000 written";
 }
 
