@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 
 namespace cko::help {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 bool isIdStart(QChar c)
@@ -45,8 +47,8 @@ QString lineError(int line, const QString& what)
 
 bool isVoidElement(const QString& name)
 {
-    static const QStringList names{"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                   "link", "meta", "param", "source", "track", "wbr"};
+    static const QStringList names{u"area"_s, u"base"_s, u"br"_s, u"col"_s, u"embed"_s, u"hr"_s, u"img"_s, u"input"_s,
+                                   u"link"_s, u"meta"_s, u"param"_s, u"source"_s, u"track"_s, u"wbr"_s};
     return names.contains(name);
 }
 
@@ -61,14 +63,14 @@ struct ImpliedEnd {
 const ImpliedEnd* impliedEnd(const QString& name)
 {
     static const QHash<QString, ImpliedEnd> rules{
-        {"p", {{"p"}, {"table", "td", "th", "li", "ul", "ol", "div", "blockquote", "dl", "dd", "dt"}}},
-        {"li", {{"li"}, {"ul", "ol"}}},
-        {"dt", {{"dt", "dd"}, {"dl"}}},
-        {"dd", {{"dt", "dd"}, {"dl"}}},
-        {"tr", {{"tr"}, {"table"}}},
-        {"td", {{"td", "th"}, {"tr", "table"}}},
-        {"th", {{"td", "th"}, {"tr", "table"}}},
-        {"option", {{"option"}, {"select"}}},
+        {u"p"_s, {{u"p"_s}, {u"table"_s, u"td"_s, u"th"_s, u"li"_s, u"ul"_s, u"ol"_s, u"div"_s, u"blockquote"_s, u"dl"_s, u"dd"_s, u"dt"_s}}},
+        {u"li"_s, {{u"li"_s}, {u"ul"_s, u"ol"_s}}},
+        {u"dt"_s, {{u"dt"_s, u"dd"_s}, {u"dl"_s}}},
+        {u"dd"_s, {{u"dt"_s, u"dd"_s}, {u"dl"_s}}},
+        {u"tr"_s, {{u"tr"_s}, {u"table"_s}}},
+        {u"td"_s, {{u"td"_s, u"th"_s}, {u"tr"_s, u"table"_s}}},
+        {u"th"_s, {{u"td"_s, u"th"_s}, {u"tr"_s, u"table"_s}}},
+        {u"option"_s, {{u"option"_s}, {u"select"_s}}},
     };
     const auto it = rules.constFind(name);
     return it == rules.constEnd() ? nullptr : &it.value();

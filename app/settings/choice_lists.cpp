@@ -7,43 +7,45 @@
 #include <unordered_set>
 
 namespace cko {
+
+using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList& cuisines()
 {
     static const QStringList items = {
-        "American", "Arabic", "Brazilian", "Chinese",
-        "Columbian", // sic: kept as the program shows it
-        "Danish", "Egyptian", "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
-        "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean", "Latin American", "Latvian",
-        "Mexican", "MidWest", "Mongolian", "Moroccan", "Native American", "New England", "Norwegian",
-        "Pacific NorthWest",
-        "Pakistanian", // sic: kept as the program shows it
-        "Polish",
-        "Portagese", // sic: kept as the program shows it
-        "Russian", "South American", "Southern", "SouthWestern", "Spanish", "Swedish", "Swiss", "Thai",
-        "Ukranian", // sic: kept as the program shows it
-        "Vietmanese"}; // sic: kept as the program shows it
+        u"American"_s, u"Arabic"_s, u"Brazilian"_s, u"Chinese"_s,
+        u"Columbian"_s, // sic: kept as the program shows it
+        u"Danish"_s, u"Egyptian"_s, u"English"_s, u"European"_s, u"Finnish"_s, u"French"_s, u"German"_s, u"Greek"_s, u"Hawaiian"_s,
+        u"Hong Kong"_s, u"Hungarian"_s, u"Indian"_s, u"Italian"_s, u"Japanese"_s, u"Korean"_s, u"Latin American"_s, u"Latvian"_s,
+        u"Mexican"_s, u"MidWest"_s, u"Mongolian"_s, u"Moroccan"_s, u"Native American"_s, u"New England"_s, u"Norwegian"_s,
+        u"Pacific NorthWest"_s,
+        u"Pakistanian"_s, // sic: kept as the program shows it
+        u"Polish"_s,
+        u"Portagese"_s, // sic: kept as the program shows it
+        u"Russian"_s, u"South American"_s, u"Southern"_s, u"SouthWestern"_s, u"Spanish"_s, u"Swedish"_s, u"Swiss"_s, u"Thai"_s,
+        u"Ukranian"_s, // sic: kept as the program shows it
+        u"Vietmanese"_s}; // sic: kept as the program shows it
     return items;
 }
 
 const QStringList& courses()
 {
-    static const QStringList items = {"appetizer", "dessert",
-                                      "hors d'oeuve", // sic: kept as the program shows it
-                                      "main", "side"};
+    static const QStringList items = {u"appetizer"_s, u"dessert"_s,
+                                      u"hors d'oeuve"_s, // sic: kept as the program shows it
+                                      u"main"_s, u"side"_s};
     return items;
 }
 
 const QStringList& efforts()
 {
-    static const QStringList items = {"average", "easy", "hard", "very hard"};
+    static const QStringList items = {u"average"_s, u"easy"_s, u"hard"_s, u"very hard"_s};
     return items;
 }
 
 const QStringList& temps()
 {
-    static const QStringList items = {"cold", "hot", "room", "warm"};
+    static const QStringList items = {u"cold"_s, u"hot"_s, u"room"_s, u"warm"_s};
     return items;
 }
 
@@ -55,9 +57,9 @@ const ChoiceList& entryChoices(Choice list)
         {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
         {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
         {choiceSection(Choice::Group),
-         {"condiment", "fruit",
-          "hors d'ovours", // sic: kept as the program shows it
-          "vegitable", "vegitarian"}, // sic: kept as the program shows it
+         {u"condiment"_s, u"fruit"_s,
+          u"hors d'ovours"_s, // sic: kept as the program shows it
+          u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
          QStringLiteral("hors d'horvors")}, // sic: kept as the program shows it
         {choiceSection(Choice::Cuisine), cuisines(), QStringLiteral("American")},
         {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
@@ -78,9 +80,9 @@ const ChoiceList& searchChoices(Choice list)
         {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
         {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
         {choiceSection(Choice::Group),
-         {"condiment", "fruit",
-          "hors d'horvors", // sic: kept as the program shows it
-          "vegitable", "vegitarian"}, // sic: kept as the program shows it
+         {u"condiment"_s, u"fruit"_s,
+          u"hors d'horvors"_s, // sic: kept as the program shows it
+          u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
          QStringLiteral("diner")}, // sic: kept as the program shows it
         {choiceSection(Choice::Cuisine),
          [] {

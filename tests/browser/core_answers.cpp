@@ -44,7 +44,9 @@ int main()
             row.append(r);
         aside.append(row);
     }
-    const QJsonObject answer{{"scale", scaled}, {"shopping", QJsonObject{{"entries", entries}, {"aside", aside}}}};
+    const QJsonObject answer{{QStringLiteral("scale"), scaled},
+                             {QStringLiteral("shopping"),
+                              QJsonObject{{QStringLiteral("entries"), entries}, {QStringLiteral("aside"), aside}}}};
     const QByteArray out = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     return std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout) == static_cast<std::size_t>(out.size()) ? 0 : 1;
 }

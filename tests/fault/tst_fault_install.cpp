@@ -27,11 +27,11 @@ using setup::test::Shown;
 
 namespace {
 
-QByteArray bytesOf(const QString& name, int size)
+QByteArray bytesOf(const QByteArray& name, int size)
 {
     QByteArray out;
     while (out.size() < size)
-        out += name.toUtf8() + QByteArray::number(out.size()) + '\n';
+        out += name + QByteArray::number(out.size()) + '\n';
     out.truncate(size);
     return out;
 }

@@ -225,8 +225,8 @@ private slots:
         QTest::addColumn<QStringList>("moved");
         QTest::addColumn<QString>("error");
         const QString cookorum = programFileName();
-        QTest::newRow("all three present") << "" << "" << QStringList{cookorum, "ckohelp.hlp", "readme.txt"} << "";
-        QTest::newRow("readme missing") << "" << "readme.txt" << QStringList{cookorum, "ckohelp.hlp"}
+        QTest::newRow("all three present") << "" << "" << QStringList{cookorum, QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")} << "";
+        QTest::newRow("readme missing") << "" << "readme.txt" << QStringList{cookorum, QStringLiteral("ckohelp.hlp")}
                                         << "Cannot open file SRC/readme.txt";
         QTest::newRow("help file cannot be created") << "ckohelp.hlp" << "" << QStringList{cookorum}
                                                      << "Cannot create file DST/ckohelp.hlp";
@@ -244,7 +244,7 @@ private slots:
             QVERIFY(QDir().mkpath(dst_ + QLatin1Char('/') + blocked));
 
         QCOMPARE(errorOf([&] { moveInstallFiles(src_, dst_); }),
-                 QString(error).replace("SRC", src_).replace("DST", dst_));
+                 QString(error).replace(QLatin1StringView("SRC"), src_).replace(QLatin1StringView("DST"), dst_));
         for (const QString& name : installFileNames()) {
             if (name == missing)
                 continue;
@@ -259,9 +259,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("present");
-        QTest::newRow("program and help file") << QStringList{programFileName(), "ckohelp.hlp"} << true;
-        QTest::newRow("help file missing") << QStringList{programFileName(), "readme.txt"} << false;
-        QTest::newRow("program missing") << QStringList{"ckohelp.hlp", "readme.txt"} << false;
+        QTest::newRow("program and help file") << QStringList{programFileName(), QStringLiteral("ckohelp.hlp")} << true;
+        QTest::newRow("help file missing") << QStringList{programFileName(), QStringLiteral("readme.txt")} << false;
+        QTest::newRow("program missing") << QStringList{QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")} << false;
     }
     void installFilesPresent()
     {

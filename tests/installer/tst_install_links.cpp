@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("when"); // "" before the copy, or the step of the copy
-        for (const QString name : {"cookorum", "readme.txt"}) {
+        for (const QString name : {QStringLiteral("cookorum"), QStringLiteral("readme.txt")}) {
             QTest::addRow("%s: a link to another file", qPrintable(name)) << name << "link" << "";
             QTest::addRow("%s: a dangling link", qPrintable(name)) << name << "dangling" << "";
             QTest::addRow("%s: a FIFO", qPrintable(name)) << name << "fifo" << "";
@@ -92,7 +92,7 @@ private slots:
             if (what == QLatin1String("link"))
                 QVERIFY(QFile::link(victim_, to));
             else if (what == QLatin1String("dangling"))
-                QVERIFY(QFile::link(dir_->filePath("nowhere"), to));
+                QVERIFY(QFile::link(dir_->filePath(QStringLiteral("nowhere")), to));
             else
                 QCOMPARE(::mkfifo(QFile::encodeName(to).constData(), 0600), 0);
         };
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(readBytes(to), "the new " + name.toUtf8());
         QCOMPARE(readBytes(victim_), QByteArray("precious"));
         QCOMPARE(QFile::permissions(victim_) & 0x7000, QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY(!QFileInfo::exists(dir_->filePath("nowhere")));
+        QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("nowhere"))));
         QCOMPARE(QDir(dst_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                  QStringList{name});
     }
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(errorOf([&] { CopyInstallFile(from, dst_); }),
                  QStringLiteral("Cannot create file %1/ckohelp.hlp").arg(dst_));
         QCOMPARE(QDir(dst_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                 QStringList{"ckohelp.hlp"});
+                 QStringList{QStringLiteral("ckohelp.hlp")});
         QVERIFY(QFileInfo(dst_ + QStringLiteral("/ckohelp.hlp/inner")).isDir());
     }
 
@@ -147,7 +147,7 @@ private slots:
         QFETCH(bool, exists);
         const QString path = dst_ + QStringLiteral("/config/Cookorum.ini");
         QVERIFY(QDir().mkpath(dst_ + QStringLiteral("/config")));
-        const QString nowhere = dir_->filePath("nowhere.ini");
+        const QString nowhere = dir_->filePath(QStringLiteral("nowhere.ini"));
         if (what == QLatin1String("link"))
             QVERIFY(QFile::link(victim_, path));
         else

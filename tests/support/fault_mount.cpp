@@ -35,7 +35,7 @@ std::unique_ptr<FaultMount> FaultMount::tmpfs(const QString& dir, int kib)
         m->why_ = kNeedsRoot;
         return m;
     }
-    m->why_ = runMount({"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kib), "tmpfs", dir});
+    m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=%1k").arg(kib), QStringLiteral("tmpfs"), dir});
     m->mounted_ = m->ok();
     return m;
 }
@@ -47,10 +47,10 @@ std::unique_ptr<FaultMount> FaultMount::readOnlyBind(const QString& dir)
         m->why_ = kNeedsRoot;
         return m;
     }
-    m->why_ = runMount({"--bind", dir, dir});
+    m->why_ = runMount({QStringLiteral("--bind"), dir, dir});
     m->mounted_ = m->bind_ = m->ok();
     if (m->mounted_)
-        m->why_ = runMount({"-o", "remount,bind,ro", dir, dir});
+        m->why_ = runMount({QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), dir, dir});
     return m;
 }
 
@@ -58,7 +58,7 @@ std::unique_ptr<FaultMount> FaultMount::readOnlyFolder(const QString& dir)
 {
     std::unique_ptr<FaultMount> m(new FaultMount(dir));
     if (isRoot()) {
-        m->why_ = runMount({"-t", "tmpfs", "-o", "ro", "tmpfs", dir});
+        m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("ro"), QStringLiteral("tmpfs"), dir});
         m->mounted_ = m->ok();
     } else {
         m->chmodded_ = QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
@@ -78,17 +78,17 @@ FaultMount::~FaultMount()
 
 bool FaultMount::grow(int kib)
 {
-    return runMount({"-o", QStringLiteral("remount,size=%1k").arg(kib), dir_}).isEmpty();
+    return runMount({QStringLiteral("-o"), QStringLiteral("remount,size=%1k").arg(kib), dir_}).isEmpty();
 }
 
 bool FaultMount::makeReadOnly()
 {
-    return runMount({"-o", "remount,ro", dir_}).isEmpty();
+    return runMount({QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_}).isEmpty();
 }
 
 bool FaultMount::makeWritable()
 {
-    return (bind_ ? runMount({"-o", "remount,bind,rw", dir_, dir_}) : runMount({"-o", "remount,rw", dir_})).isEmpty();
+    return (bind_ ? runMount({QStringLiteral("-o"), QStringLiteral("remount,bind,rw"), dir_, dir_}) : runMount({QStringLiteral("-o"), QStringLiteral("remount,rw"), dir_})).isEmpty();
 }
 
 } // namespace cko::test

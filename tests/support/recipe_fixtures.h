@@ -12,8 +12,8 @@
 namespace cko::test {
 
 // A complete recipe: its attributes, `ingredients` and `directions` lines.
-inline RecordPtr makeRecipe(const QString& name, const QStringList& ingredients = {"1 cup flour"},
-                            const QStringList& directions = {"Stir."})
+inline RecordPtr makeRecipe(const QString& name, const QStringList& ingredients = {QStringLiteral("1 cup flour")},
+                            const QStringList& directions = {QStringLiteral("Stir.")})
 {
     auto r = newRecord();
     r->Name.assign(name.toStdString());
