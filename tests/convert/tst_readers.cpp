@@ -134,7 +134,40 @@ private slots:
     void twoColumnsColumnByColumn_data();
     void twoColumnsColumnByColumn();
     void csvSourceAndAuthor();
+    void jsonLdIngredientsNotKeptAreSaid_data();
+    void jsonLdIngredientsNotKeptAreSaid();
 };
+
+// An ingredient item of JSON-LD, or a part of one, that cannot be kept is
+// said, and what can be is kept.
+void TestReaders::jsonLdIngredientsNotKeptAreSaid_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("ingredients");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a property not read beside a name")
+        << QStringLiteral("{\"name\":\"oil\",\"estimatedCost\":\"1 EUR\"}") << QStringList{QStringLiteral("oil")}
+        << QStringLiteral("ingredient 2 (\"oil\"): \"estimatedCost\" not read");
+    QTest::newRow("no text, amount or name")
+        << QStringLiteral("{\"@type\":\"HowToSupply\",\"@id\":\"#flour\"}") << QStringList{}
+        << QStringLiteral("ingredient 2 has no text, amount or name, only \"@id\"; not read");
+    QTest::newRow("neither a text nor an object")
+        << QStringLiteral("false") << QStringList{} << QStringLiteral("ingredient 2 is neither a text nor an object; not read");
+    QTest::newRow("nothing but a type holds nothing to lose")
+        << QStringLiteral("{\"@type\":\"HowToSupply\"}") << QStringList{} << QString();
+}
+
+void TestReaders::jsonLdIngredientsNotKeptAreSaid()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, ingredients);
+    QFETCH(QString, problem);
+    const QString json = QStringLiteral("{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[\"1 egg\",%1]}").arg(item);
+    const ReadResult r = readJsonLd(json, QStringLiteral("in.json"), kAnyNumberOfRecipes);
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QCOMPARE(r.recipes[0].ingredients, QStringList{QStringLiteral("1 egg")} + ingredients);
+    QCOMPARE(problemsText(r), problem.isEmpty() ? QString() : QStringLiteral("in.json:1: R: ") + problem);
+}
 
 void TestReaders::mealMasterHeaderLines_data()
 {
@@ -389,6 +422,20 @@ void TestReaders::recipes_data()
                         .totalMinutes = 90,
                         .ingredients = {"2 slices bread", "jam"},
                         .directions = {"Toast the bread.", "Spread the jam."}};
+    const QString objects = QStringLiteral("jsonld_objects.json");
+    QTest::newRow("json-ld ingredients as objects: by their text, else amount, unit and every name")
+        << objects << 0
+        << SourceRecipe{.place = {objects, 2},
+                        .title = "Pancakes",
+                        .ingredients = {"2 eggs", "1 cup milk", "salt, pepper", "1.5 cups flour", "100 g sugar",
+                                        "1-2 tbsp butter", "jam (any kind)", "honey"},
+                        .directions = {"Whisk and fry."}};
+    QTest::newRow("json-ld ingredients: what is kept of objects partly read")
+        << objects << 1
+        << SourceRecipe{.place = {objects, 15},
+                        .title = "Lost Parts",
+                        .ingredients = {"oil"},
+                        .directions = {"Heat."}};
     const QString graph = QStringLiteral("jsonld_graph.json");
     QTest::newRow("json-ld graph: sections of steps")
         << graph << 0
@@ -514,6 +561,9 @@ void TestReaders::fileResults_data()
         << "clipboard_cut.txt" << QStringList{"Whole"} << QStringList{"18: Cut Short"};
     QTest::newRow("html: a broken block is reported, the good one read")
         << "page.html" << QStringList{"Herb Butter"} << QStringList{"13: "};
+    QTest::newRow("json-ld: an ingredient or a part of one that cannot be kept is reported at its recipe")
+        << "jsonld_objects.json" << QStringList{"Pancakes", "Lost Parts"}
+        << QStringList{"15: Lost Parts", "15: Lost Parts", "15: Lost Parts"};
     QTest::newRow("json that does not parse: reported at its line")
         << "broken.json" << QStringList{} << QStringList{"3: "};
     QTest::newRow("csv: rows with a bad quote are reported, the rows after them read")

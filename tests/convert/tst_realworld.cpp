@@ -147,6 +147,19 @@ void tst_realworld::webRecipesArriveWhole()
     const QString file = dir + QStringLiteral("/web_all.json");
     const ReadResult result = readJsonLd(decodeInput(bytesOf(file), Encoding::Auto), file);
     QVERIFY(result.recipes.size() > 1000);
+    // Every ingredient item of the file is read, and nothing is said to be
+    // lost.
+    QVERIFY2(result.problems.empty(), result.problems.empty() ? "" : qPrintable(result.problems.front().text));
+    {
+        qsizetype items = 0, read = 0;
+        const QJsonArray graph = QJsonDocument::fromJson(bytesOf(file)).object().value(u"@graph").toArray();
+        for (const QJsonValue& r : graph)
+            for (const QJsonValue& item : r.toObject().value(u"recipeIngredient").toArray())
+                items += item.isString() && !item.toString().trimmed().isEmpty() ? 1 : 0;
+        for (const SourceRecipe& s : result.recipes)
+            read += s.ingredients.size() + s.ingredientsNotKept;
+        QCOMPARE(read, items);
+    }
     const WordLists lists = WordLists::standard(nullptr);
     int whole = 0, uncut = 0;
     QStringList changed;
