@@ -217,11 +217,13 @@ public:
         };
         QString error;
         bool ok;
+        qint64 wentOut = 0;
         if (recipeFile) {
             const FileOutcome written = writeRecords(output, list, o_.fifoWaitMs,
                                                      [&](qint64 done, qint64) { shownWrite(done); });
             ok = written.ok;
             error = written.error;
+            wentOut = written.wentOut;
         } else {
             ok = writeOutput(
                 output,
@@ -229,14 +231,14 @@ public:
                     CountingSink counted(sink, shownWrite);
                     return writeRecipes(*o_.to, list.records(), counted);
                 },
-                o_.fifoWaitMs, &error);
+                o_.fifoWaitMs, &error, &wentOut);
         }
         progress_.clear();
         if (!ok) {
-            // A stream cannot be replaced whole: part of it may have gone out.
-            const bool stream = outputKind(output) == OutputKind::Stream;
+            // A stream cannot be replaced whole: what went out of it stays.
             return stop(QStringLiteral("%1: %2").arg(o_.output, error),
-                        stream ? QStringLiteral("the output is not whole") : QStringLiteral("nothing written"));
+                        wentOut > 0 ? QStringLiteral("the output is not whole: %1 bytes went out, the rest is cut").arg(wentOut)
+                                    : QStringLiteral("nothing written"));
         }
 
         QString summary = QStringLiteral("cookorum-convert: %1 %2 read, %3 written to %4")

@@ -157,6 +157,7 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
 {
     const qint64 total = qint64(list.count()) * qint64(kRecordSize);
     QString error;
+    qint64 wentOut = 0;
     const bool ok = writeOutput(
         name,
         [&](SaveSink& sink) {
@@ -173,8 +174,8 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
             }
             return true;
         },
-        fifoWaitMs, &error);
-    return {ok, error};
+        fifoWaitMs, &error, &wentOut);
+    return {ok, error, wentOut};
 }
 
 } // namespace cko::convert

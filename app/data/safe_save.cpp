@@ -211,6 +211,7 @@ bool DescriptorSink::put(const char* data, std::size_t size)
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        handedOn_ += n;
     }
     return true;
 }

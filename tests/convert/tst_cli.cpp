@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -321,6 +322,8 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void outOfMemoryWritesNothing();
     void standardInputAndOutput();
+    void streamCutPartWaySaysHowMuch_data();
+    void streamCutPartWaySaysHowMuch();
     void formatByContentBeforeExtension();
     void encodingOption();
     void htmlCookbookEscapesEverything();
@@ -917,6 +920,55 @@ void tst_cli::standardInputAndOutput()
     QVERIFY(ckz.err.contains("5 recipes read"));
 }
 
+// A stream that fails part-way keeps what went out: the converter says how
+// much that was and that the rest is cut, and fails; a file is left as it
+// was.
+void tst_cli::streamCutPartWaySaysHowMuch_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("said");   // a pattern of the lines said
+    QTest::addColumn<qint64>("kept");    // the bytes of out.* afterwards, -1 when not looked at
+    const QString cut = QStringLiteral("-: standard output cannot be written \\(%1\\) after %2 bytes; those went out, the rest is "
+                                       "cut\ncookorum-convert: 3000 read; the output is not whole: %2 bytes went out, the rest is cut;");
+    QTest::newRow("standard output into a file at its size limit")
+        << "ulimit -f 1; $C big.mmf --to mmf -o - > out.mmf" << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024"))
+        << qint64(1024);
+    QTest::newRow("a recipe file onto standard output at its size limit")
+        << "ulimit -f 1; $C big.mmf --to ckz -o - > out.ckz" << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024"))
+        << qint64(1024);
+    QTest::newRow("a reader that goes away")
+        << "$C big.mmf --to html -o - | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}"
+        << cut.arg(QStringLiteral("Broken pipe"), QStringLiteral("[1-9][0-9]*")) << qint64(-1);
+    QTest::newRow("standard output that takes nothing")
+        << "$C big.mmf --to mmf -o - > /dev/full"
+        << QStringLiteral("-: standard output cannot be written \\(No space left on device\\); nothing went out\n"
+                          "cookorum-convert: 3000 read; nothing written;")
+        << qint64(-1);
+    QTest::newRow("a file at its size limit is left as it was")
+        << "echo old > out.mmf; ulimit -f 1; $C big.mmf -o out.mmf"
+        << QStringLiteral("out.mmf: cannot be written \\(File too large\\); the file is left as it was\n"
+                          "cookorum-convert: 3000 read; nothing written;")
+        << qint64(4);
+}
+
+void tst_cli::streamCutPartWaySaysHowMuch()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, said);
+    QFETCH(qint64, kept);
+    if (line.contains(QLatin1String("/dev/full")) && !QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    test::writeBytes(path("big.mmf"), manyMealMaster(3000));
+    const Run r = shell(line, dir_.path());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(QRegularExpression(said).match(r.err).hasMatch(), qPrintable(r.err));
+    if (kept >= 0) {
+        const QStringList outs = QDir(dir_.path()).entryList({QStringLiteral("out.*")}, QDir::Files);
+        QCOMPARE(outs.size(), 1);
+        QCOMPARE(QFileInfo(path(outs[0])).size(), kept);
+    }
+}
+
 void tst_cli::formatByContentBeforeExtension()
 {
     // Clipboard text in a file named .csv, Meal-Master in a .txt.
@@ -1229,8 +1281,9 @@ void tst_cli::outputOntoStreams()
         const Run full = convert({path("in.csv"), "--to", "csv", "-o", "/dev/full"});
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
-        // A stream may have taken part of it: the end says so, not "nothing written".
-        QVERIFY2(full.err.contains("; the output is not whole;"), qPrintable(full.err));
+        // The device took none of it, and the end says so.
+        QVERIFY2(full.err.contains("(No space left on device); nothing went out"), qPrintable(full.err));
+        QVERIFY2(full.err.contains("; nothing written;"), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
     // A socket is neither: refused before anything is read.
