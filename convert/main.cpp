@@ -412,7 +412,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption strictOpt(QStringLiteral("strict"),
                                        QStringLiteral("Anything that does not fit is an error: nothing is written."));
     const QCommandLineOption encodingOpt(QStringLiteral("encoding"),
-                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a byte-order mark, UTF-8 when valid, else cp1252)."),
+                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a byte-order mark, UTF-16 by its bytes beyond doubt, UTF-8 when valid, else cp1252)."),
                                          QStringLiteral("ENCODING"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
                                          QStringLiteral("The settings file with the user's attribute words (default: the program's Cookorum.ini)."),

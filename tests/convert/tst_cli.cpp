@@ -1301,6 +1301,8 @@ void tst_cli::utf16AndMarkedInputs_data()
     }
     QTest::newRow("UTF-16 little-endian") << le << 0 << "Cr\u00e8me 1/3";
     QTest::newRow("UTF-16 big-endian") << be << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-16 little-endian without a mark") << le.sliced(2) << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-16 big-endian without a mark") << be.sliced(2) << 0 << "Cr\u00e8me 1/3";
     QTest::newRow("UTF-8 mark, then a bad sequence")
         << QByteArray("\xef\xbb\xbfMMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cr\xc3\xa8me \xff\n\n  Mix.\nMMMMM\n")
         << 1 << "Cr\u00e8me ?";

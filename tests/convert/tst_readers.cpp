@@ -693,6 +693,21 @@ void TestReaders::decoding_data()
                                                                  << QStringLiteral("\u00c3\u00a9");
     QTest::newRow("latin1: 0x80 is a control character") << QByteArray("\x80") << int(Encoding::Latin1)
                                                         << QStringLiteral("\u0080");
+    QTest::newRow("utf-16 little-endian without a mark")
+        << QByteArray("S\0o\0u\0p\0 \0\xe8\0\r\0\n\0", 16) << int(Encoding::Auto) << QStringLiteral("Soup \u00e8\r\n");
+    QTest::newRow("utf-16 big-endian without a mark, a pair of surrogates")
+        << QByteArray("\0T\0e\0a\0 \0t\0i\0m\0e\0 \xd8\x3c\xdf\x75", 22) << int(Encoding::Auto)
+        << QStringLiteral("Tea time \U0001f375");
+    QTest::newRow("NULs among control characters are no utf-16")
+        << QByteArray("\x01\0\x02\0", 4) << int(Encoding::Auto) << QString::fromUtf8("\x01\0\x02\0", 4);
+    QTest::newRow("an odd number of bytes is no utf-16")
+        << QByteArray("a\0b\0c", 5) << int(Encoding::Auto) << QString::fromUtf8("a\0b\0c", 5);
+    QTest::newRow("NUL pairs are no utf-16")
+        << QByteArray("ab\0\0cd", 6) << int(Encoding::Auto) << QString::fromUtf8("ab\0\0cd", 6);
+    QTest::newRow("mostly characters beyond ASCII are not told without a mark")
+        << QByteArray("a\0\x31\x04\x32\x04", 6) << int(Encoding::Auto) << QString::fromUtf8("a\0\x31\x04\x32\x04", 6);
+    QTest::newRow("utf-16 asked for as utf-8 stays utf-8")
+        << QByteArray("a\0b\0", 4) << int(Encoding::Utf8) << QString::fromUtf8("a\0b\0", 4);
     QTest::newRow("utf-8 asked for: a bad byte is replaced, the mark dropped")
         << QByteArray("\xEF\xBB\xBFok\xFF") << int(Encoding::Utf8) << QStringLiteral("ok\ufffd");
 }
