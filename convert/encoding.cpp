@@ -75,7 +75,7 @@ namespace {
 // Whether the bytes read as UTF-16 of that order beyond doubt (see utf16Of).
 bool unmarkedUtf16(QByteArrayView bytes, bool littleEndian)
 {
-    const qsizetype size = std::min<qsizetype>(bytes.size(), 64 * 1024) & ~qsizetype(1);
+    const qsizetype size = std::min<qsizetype>(bytes.size(), qsizetype(64) * 1024) & ~qsizetype(1);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     qsizetype units = 0, ascii = 0;
     for (qsizetype i = 0; i < size; i += 2) {
@@ -88,7 +88,8 @@ bool unmarkedUtf16(QByteArrayView bytes, bool littleEndian)
             // A pair, or the last unit of a sample that cuts it.
             if (i + 2 >= size)
                 return size < bytes.size();
-            const char16_t next = littleEndian ? char16_t(b[i + 2] | (b[i + 3] << 8)) : char16_t((b[i + 2] << 8) | b[i + 3]);
+            const char16_t next =
+                littleEndian ? char16_t(b[i + 2] | (b[i + 3] << 8)) : char16_t((b[i + 2] << 8) | b[i + 3]);
             if (!QChar::isLowSurrogate(next))
                 return false;
             i += 2;

@@ -360,7 +360,7 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
         for (qint64 at = 0;;) {
             const qsizetype got = readAt(at, block);
             if (got < 0)
-                return QString::fromLocal8Bit(std::strerror(errno));
+                return qt_error_string(errno);
             if (got == 0)
                 return QString();
             cutter.feed(QByteArrayView(block).first(got));

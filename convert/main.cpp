@@ -237,8 +237,9 @@ public:
         if (!ok) {
             // A stream cannot be replaced whole: what went out of it stays.
             return stop(QStringLiteral("%1: %2").arg(o_.output, error),
-                        wentOut > 0 ? QStringLiteral("the output is not whole: %1 bytes went out, the rest is cut").arg(wentOut)
-                                    : QStringLiteral("nothing written"));
+                        wentOut > 0
+                            ? QStringLiteral("the output is not whole: %1 bytes went out, the rest is cut").arg(wentOut)
+                            : QStringLiteral("nothing written"));
         }
 
         QString summary = QStringLiteral("cookorum-convert: %1 %2 read, %3 written to %4")
@@ -411,9 +412,11 @@ int main(int argc, char* argv[])
                                      QStringLiteral("keep|replace|skip"), QStringLiteral("keep"));
     const QCommandLineOption strictOpt(QStringLiteral("strict"),
                                        QStringLiteral("Anything that does not fit is an error: nothing is written."));
-    const QCommandLineOption encodingOpt(QStringLiteral("encoding"),
-                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a byte-order mark, UTF-16 by its bytes beyond doubt, UTF-8 when valid, else cp1252)."),
-                                         QStringLiteral("ENCODING"));
+    const QCommandLineOption encodingOpt(
+        QStringLiteral("encoding"),
+        QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a "
+                       "byte-order mark, UTF-16 by its bytes beyond doubt, UTF-8 when valid, else cp1252)."),
+        QStringLiteral("ENCODING"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
                                          QStringLiteral("The settings file with the user's attribute words (default: the program's Cookorum.ini)."),
                                          QStringLiteral("FILE"));

@@ -11,7 +11,10 @@
 namespace cko::convert {
 namespace {
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error)
+{
+    return qt_error_string(error);
+}
 
 } // namespace
 
@@ -68,8 +71,8 @@ int openStream(const QByteArray& name, int fifoWaitMs, QString* error)
     }
 }
 
-bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs,
-                 QString* error, qint64* wentOut)
+bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs, QString* error,
+                 qint64* wentOut)
 {
     QString why;
     switch (outputKind(name, &why)) {
@@ -97,7 +100,8 @@ bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& w
             const QString gone = sink.handedOn() == 0
                 ? QStringLiteral("; nothing went out")
                 : QStringLiteral(" after %1 bytes; those went out, the rest is cut").arg(sink.handedOn());
-            *error = (standardOutput ? QStringLiteral("standard output cannot be written") : QStringLiteral("cannot be written"))
+            *error = (standardOutput ? QStringLiteral("standard output cannot be written")
+                                     : QStringLiteral("cannot be written"))
                 + cause + gone;
         }
         return ok;

@@ -57,7 +57,7 @@ private:
 // output) as outputKind() says. On failure *error gets the reason; for a
 // stream, *wentOut gets the bytes it took before it failed (a file is left
 // as it was).
-bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs,
-                 QString* error, qint64* wentOut = nullptr);
+bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs, QString* error,
+                 qint64* wentOut = nullptr);
 
 } // namespace cko::convert

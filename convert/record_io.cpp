@@ -19,7 +19,10 @@ QString partialRecord(qint64 size)
         .arg(kRecordSize);
 }
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error)
+{
+    return qt_error_string(error);
+}
 
 class Fd {
 public:

@@ -113,13 +113,13 @@ QString escaped(const QString& text)
 
 QString hashOf(std::string_view script)
 {
-    const QByteArray h = QCryptographicHash::hash(QByteArrayView(script.data(), qsizetype(script.size())),
-                                                  QCryptographicHash::Sha256);
+    const QByteArray h =
+        QCryptographicHash::hash(QByteArrayView(script.data(), qsizetype(script.size())), QCryptographicHash::Sha256);
     return QStringLiteral("'sha256-") + QString::fromLatin1(h.toBase64()) + u'\'';
 }
 
 struct Script {
-    QString tag;   // "<script ...>"
+    QString tag; // "<script ...>"
     QString body;
 };
 
@@ -163,14 +163,16 @@ bool isTagChar(QChar c)
 // runs or styles anything, a link only within the page.
 void checkAttributes(QStringView attributes)
 {
-    static const QStringList kNames = {
-        QStringLiteral("lang"),     QStringLiteral("charset"),      QStringLiteral("http-equiv"),
-        QStringLiteral("content"),  QStringLiteral("name"),         QStringLiteral("id"),
-        QStringLiteral("hidden"),   QStringLiteral("class"),        QStringLiteral("role"),
-        QStringLiteral("for"),      QStringLiteral("type"),         QStringLiteral("autocomplete"),
-        QStringLiteral("spellcheck"), QStringLiteral("aria-describedby"), QStringLiteral("aria-live"),
-        QStringLiteral("aria-labelledby"), QStringLiteral("aria-label"), QStringLiteral("tabindex"),
-        QStringLiteral("href")};
+    static const QStringList kNames = {QStringLiteral("lang"),       QStringLiteral("charset"),
+                                       QStringLiteral("http-equiv"), QStringLiteral("content"),
+                                       QStringLiteral("name"),       QStringLiteral("id"),
+                                       QStringLiteral("hidden"),     QStringLiteral("class"),
+                                       QStringLiteral("role"),       QStringLiteral("for"),
+                                       QStringLiteral("type"),       QStringLiteral("autocomplete"),
+                                       QStringLiteral("spellcheck"), QStringLiteral("aria-describedby"),
+                                       QStringLiteral("aria-live"),  QStringLiteral("aria-labelledby"),
+                                       QStringLiteral("aria-label"), QStringLiteral("tabindex"),
+                                       QStringLiteral("href")};
     qsizetype i = 0;
     while (i < attributes.size()) {
         FUZZ_CHECK(attributes[i] == u' ');
@@ -201,13 +203,13 @@ void checkAttributes(QStringView attributes)
 void checkMarkup(const QString& markup)
 {
     static const QStringList kTags = {
-        QStringLiteral("html"),  QStringLiteral("head"),    QStringLiteral("meta"),   QStringLiteral("title"),
-        QStringLiteral("style"), QStringLiteral("body"),    QStringLiteral("h1"),     QStringLiteral("h2"),
-        QStringLiteral("h3"),    QStringLiteral("div"),     QStringLiteral("label"),  QStringLiteral("input"),
-        QStringLiteral("span"),  QStringLiteral("p"),       QStringLiteral("a"),      QStringLiteral("section"),
-        QStringLiteral("ol"),    QStringLiteral("ul"),      QStringLiteral("li"),     QStringLiteral("button"),
-        QStringLiteral("nav"),   QStringLiteral("article"), QStringLiteral("table"),  QStringLiteral("tr"),
-        QStringLiteral("th"),    QStringLiteral("td"),      QStringLiteral("br"),     QStringLiteral("noscript")};
+        QStringLiteral("html"),  QStringLiteral("head"),    QStringLiteral("meta"),  QStringLiteral("title"),
+        QStringLiteral("style"), QStringLiteral("body"),    QStringLiteral("h1"),    QStringLiteral("h2"),
+        QStringLiteral("h3"),    QStringLiteral("div"),     QStringLiteral("label"), QStringLiteral("input"),
+        QStringLiteral("span"),  QStringLiteral("p"),       QStringLiteral("a"),     QStringLiteral("section"),
+        QStringLiteral("ol"),    QStringLiteral("ul"),      QStringLiteral("li"),    QStringLiteral("button"),
+        QStringLiteral("nav"),   QStringLiteral("article"), QStringLiteral("table"), QStringLiteral("tr"),
+        QStringLiteral("th"),    QStringLiteral("td"),      QStringLiteral("br"),    QStringLiteral("noscript")};
     const qsizetype styleOpen = markup.indexOf(QLatin1StringView("<style>"));
     FUZZ_CHECK(styleOpen > 0);
     FUZZ_CHECK(QStringView(markup).sliced(styleOpen + 7).startsWith(QString::fromUtf8(kCookbookCss)));
@@ -258,8 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The policy comes first and once; it lets nothing be fetched, and only
     // the page's own style sheet and scripts by their hashes.
-    FUZZ_CHECK(page.startsWith(QLatin1StringView("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                                                 "<meta http-equiv=\"Content-Security-Policy\" content=\"")));
+    FUZZ_CHECK(
+        page.startsWith(QLatin1StringView("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                                          "<meta http-equiv=\"Content-Security-Policy\" content=\"")));
     FUZZ_CHECK(page.count(QLatin1StringView("http-equiv"), Qt::CaseInsensitive) == 1);
     const qsizetype policyStart = page.indexOf(QLatin1StringView("content=\"")) + 9;
     const QString policy = page.sliced(policyStart, page.indexOf(u'"', policyStart) - policyStart);
@@ -322,9 +325,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(all.size() == qsizetype(list.size()));
     for (std::size_t k = 0; k < list.size(); ++k) {
         const RecipeRecord& r = *list[k];
-        const QString fields[] = {textOf(r.Name),  textOf(r.Course), textOf(r.Group),
+        const QString fields[] = {textOf(r.Name),    textOf(r.Course), textOf(r.Group),
                                   textOf(r.Cuisine), textOf(r.Effort), textOf(r.Temp),
-                                  textOf(r.Total), textOf(r.Serves), textOf(r.Comment)};
+                                  textOf(r.Total),   textOf(r.Serves), textOf(r.Comment)};
         const QJsonArray d = all.at(qsizetype(k)).toArray();
         for (qsizetype f = 0; f < 9; ++f)
             FUZZ_CHECK(d.at(f).toString() == fields[f]);

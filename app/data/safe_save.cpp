@@ -56,7 +56,10 @@ namespace {
 
 using fileio::Call;
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error)
+{
+    return qt_error_string(error);
+}
 
 // Runs one system call unless the test hook makes it fail; -1 with errno set
 // on failure, as the call itself reports.

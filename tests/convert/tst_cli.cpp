@@ -996,16 +996,17 @@ void tst_cli::standardInputAndOutput()
 void tst_cli::streamCutPartWaySaysHowMuch_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("said");   // a pattern of the lines said
-    QTest::addColumn<qint64>("kept");    // the bytes of out.* afterwards, -1 when not looked at
-    const QString cut = QStringLiteral("-: standard output cannot be written \\(%1\\) after %2 bytes; those went out, the rest is "
-                                       "cut\ncookorum-convert: 3000 read; the output is not whole: %2 bytes went out, the rest is cut;");
+    QTest::addColumn<QString>("said"); // a pattern of the lines said
+    QTest::addColumn<qint64>("kept");  // the bytes of out.* afterwards, -1 when not looked at
+    const QString cut = QStringLiteral(
+        "-: standard output cannot be written \\(%1\\) after %2 bytes; those went out, the rest is "
+        "cut\ncookorum-convert: 3000 read; the output is not whole: %2 bytes went out, the rest is cut;");
     QTest::newRow("standard output into a file at its size limit")
-        << "ulimit -f 1; $C big.mmf --to mmf -o - > out.mmf" << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024"))
-        << qint64(1024);
+        << "ulimit -f 1; $C big.mmf --to mmf -o - > out.mmf"
+        << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024")) << qint64(1024);
     QTest::newRow("a recipe file onto standard output at its size limit")
-        << "ulimit -f 1; $C big.mmf --to ckz -o - > out.ckz" << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024"))
-        << qint64(1024);
+        << "ulimit -f 1; $C big.mmf --to ckz -o - > out.ckz"
+        << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024")) << qint64(1024);
     QTest::newRow("a reader that goes away")
         << "$C big.mmf --to html -o - | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}"
         << cut.arg(QStringLiteral("Broken pipe"), QStringLiteral("[1-9][0-9]*")) << qint64(-1);
@@ -1387,7 +1388,8 @@ void tst_cli::outputOntoStreams()
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.contains(QLatin1StringView("/dev/full: cannot be written")), qPrintable(full.err));
         // The device took none of it, and the end says so.
-        QVERIFY2(full.err.contains(QLatin1StringView("(No space left on device); nothing went out")), qPrintable(full.err));
+        QVERIFY2(full.err.contains(QLatin1StringView("(No space left on device); nothing went out")),
+                 qPrintable(full.err));
         QVERIFY2(full.err.contains(QLatin1StringView("; nothing written;")), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }

@@ -153,7 +153,8 @@ void TestReaders::jsonLdIngredientsNotKeptAreSaid_data()
         << QStringLiteral("{\"@type\":\"HowToSupply\",\"@id\":\"#flour\"}") << QStringList{}
         << QStringLiteral("ingredient 2 has no text, amount or name, only \"@id\"; not read");
     QTest::newRow("neither a text nor an object")
-        << QStringLiteral("false") << QStringList{} << QStringLiteral("ingredient 2 is neither a text nor an object; not read");
+        << QStringLiteral("false") << QStringList{}
+        << QStringLiteral("ingredient 2 is neither a text nor an object; not read");
     QTest::newRow("nothing but a type holds nothing to lose")
         << QStringLiteral("{\"@type\":\"HowToSupply\"}") << QStringList{} << QString();
 }
@@ -163,7 +164,8 @@ void TestReaders::jsonLdIngredientsNotKeptAreSaid()
     QFETCH(QString, item);
     QFETCH(QStringList, ingredients);
     QFETCH(QString, problem);
-    const QString json = QStringLiteral("{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[\"1 egg\",%1]}").arg(item);
+    const QString json =
+        QStringLiteral("{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[\"1 egg\",%1]}").arg(item);
     const ReadResult r = readJsonLd(json, QStringLiteral("in.json"), kAnyNumberOfRecipes);
     QCOMPARE(r.recipes.size(), std::size_t(1));
     QCOMPARE(r.recipes[0].ingredients, QStringList{QStringLiteral("1 egg")} + ingredients);
@@ -434,10 +436,8 @@ void TestReaders::recipes_data()
                         .directions = {u"Whisk and fry."_s}};
     QTest::newRow("json-ld ingredients: what is kept of objects partly read")
         << objects << 1
-        << SourceRecipe{.place = {objects, 15},
-                        .title = u"Lost Parts"_s,
-                        .ingredients = {u"oil"_s},
-                        .directions = {u"Heat."_s}};
+        << SourceRecipe{
+               .place = {objects, 15}, .title = u"Lost Parts"_s, .ingredients = {u"oil"_s}, .directions = {u"Heat."_s}};
     const QString graph = QStringLiteral("jsonld_graph.json");
     QTest::newRow("json-ld graph: sections of steps")
         << graph << 0
