@@ -13,6 +13,7 @@
 
 #include "cookbook_files.h"
 #include "readers.h"
+#include "record_text.h"
 #include "writers.h"
 
 #include "data/field_text.h"
@@ -154,6 +155,14 @@ QStringList strings(const QJsonValue& v)
     return out;
 }
 
+// Ingredient lines joined with their continuations, blank ones left out.
+QStringList wholeOf(const QStringList& lines)
+{
+    QStringList whole = wholeIngredients(lines);
+    whole.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    return whole;
+}
+
 bool isTagChar(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
@@ -212,8 +221,9 @@ void checkMarkup(const QString& markup)
         QStringLiteral("th"),    QStringLiteral("td"),      QStringLiteral("br"),    QStringLiteral("noscript")};
     const qsizetype styleOpen = markup.indexOf(QLatin1StringView("<style>"));
     FUZZ_CHECK(styleOpen > 0);
-    FUZZ_CHECK(QStringView(markup).sliced(styleOpen + 7).startsWith(QString::fromUtf8(kCookbookCss)));
-    const qsizetype styleEnd = styleOpen + 7 + QString::fromUtf8(kCookbookCss).size();
+    static const QString css = QString::fromUtf8(kCookbookCss);
+    FUZZ_CHECK(QStringView(markup).sliced(styleOpen + 7).startsWith(css));
+    const qsizetype styleEnd = styleOpen + 7 + css.size();
     for (qsizetype i = 0; i < markup.size(); ++i) {
         if (i == styleOpen + 7)
             i = styleEnd;
@@ -266,9 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(page.count(QLatin1StringView("http-equiv"), Qt::CaseInsensitive) == 1);
     const qsizetype policyStart = page.indexOf(QLatin1StringView("content=\"")) + 9;
     const QString policy = page.sliced(policyStart, page.indexOf(u'"', policyStart) - policyStart);
-    const QString wantPolicy = QStringLiteral("default-src 'none'; style-src %1; script-src %2 %3; img-src 'none'; "
-                                              "form-action 'none'; base-uri 'none'")
-                                   .arg(hashOf(kCookbookCss), hashOf(kCookbookJs), hashOf(kDataRead));
+    static const QString wantPolicy =
+        QStringLiteral("default-src 'none'; style-src %1; script-src %2 %3; img-src 'none'; "
+                       "form-action 'none'; base-uri 'none'")
+            .arg(hashOf(kCookbookCss), hashOf(kCookbookJs), hashOf(kDataRead));
     FUZZ_CHECK(policy == wantPolicy);
     FUZZ_CHECK(page.count(QLatin1StringView("</head>")) == 1);
     FUZZ_CHECK(page.endsWith(QLatin1StringView("</noscript>\n</body>\n</html>\n")));
@@ -296,7 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(k < list.size());
                 const RecipeRecord& r = *list[k];
                 FUZZ_CHECK(back.recipes[0].title == textOf(r.Name));
-                FUZZ_CHECK(back.recipes[0].ingredients == linesOf(r.ingredientLines(), r.Ingredients));
+                FUZZ_CHECK(back.recipes[0].comment == textOf(r.Comment));
+                // The ingredients whole, as the fitting lays them into lines again.
+                FUZZ_CHECK(wholeOf(back.recipes[0].ingredients)
+                           == wholeOf(linesOf(r.ingredientLines(), r.Ingredients)));
                 FUZZ_CHECK(back.recipes[0].directions == linesOf(r.directionLines(), r.Directions));
                 ++jsonLd;
             } else if (s.tag.contains(QLatin1StringView("cookbook-first"))) {
@@ -307,7 +321,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ++dataCount;
             }
         } else if (s.tag == u"<script id=\"cookbook-script\">") {
-            FUZZ_CHECK(s.body == QString::fromUtf8(kCookbookJs));
+            static const QString script = QString::fromUtf8(kCookbookJs);
+            FUZZ_CHECK(s.body == script);
             ++code;
         } else {
             FUZZ_CHECK(s.tag == u"<script id=\"cookbook-read\">");

@@ -666,6 +666,23 @@ void tst_cli::jsonLdSaysOnlyWhatTheRecordHolds()
     QCOMPARE(back,
              QStringList{QStringLiteral("Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden "
                                         "on|both sides.|Butter it at once.")});
+    // A name and a comment of blanks alone, which "name" and "description"
+    // leave out, come back from our own terms.
+    std::vector<Record> blanks;
+    blanks.push_back(blank());
+    set(blanks[0]->Name, "   ");
+    set(blanks[0]->Comment, "  ");
+    set(blanks[0]->Ingredients[0], "salt");
+    blanks[0]->IngredientCount.set(1);
+    test::writeBytes(path(QStringLiteral("blanks.ckz")), fileOf(blanks));
+    QVERIFY(
+        convert({path(QStringLiteral("blanks.ckz")), QStringLiteral("-o"), path(QStringLiteral("blanks.json"))}).status
+        == 0);
+    QVERIFY(
+        convert({path(QStringLiteral("blanks.json")), QStringLiteral("-o"), path(QStringLiteral("blanks.ckz"))}).status
+        == 0);
+    QCOMPARE(readable(test::readBytes(path(QStringLiteral("blanks.ckz")))),
+             QStringList{QStringLiteral("   ||||||||  |1|salt|0")});
 }
 
 void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
