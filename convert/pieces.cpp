@@ -269,13 +269,8 @@ ReadResult readByPieces(Format format, QByteArrayView bytes, Encoding encoding, 
                         qsizetype pieceBytes, qsizetype recipeLimit)
 {
     ReadResult all;
-    PieceCutter cutter(format, [&](Piece&& piece) {
-        ReadResult one = readPiece(format, piece, encoding, fileName);
-        for (SourceRecipe& r : one.recipes)
-            all.recipes.push_back(std::move(r));
-        for (ReadProblem& p : one.problems)
-            all.problems.push_back(std::move(p));
-    }, pieceBytes, recipeLimit);
+    const auto read = [&](Piece&& piece) { all.append(readPiece(format, piece, encoding, fileName)); };
+    PieceCutter cutter(format, read, pieceBytes, recipeLimit);
     cutter.feed(bytes);
     cutter.finish();
     return all;

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <utility>
+
 namespace cko::convert {
 namespace {
 
@@ -281,21 +283,15 @@ private:
             const QJsonValue value = prop.value(u"value");
             if (!value.isString())
                 continue;
-            const QString v = value.toString();
-            if (name == u"Group")
-                r.group = v;
-            else if (name == u"Course")
-                r.course = v;
-            else if (name == u"Cuisine")
-                r.cuisine = v;
-            else if (name == u"Effort")
-                r.effort = v;
-            else if (name == u"Temp")
-                r.temp = v;
-            else if (name == u"Total")
-                r.total = v;
-            else if (name == u"Serves")
-                r.serves = v;
+            // The properties by the names the older form gave them.
+            static constexpr std::pair<const char16_t*, std::optional<QString> SourceRecipe::*> kProperties[] = {
+                {u"Group", &SourceRecipe::group},     {u"Course", &SourceRecipe::course},
+                {u"Cuisine", &SourceRecipe::cuisine}, {u"Effort", &SourceRecipe::effort},
+                {u"Temp", &SourceRecipe::temp},       {u"Total", &SourceRecipe::total},
+                {u"Serves", &SourceRecipe::serves}};
+            for (const auto& [propertyName, field] : kProperties)
+                if (name == QStringView(propertyName))
+                    r.*field = value.toString();
         }
     }
 
