@@ -1,6 +1,9 @@
 // The byte cutter of the text inputs read in pieces.
 #include "pieces.h"
 
+#include "data/parallel.h"
+
+#include <atomic>
 #include <cstring>
 
 namespace cko::convert {
@@ -208,13 +211,9 @@ QString decodePiece(QByteArrayView bytes, bool first, Encoding encoding)
     return decodeInput(bytes, encoding);
 }
 
-void InputEncoding::feed(QByteArrayView bytes)
+void InputEncoding::Utf8Check::feed(QByteArrayView bytes)
 {
-    if (!started_ && !bytes.isEmpty()) {
-        started_ = true;
-        bom_ = bytes.startsWith("\xEF\xBB\xBF");
-    }
-    if (bom_ || !valid_ || bytes.isEmpty())
+    if (!valid_ || bytes.isEmpty())
         return;
     tail_.append(bytes.data(), bytes.size());
     // Valid UTF-8 as a whole is valid in parts cut before a byte that is no
@@ -228,12 +227,106 @@ void InputEncoding::feed(QByteArrayView bytes)
     tail_.remove(0, cut);
 }
 
-Encoding InputEncoding::encoding()
+bool InputEncoding::Utf8Check::valid()
 {
-    if (!bom_ && valid_ && !tail_.isEmpty())
+    if (valid_ && !tail_.isEmpty())
         valid_ = QByteArrayView(tail_).isValidUtf8();
     tail_.clear();
-    return (bom_ || valid_) ? Encoding::Utf8 : Encoding::Cp1252;
+    return valid_;
+}
+
+void InputEncoding::feed(QByteArrayView bytes)
+{
+    if (!started_ && !bytes.isEmpty()) {
+        started_ = true;
+        bom_ = bytes.startsWith("\xEF\xBB\xBF");
+    }
+    if (!bom_)
+        check_.feed(bytes);
+}
+
+Encoding InputEncoding::encoding()
+{
+    return (bom_ || check_.valid()) ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+Encoding encodingInParts(qint64 size, const std::function<qint64(qint64, char*, qint64)>& readAt, qint64 partBytes,
+                         int threads)
+{
+    constexpr qint64 kBlock = qint64(1) << 20;
+    partBytes = std::max<qint64>(1, partBytes);
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    // Blocks fed in order, on this thread alone: what a failed read in
+    // parallel falls back to.
+    const auto inOrder = [&] {
+        InputEncoding e;
+        QByteArray block(std::min(kBlock, std::max<qint64>(1, size)), Qt::Uninitialized);
+        for (qint64 at = 0; at < size;) {
+            const qint64 got = readAt(at, block.data(), std::min<qint64>(block.size(), size - at));
+            if (got <= 0)
+                break;
+            e.feed(QByteArrayView(block).first(got));
+            at += got;
+        }
+        return e.encoding();
+    };
+    char mark[3];
+    const qint64 marked = size > 0 ? readAt(0, mark, std::min<qint64>(3, size)) : 0;
+    if (marked < 0)
+        return inOrder();
+    if (QByteArrayView(mark, marked) == QByteArrayView("\xEF\xBB\xBF"))
+        return Encoding::Utf8;
+    const qint64 parts = (size + partBytes - 1) / partBytes;
+    std::atomic<bool> invalid{false}, failed{false};
+    std::atomic<qint64> next{0};
+    // Where part k starts: its nominal offset moved past the continuation
+    // bytes there (four in a row are never UTF-8).
+    const auto startOf = [&](qint64 k) -> qint64 {
+        if (k <= 0)
+            return 0;
+        const qint64 at = k * partBytes;
+        if (at >= size)
+            return size;
+        char head[4];
+        const qint64 got = readAt(at, head, std::min<qint64>(4, size - at));
+        if (got <= 0) {
+            failed = true;
+            return size;
+        }
+        qint64 i = 0;
+        while (i < got && i < 3 && continuation(head[i]))
+            ++i;
+        if (i == 3 && got == 4 && continuation(head[3]))
+            invalid = true;
+        return at + i;
+    };
+    const auto task = [&] {
+        QByteArray block;
+        // Every part is read even once one is found invalid, so that a read
+        // that fails is always found, as the blocks in order find it.
+        for (qint64 k; !failed && (k = next.fetch_add(1)) < parts;) {
+            const qint64 from = startOf(k), to = startOf(k + 1);
+            if (block.isEmpty() && from < to)
+                block = QByteArray(std::min(kBlock, partBytes + 4), Qt::Uninitialized);
+            InputEncoding::Utf8Check check;
+            for (qint64 at = from; at < to;) {
+                const qint64 got = readAt(at, block.data(), std::min<qint64>(block.size(), to - at));
+                if (got <= 0) {
+                    failed = true;
+                    return;
+                }
+                if (!invalid)
+                    check.feed(QByteArrayView(block).first(got));
+                at += got;
+            }
+            if (!invalid && !check.valid())
+                invalid = true;
+        }
+    };
+    runTogether(int(std::min<qint64>(std::max(1, threads), parts)), task, [] {}, 200);
+    if (failed)
+        return inOrder();
+    return invalid ? Encoding::Cp1252 : Encoding::Utf8;
 }
 
 ReadResult readPiece(Format format, const Piece& piece, Encoding encoding, const QString& fileName)
