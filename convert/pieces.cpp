@@ -4,6 +4,9 @@
 #include "data/parallel.h"
 
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace cko::convert {
@@ -46,6 +49,25 @@ bool holds(QByteArrayView line, const char* word)
     return false;
 }
 
+// Where the first CR or LF in [from, n) is; n without one. Sixteen bytes
+// are looked at together where the processor can.
+qsizetype lineBreak(const char* d, qsizetype from, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; from + 16 <= n; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (hits != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (from < n && d[from] != '\n' && d[from] != '\r')
+        ++from;
+    return from;
+}
+
 } // namespace
 
 bool readsInPieces(Format format)
@@ -82,6 +104,9 @@ bool PieceCutter::isStart(QByteArrayView line) const
 
 void PieceCutter::feed(QByteArrayView bytes)
 {
+    // What was given or dropped goes once a block, not once a piece.
+    buffer_.remove(0, base_);
+    base_ = 0;
     buffer_.append(bytes.data(), bytes.size());
     scan(false);
 }
@@ -89,18 +114,19 @@ void PieceCutter::feed(QByteArrayView bytes)
 void PieceCutter::finish()
 {
     scan(true);
-    if (!skipping_ && !buffer_.isEmpty())
-        give(buffer_.size(), scannedLines_);
+    if (!skipping_ && buffer_.size() > base_)
+        give(buffer_.size() - base_, scannedLines_);
     buffer_.clear();
+    base_ = 0;
 }
 
 void PieceCutter::give(qsizetype end, int lines)
 {
     Piece piece;
-    piece.bytes = buffer_.first(end);
+    piece.bytes = QByteArray(buffer_.constData() + base_, end);
     piece.firstLine = line_;
     piece.offset = offset_;
-    buffer_.remove(0, end);
+    base_ += end;
     lineEndFrom_ = std::max<qsizetype>(0, lineEndFrom_ - end);
     scanned_ = std::max<qsizetype>(0, scanned_ - end);
     offset_ += end;
@@ -116,7 +142,7 @@ void PieceCutter::scan(bool atEnd)
     qsizetype p = scanned_;
     // Drops [0, p): a refused recipe's or the text before the first start.
     const auto drop = [&] {
-        buffer_.remove(0, p);
+        base_ += p;
         lineEndFrom_ = std::max<qsizetype>(0, lineEndFrom_ - p);
         offset_ += p;
         line_ += scannedLines_;
@@ -136,14 +162,12 @@ void PieceCutter::scan(bool atEnd)
         skipping_ = true;
     };
     for (;;) {
-        const char* d = buffer_.constData();
-        const qsizetype n = buffer_.size();
+        const char* d = buffer_.constData() + base_;
+        const qsizetype n = buffer_.size() - base_;
         if (p >= n)
             break;
         // The search for the line's end goes on where the last one stopped.
-        qsizetype e = std::max(p, lineEndFrom_);
-        while (e < n && d[e] != '\n' && d[e] != '\r')
-            ++e;
+        const qsizetype e = lineBreak(d, std::max(p, lineEndFrom_), n);
         lineEndFrom_ = e;
         qsizetype next;
         if (e == n) {
@@ -154,7 +178,7 @@ void PieceCutter::scan(bool atEnd)
                     // One line longer than a recipe may be: nothing of it
                     // is kept, and its rest is no line start.
                     refuse();
-                    p = buffer_.size();
+                    p = buffer_.size() - base_;
                     drop();
                     midLine_ = true;
                 }
