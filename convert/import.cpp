@@ -368,8 +368,12 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
     return readInPieces(input, *format, encoding, [&](PieceCutter& cutter) {
         for (qint64 at = 0;;) {
             const qsizetype got = readAt(at, block);
-            if (got < 0)
-                return QString::fromLocal8Bit(std::strerror(errno));
+            if (got < 0) {
+                // The reader's own words for the failure (strerror_r: the
+                // pieces' workers run meanwhile).
+                char text[256];
+                return QString::fromLocal8Bit(::strerror_r(errno, text, sizeof text));
+            }
             if (got == 0)
                 return QString();
             cutter.feed(QByteArrayView(block).first(got));
@@ -378,7 +382,6 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
         }
     });
 }
-
 
 // Reads an input in pieces: `feed` gives the cutter all of the input's
 // bytes (an error text when a read fails part way). Pieces are read and
@@ -395,6 +398,18 @@ bool Importer::readInPieces(const QString& input, Format format, Encoding encodi
     bool full = false;
     const int threads = usableProcessors();
     const std::size_t batchSize = std::size_t(std::max(4, threads * 2));
+    const auto readBatch = [this, &input, format, encoding, threads](std::vector<Piece> pieces) {
+        std::vector<PieceDone> done(pieces.size());
+        std::atomic<std::size_t> next{0};
+        runTogether(
+            int(std::min<std::size_t>(pieces.size(), std::size_t(threads))),
+            [&] {
+                for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();)
+                    readOnePiece(std::move(pieces[i]), input, format, encoding, done[i]);
+            },
+            [] {}, 200);
+        return done;
+    };
     // The batch the workers read while the calling thread cuts the next.
     std::future<std::vector<PieceDone>> reading;
     const auto take = [&] {
@@ -409,19 +424,7 @@ bool Importer::readInPieces(const QString& input, Format format, Encoding encodi
         take();
         if (batch.empty() || full)
             return;
-        reading = std::async(std::launch::async, [this, &input, format, encoding, threads,
-                                                  pieces = std::move(batch)]() mutable {
-            std::vector<PieceDone> done(pieces.size());
-            std::atomic<std::size_t> next{0};
-            runTogether(
-                int(std::min<std::size_t>(pieces.size(), std::size_t(threads))),
-                [&] {
-                    for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();)
-                        readOnePiece(std::move(pieces[i]), input, format, encoding, done[i]);
-                },
-                [] {}, 200);
-            return done;
-        });
+        reading = std::async(std::launch::async, readBatch, std::move(batch));
         batch.clear();
         batchBytes = 0;
     };

@@ -347,7 +347,8 @@ Encoding encodingInParts(qint64 size, const std::function<qint64(qint64, char*, 
                 invalid = true;
         }
     };
-    runTogether(int(std::min<qint64>(std::max(1, threads), parts)), task, [] {}, 200);
+    runTogether(
+        int(std::min<qint64>(std::max(1, threads), parts)), task, [] {}, 200);
     if (failed)
         return inOrder();
     return invalid ? Encoding::Cp1252 : Encoding::Utf8;

@@ -56,8 +56,8 @@ private:
     Format format_;
     Take take_;
     qsizetype pieceBytes_, recipeLimit_;
-    QByteArray buffer_;      // from base_ on: from a line start, the input from offset_
-    qsizetype base_ = 0;     // the bytes of buffer_ before this were given or dropped
+    QByteArray buffer_;  // from base_ on: from a line start, the input from offset_
+    qsizetype base_ = 0; // the bytes of buffer_ before this were given or dropped
     qint64 offset_ = 0;
     int line_ = 1;           // the line buffer_ starts at
     qsizetype scanned_ = 0;  // the lines before this were looked at

@@ -214,11 +214,17 @@ void TestPieces::encodingOfTheWhole_data()
     QTest::newRow("Windows-1252 in the middle")
         << utf8 + mealMaster(1).replace("flour", "fl\xf6ur") + utf8 << qsizetype(3) << Encoding::Cp1252;
     QTest::newRow("UTF-8's mark, then a bad sequence") << "\xEF\xBB\xBF" + utf8 + "\xff" << qsizetype(9) << Encoding::Utf8;
-    QTest::newRow("four-byte characters, a block of 2") << QByteArray("a\xf0\x9f\x8d\xb2" "b\xf0\x9f\x8d\xb2") + utf8
-                                                         << qsizetype(2) << Encoding::Utf8;
-    QTest::newRow("four continuation bytes") << QByteArray("ab\xf0\x9f\x8d\xb2\xb2" "cd") << qsizetype(3) << Encoding::Cp1252;
-    QTest::newRow("a lead byte alone before ASCII") << QByteArray("abc\xe2" "def") + utf8 << qsizetype(4) << Encoding::Cp1252;
-    QTest::newRow("only continuation bytes") << QByteArray("\x80\x80\x80\x80\x80\x80") << qsizetype(1) << Encoding::Cp1252;
+    QTest::newRow("four-byte characters, a block of 2") << QByteArray("a\xf0\x9f\x8d\xb2"
+                                                                      "b\xf0\x9f\x8d\xb2")
+            + utf8 << qsizetype(2) << Encoding::Utf8;
+    QTest::newRow("four continuation bytes") << QByteArray("ab\xf0\x9f\x8d\xb2\xb2"
+                                                           "cd")
+                                             << qsizetype(3) << Encoding::Cp1252;
+    QTest::newRow("a lead byte alone before ASCII") << QByteArray("abc\xe2"
+                                                                  "def")
+            + utf8 << qsizetype(4) << Encoding::Cp1252;
+    QTest::newRow("only continuation bytes")
+        << QByteArray("\x80\x80\x80\x80\x80\x80") << qsizetype(1) << Encoding::Cp1252;
     QTest::newRow("nothing") << QByteArray() << qsizetype(4) << Encoding::Utf8;
 }
 
