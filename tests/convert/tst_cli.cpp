@@ -190,6 +190,22 @@ std::vector<Record> roundTripRecipes()
         set(r->Course, " main ");
         rs.push_back(std::move(r));
     }
+    {
+        auto r = blank(); // tabs, a byte of the record's text, in every field
+        set(r->Name, "Tab\there\t");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, "\tword\tword");
+        set(r->Total, "\t");
+        set(r->Serves, "4\t6");
+        set(r->Comment, "a\tb\t\tc");
+        set(r->Ingredients[0], "1\tcup\tflour");
+        set(r->Ingredients[1], "\t");
+        r->IngredientCount.set(2);
+        set(r->Directions[0], "Mix\tit.");
+        set(r->Directions[1], "\tBake.");
+        r->DirectionCount.set(2);
+        rs.push_back(std::move(r));
+    }
     return rs;
 }
 
@@ -914,7 +930,7 @@ void tst_cli::standardInputAndOutput()
     const Run ckz = convert({"-", "--from", "ckz", "--to", "ckz", "-o", "-"}, records);
     QVERIFY2(ckz.status == 0, qPrintable(ckz.err));
     QCOMPARE(meaning(ckz.out), meaning(records));
-    QVERIFY(ckz.err.contains("5 recipes read"));
+    QVERIFY(ckz.err.contains(QStringLiteral("%1 recipes read").arg(roundTripRecipes().size())));
 }
 
 void tst_cli::formatByContentBeforeExtension()
