@@ -54,7 +54,8 @@ int lineOf(const QString& text, qsizetype offset)
 SourceRecipe paprika(const QJsonObject& o)
 {
     SourceRecipe r;
-    r.title = str(o.value(u"name")).simplified();
+    // The name as written, blanks inside and all.
+    r.title = str(o.value(u"name")).trimmed();
     for (const QJsonValue& c : o.value(u"categories").toArray())
         addCategory(r, str(c));
     r.yield = str(o.value(u"servings")).simplified();

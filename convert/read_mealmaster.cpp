@@ -123,7 +123,9 @@ std::optional<Ingredient> ingredientAt(QStringView s)
     }
     ing.unit = s.size() > 8 ? s.sliced(8, std::min<qsizetype>(2, s.size() - 8)).trimmed() : QStringView();
     ing.text = s.size() > 11 ? s.sliced(11).trimmed() : QStringView();
-    if (ing.quantity.isEmpty() && ing.unit.isEmpty() && ing.text.isEmpty())
+    // A number alone ("1.", "12.", "6-8.") is a direction, a step's number
+    // or the end of a sentence, as other readers of the format take it.
+    if (ing.unit.isEmpty() && ing.text.isEmpty())
         return std::nullopt;
     return ing;
 }
@@ -380,6 +382,13 @@ private:
 };
 
 } // namespace
+
+MealMasterLine mealMasterLineKind(QStringView line)
+{
+    if (heading(line))
+        return MealMasterLine::Heading;
+    return rightColumn(line) > 0 || ingredientAt(line) ? MealMasterLine::Ingredient : MealMasterLine::Other;
+}
 
 ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {

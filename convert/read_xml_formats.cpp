@@ -90,7 +90,8 @@ SourceRecipe gourmetRecipe(const XmlNode& n, const QString& fileName)
 {
     SourceRecipe r;
     r.place = {fileName, n.line};
-    r.title = n.childText(u"title").simplified();
+    // The name as written, blanks inside and all; fitting makes a line break one blank.
+    r.title = n.childText(u"title").trimmed();
     addCategories(r, n.childText(u"category"));
     addCategories(r, n.childText(u"cuisine"));
     r.yield = n.childText(u"yields").simplified();

@@ -318,6 +318,8 @@ private slots:
     void mealMasterRoundTripKeepsWhatItPromises();
     void sampleGoesOutAndComesBack_data();
     void sampleGoesOutAndComesBack();
+    void awkwardRecordsGoOutAndComeBack_data();
+    void awkwardRecordsGoOutAndComeBack();
     void longTextsGoOutWhole();
     void jsonLdSaysOnlyWhatTheRecordHolds();
     void cutsAreReportedAndCounted();
@@ -539,6 +541,60 @@ void tst_cli::sampleGoesOutAndComesBack()
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got[i], expected[i]);
+}
+
+namespace {
+
+// One record whose bytes or lines a writer may be tempted to change.
+QByteArray awkwardRecord(const QByteArray& name, const QList<QByteArray>& ingredients,
+                         const QList<QByteArray>& directions)
+{
+    auto r = blank();
+    set(r->Name, name);
+    for (qsizetype i = 0; i < ingredients.size(); ++i)
+        set(r->Ingredients[i], ingredients[i]);
+    r->IngredientCount.set(std::int16_t(ingredients.size()));
+    for (qsizetype i = 0; i < directions.size(); ++i)
+        set(r->Directions[i], directions[i]);
+    r->DirectionCount.set(std::int16_t(directions.size()));
+    std::vector<Record> rs;
+    rs.push_back(std::move(r));
+    return fileOf(rs);
+}
+
+} // namespace
+
+// Every output format and back, one awkward record at a time: what a person
+// typed comes back (names with their blanks, an empty one empty), and the
+// directions with the same words, as directions.
+void tst_cli::awkwardRecordsGoOutAndComeBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("record");
+    const QList<std::pair<const char*, QByteArray>> records = {
+        {"an empty name", awkwardRecord("", {"1 cup flour"}, {"Mix."})},
+        {"two blanks inside the name", awkwardRecord("Two  blanks", {"1 cup flour"}, {"Mix."})},
+        {"numbers alone as directions", awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
+        {"a number alone, no ingredients", awkwardRecord("Numbers", {}, {"2.", "Stir."})},
+        {"directions shaped as an ingredient and a heading",
+         awkwardRecord("Shapes", {"salt"}, {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
+    };
+    for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"})
+        for (const auto& [what, record] : records)
+            QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record;
+}
+
+void tst_cli::awkwardRecordsGoOutAndComeBack()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, record);
+    test::writeBytes(path(QStringLiteral("in.ckz")), record);
+    const QString mid = path(QStringLiteral("mid.") + extension);
+    const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), mid});
+    QVERIFY2(out.status == 0, qPrintable(out.err));
+    const Run back = convert({mid, QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
+    QVERIFY2(back.status == 0, qPrintable(back.err));
+    QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("back.ckz")))), typedFields(record));
 }
 
 // A recipe whose texts run past their fields goes out whole to the formats
