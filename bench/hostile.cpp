@@ -191,8 +191,16 @@ public:
     MsgResult message(MsgKind, const QString& text, MsgButtons) override { return unexpected(text); }
     void errorBox(const QString&, const QString& text) override { unexpected(text); }
     std::optional<QString> inputBox(const QString&, const QString&) override { return QStringLiteral("greek"); }
-    std::optional<QString> fileDialog(const FileDialogOptions&) override { unexpected(QStringLiteral("a file dialog")); return {}; }
-    int exec(QDialog*) override { unexpected(QStringLiteral("a dialog")); return 0; }
+    std::optional<QString> fileDialog(const FileDialogOptions&) override
+    {
+        unexpected(QStringLiteral("a file dialog"));
+        return {};
+    }
+    int exec(QDialog*) override
+    {
+        unexpected(QStringLiteral("a dialog"));
+        return 0;
+    }
     bool printDialog(QPrinter*, int) override { return false; }
     bool printerSetup(QPrinter*) override { return false; }
     void beep() override {}

@@ -47,8 +47,8 @@ QString lineError(int line, const QString& what)
 
 bool isVoidElement(const QString& name)
 {
-    static const QStringList names{u"area"_s, u"base"_s, u"br"_s, u"col"_s, u"embed"_s, u"hr"_s, u"img"_s, u"input"_s,
-                                   u"link"_s, u"meta"_s, u"param"_s, u"source"_s, u"track"_s, u"wbr"_s};
+    static const QStringList names{u"area"_s,  u"base"_s, u"br"_s,   u"col"_s,   u"embed"_s,  u"hr"_s,    u"img"_s,
+                                   u"input"_s, u"link"_s, u"meta"_s, u"param"_s, u"source"_s, u"track"_s, u"wbr"_s};
     return names.contains(name);
 }
 
@@ -63,7 +63,10 @@ struct ImpliedEnd {
 const ImpliedEnd* impliedEnd(const QString& name)
 {
     static const QHash<QString, ImpliedEnd> rules{
-        {u"p"_s, {{u"p"_s}, {u"table"_s, u"td"_s, u"th"_s, u"li"_s, u"ul"_s, u"ol"_s, u"div"_s, u"blockquote"_s, u"dl"_s, u"dd"_s, u"dt"_s}}},
+        {u"p"_s,
+         {{u"p"_s},
+          {u"table"_s, u"td"_s, u"th"_s, u"li"_s, u"ul"_s, u"ol"_s, u"div"_s, u"blockquote"_s, u"dl"_s, u"dd"_s,
+           u"dt"_s}}},
         {u"li"_s, {{u"li"_s}, {u"ul"_s, u"ol"_s}}},
         {u"dt"_s, {{u"dt"_s, u"dd"_s}, {u"dl"_s}}},
         {u"dd"_s, {{u"dt"_s, u"dd"_s}, {u"dl"_s}}},

@@ -18,11 +18,11 @@ inline constexpr char kMagic[] = "COOKORUM-HELP 1";
 inline constexpr char kContentsId[] = "Contents";
 inline constexpr char kUsingHelpId[] = "UsingHelp";
 // A help file larger than this is refused unread.
-inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxFileSize = qint64{4} * 1024 * 1024;
 // What one topic may hold, so that showing it takes bounded time, memory
 // and stack: its body's characters, its elements (start tags), and how
 // deep its elements may nest. A topic beyond any of them is damage.
-inline constexpr qsizetype kMaxTopicSize = 64 * 1024;
+inline constexpr qsizetype kMaxTopicSize = qsizetype{64} * 1024;
 inline constexpr int kMaxTopicElements = 2000;
 inline constexpr int kMaxNesting = 16;
 // The largest number the markup of a topic may hold outside its links

@@ -14,17 +14,19 @@ namespace {
 const QStringList& cuisines()
 {
     static const QStringList items = {
-        u"American"_s, u"Arabic"_s, u"Brazilian"_s, u"Chinese"_s,
+        u"American"_s,       u"Arabic"_s,          u"Brazilian"_s,   u"Chinese"_s,
         u"Columbian"_s, // sic: kept as the program shows it
-        u"Danish"_s, u"Egyptian"_s, u"English"_s, u"European"_s, u"Finnish"_s, u"French"_s, u"German"_s, u"Greek"_s, u"Hawaiian"_s,
-        u"Hong Kong"_s, u"Hungarian"_s, u"Indian"_s, u"Italian"_s, u"Japanese"_s, u"Korean"_s, u"Latin American"_s, u"Latvian"_s,
-        u"Mexican"_s, u"MidWest"_s, u"Mongolian"_s, u"Moroccan"_s, u"Native American"_s, u"New England"_s, u"Norwegian"_s,
-        u"Pacific NorthWest"_s,
+        u"Danish"_s,         u"Egyptian"_s,        u"English"_s,     u"European"_s,     u"Finnish"_s,
+        u"French"_s,         u"German"_s,          u"Greek"_s,       u"Hawaiian"_s,     u"Hong Kong"_s,
+        u"Hungarian"_s,      u"Indian"_s,          u"Italian"_s,     u"Japanese"_s,     u"Korean"_s,
+        u"Latin American"_s, u"Latvian"_s,         u"Mexican"_s,     u"MidWest"_s,      u"Mongolian"_s,
+        u"Moroccan"_s,       u"Native American"_s, u"New England"_s, u"Norwegian"_s,    u"Pacific NorthWest"_s,
         u"Pakistanian"_s, // sic: kept as the program shows it
         u"Polish"_s,
         u"Portagese"_s, // sic: kept as the program shows it
-        u"Russian"_s, u"South American"_s, u"Southern"_s, u"SouthWestern"_s, u"Spanish"_s, u"Swedish"_s, u"Swiss"_s, u"Thai"_s,
-        u"Ukranian"_s, // sic: kept as the program shows it
+        u"Russian"_s,        u"South American"_s,  u"Southern"_s,    u"SouthWestern"_s, u"Spanish"_s,
+        u"Swedish"_s,        u"Swiss"_s,           u"Thai"_s,
+        u"Ukranian"_s,    // sic: kept as the program shows it
         u"Vietmanese"_s}; // sic: kept as the program shows it
     return items;
 }
@@ -58,7 +60,7 @@ const ChoiceList& entryChoices(Choice list)
         {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
         {choiceSection(Choice::Group),
          {u"condiment"_s, u"fruit"_s,
-          u"hors d'ovours"_s, // sic: kept as the program shows it
+          u"hors d'ovours"_s,               // sic: kept as the program shows it
           u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
          QStringLiteral("hors d'horvors")}, // sic: kept as the program shows it
         {choiceSection(Choice::Cuisine), cuisines(), QStringLiteral("American")},
@@ -81,9 +83,9 @@ const ChoiceList& searchChoices(Choice list)
         {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
         {choiceSection(Choice::Group),
          {u"condiment"_s, u"fruit"_s,
-          u"hors d'horvors"_s, // sic: kept as the program shows it
+          u"hors d'horvors"_s,              // sic: kept as the program shows it
           u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
-         QStringLiteral("diner")}, // sic: kept as the program shows it
+         QStringLiteral("diner")},          // sic: kept as the program shows it
         {choiceSection(Choice::Cuisine),
          [] {
              QStringList items = cuisines();

@@ -225,8 +225,11 @@ private slots:
         QTest::addColumn<QStringList>("moved");
         QTest::addColumn<QString>("error");
         const QString cookorum = programFileName();
-        QTest::newRow("all three present") << "" << "" << QStringList{cookorum, QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")} << "";
-        QTest::newRow("readme missing") << "" << "readme.txt" << QStringList{cookorum, QStringLiteral("ckohelp.hlp")}
+        QTest::newRow("all three present")
+            << ""
+            << "" << QStringList{cookorum, QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")} << "";
+        QTest::newRow("readme missing") << ""
+                                        << "readme.txt" << QStringList{cookorum, QStringLiteral("ckohelp.hlp")}
                                         << "Cannot open file SRC/readme.txt";
         QTest::newRow("help file cannot be created") << "ckohelp.hlp" << "" << QStringList{cookorum}
                                                      << "Cannot create file DST/ckohelp.hlp";
@@ -261,7 +264,8 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::newRow("program and help file") << QStringList{programFileName(), QStringLiteral("ckohelp.hlp")} << true;
         QTest::newRow("help file missing") << QStringList{programFileName(), QStringLiteral("readme.txt")} << false;
-        QTest::newRow("program missing") << QStringList{QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")} << false;
+        QTest::newRow("program missing") << QStringList{QStringLiteral("ckohelp.hlp"), QStringLiteral("readme.txt")}
+                                         << false;
     }
     void installFilesPresent()
     {

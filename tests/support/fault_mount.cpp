@@ -35,7 +35,8 @@ std::unique_ptr<FaultMount> FaultMount::tmpfs(const QString& dir, int kib)
         m->why_ = kNeedsRoot;
         return m;
     }
-    m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=%1k").arg(kib), QStringLiteral("tmpfs"), dir});
+    m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                        QStringLiteral("size=%1k").arg(kib), QStringLiteral("tmpfs"), dir});
     m->mounted_ = m->ok();
     return m;
 }
@@ -58,7 +59,8 @@ std::unique_ptr<FaultMount> FaultMount::readOnlyFolder(const QString& dir)
 {
     std::unique_ptr<FaultMount> m(new FaultMount(dir));
     if (isRoot()) {
-        m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("ro"), QStringLiteral("tmpfs"), dir});
+        m->why_ = runMount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("ro"),
+                            QStringLiteral("tmpfs"), dir});
         m->mounted_ = m->ok();
     } else {
         m->chmodded_ = QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
@@ -88,7 +90,9 @@ bool FaultMount::makeReadOnly()
 
 bool FaultMount::makeWritable()
 {
-    return (bind_ ? runMount({QStringLiteral("-o"), QStringLiteral("remount,bind,rw"), dir_, dir_}) : runMount({QStringLiteral("-o"), QStringLiteral("remount,rw"), dir_})).isEmpty();
+    return (bind_ ? runMount({QStringLiteral("-o"), QStringLiteral("remount,bind,rw"), dir_, dir_})
+                  : runMount({QStringLiteral("-o"), QStringLiteral("remount,rw"), dir_}))
+        .isEmpty();
 }
 
 } // namespace cko::test
