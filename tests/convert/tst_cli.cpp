@@ -590,6 +590,8 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("tabsBecomeBlanks");
+    QTest::addColumn<QByteArray>("back");
     const QList<std::pair<const char*, QByteArray>> records = {
         {"an empty name", awkwardRecord("", {"1 cup flour"}, {"Mix."})},
         {"two blanks inside the name", awkwardRecord("Two  blanks", {"1 cup flour"}, {"Mix."})},
@@ -598,22 +600,53 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
         {"directions shaped as an ingredient and a heading",
          awkwardRecord("Shapes", {"salt"}, {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
     };
-    for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"})
+    // Tabs, bytes of the record's text, in every field: the formats whose
+    // files the converter knows for its own give them back; any other says
+    // that they went out as blanks.
+    const auto tabbed = [](char tab) {
+        auto r = blank();
+        set(r->Name, QByteArray("Tab") + tab + "here");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, QByteArray("word") + tab + "word");
+        set(r->Total, "01:00");
+        set(r->Serves, "4");
+        set(r->Comment, QByteArray("a") + tab + 'b');
+        set(r->Ingredients[0], QByteArray("1") + tab + "cup flour");
+        r->IngredientCount.set(1);
+        set(r->Directions[0], QByteArray("Mix") + tab + "it.");
+        r->DirectionCount.set(1);
+        std::vector<Record> rs;
+        rs.push_back(std::move(r));
+        return fileOf(rs);
+    };
+    for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"}) {
         for (const auto& [what, record] : records)
-            QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record;
+            QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record << false << record;
+        const bool kept = std::strstr(" json csv txt html ", (QByteArray(" ") + extension + ' ').constData()) != nullptr;
+        QTest::addRow("%s, a tab in every field", extension)
+            << QString::fromLatin1(extension) << tabbed('\t') << !kept << tabbed(kept ? '\t' : ' ');
+    }
 }
 
 void tst_cli::awkwardRecordsGoOutAndComeBack()
 {
     QFETCH(QString, extension);
     QFETCH(QByteArray, record);
+    QFETCH(bool, tabsBecomeBlanks);
+    QFETCH(QByteArray, back);
     test::writeBytes(path(QStringLiteral("in.ckz")), record);
     const QString mid = path(QStringLiteral("mid.") + extension);
     const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), mid});
-    QVERIFY2(out.status == 0, qPrintable(out.err));
-    const Run back = convert({mid, QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
-    QVERIFY2(back.status == 0, qPrintable(back.err));
-    QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("back.ckz")))), typedFields(record));
+    if (tabsBecomeBlanks) {
+        QVERIFY2(out.status == 1, qPrintable(out.err));
+        QVERIFY2(out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
+                 qPrintable(out.err));
+    } else {
+        QVERIFY2(out.status == 0, qPrintable(out.err));
+    }
+    const Run in = convert({mid, QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
+    QVERIFY2(in.status == 0, qPrintable(in.err));
+    QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("back.ckz")))), typedFields(back));
 }
 
 // A recipe whose texts run past their fields goes out whole to the formats
