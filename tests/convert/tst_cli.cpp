@@ -641,6 +641,11 @@ void tst_cli::awkwardRecordsGoOutAndComeBack()
         QVERIFY2(out.status == 1, qPrintable(out.err));
         QVERIFY2(out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
                  qPrintable(out.err));
+        // A change, so --strict writes nothing.
+        const QString strict = path(QStringLiteral("strict.") + extension);
+        const Run refused = convert({path(QStringLiteral("in.ckz")), QStringLiteral("--strict"), QStringLiteral("-o"), strict});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(!QFileInfo::exists(strict));
     } else {
         QVERIFY2(out.status == 0, qPrintable(out.err));
     }
