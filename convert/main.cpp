@@ -224,7 +224,8 @@ public:
                 }
             }
         if (o_.strict && changed_)
-            return stop(QStringLiteral("--strict: %1 with a tab the format keeps none of; nothing written").arg(changed_));
+            return stop(
+                QStringLiteral("--strict: %1 with a tab the format keeps none of; nothing written").arg(changed_));
 
         const QString writing = QStringLiteral("writing %1 recipes to %2").arg(list.count()).arg(o_.output);
         progress_.show(writing, true);

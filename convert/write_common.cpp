@@ -25,17 +25,14 @@ bool keepsTabs(Format format)
     case Format::JsonLd:
     case Format::HtmlCookbook:
     case Format::Clipboard:
-    case Format::Csv:
-        return true;
-    default:
-        return false;
+    case Format::Csv: return true;
+    default: return false;
     }
 }
 
 namespace {
 
-template <int N>
-int blanked(CountedString<N>& field)
+template<int N> int blanked(CountedString<N>& field)
 {
     int n = 0;
     for (int i = 0; i < field.size(); ++i)
@@ -51,7 +48,7 @@ int blanked(CountedString<N>& field)
 int tabsAsBlanks(RecipeRecord& r)
 {
     int n = blanked(r.Name) + blanked(r.Group) + blanked(r.Course) + blanked(r.Cuisine) + blanked(r.Effort)
-            + blanked(r.Temp) + blanked(r.Total) + blanked(r.Serves) + blanked(r.Comment);
+        + blanked(r.Temp) + blanked(r.Total) + blanked(r.Serves) + blanked(r.Comment);
     for (int i = 0; i < r.ingredientLines(); ++i)
         n += blanked(r.Ingredients[i]);
     for (int i = 0; i < r.directionLines(); ++i)

@@ -217,8 +217,7 @@ QString metaValue(const QString& v)
 {
     static const QString markup = QStringLiteral("\"'[]{}>|*&!%@#`,?:-");
     const bool plain = !v.isEmpty() && v == v.simplified() && !markup.contains(v.front()) && !v.contains(u'\t')
-                       && !v.contains(QLatin1StringView(": ")) && !v.contains(QLatin1StringView(" #"))
-                       && !v.endsWith(u':');
+        && !v.contains(QLatin1StringView(": ")) && !v.contains(QLatin1StringView(" #")) && !v.endsWith(u':');
     if (plain)
         return v;
     QString out = QStringLiteral("\"");

@@ -595,10 +595,12 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
     const QList<std::pair<const char*, QByteArray>> records = {
         {"an empty name", awkwardRecord("", {"1 cup flour"}, {"Mix."})},
         {"two blanks inside the name", awkwardRecord("Two  blanks", {"1 cup flour"}, {"Mix."})},
-        {"numbers alone as directions", awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
+        {"numbers alone as directions",
+         awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
         {"a number alone, no ingredients", awkwardRecord("Numbers", {}, {"2.", "Stir."})},
         {"directions shaped as an ingredient and a heading",
-         awkwardRecord("Shapes", {"salt"}, {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
+         awkwardRecord("Shapes", {"salt"},
+                       {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
     };
     // Tabs, bytes of the record's text, in every field: the formats whose
     // files the converter knows for its own give them back; any other says
@@ -622,7 +624,8 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
     for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"}) {
         for (const auto& [what, record] : records)
             QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record << false << record;
-        const bool kept = std::strstr(" json csv txt html ", (QByteArray(" ") + extension + ' ').constData()) != nullptr;
+        const bool kept =
+            std::strstr(" json csv txt html ", (QByteArray(" ") + extension + ' ').constData()) != nullptr;
         QTest::addRow("%s, a tab in every field", extension)
             << QString::fromLatin1(extension) << tabbed('\t') << !kept << tabbed(kept ? '\t' : ' ');
     }
@@ -639,11 +642,13 @@ void tst_cli::awkwardRecordsGoOutAndComeBack()
     const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), mid});
     if (tabsBecomeBlanks) {
         QVERIFY2(out.status == 1, qPrintable(out.err));
-        QVERIFY2(out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
-                 qPrintable(out.err));
+        QVERIFY2(
+            out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
+            qPrintable(out.err));
         // A change, so --strict writes nothing.
         const QString strict = path(QStringLiteral("strict.") + extension);
-        const Run refused = convert({path(QStringLiteral("in.ckz")), QStringLiteral("--strict"), QStringLiteral("-o"), strict});
+        const Run refused =
+            convert({path(QStringLiteral("in.ckz")), QStringLiteral("--strict"), QStringLiteral("-o"), strict});
         QCOMPARE(refused.status, 2);
         QVERIFY(!QFileInfo::exists(strict));
     } else {
