@@ -355,7 +355,7 @@ QString servesFrom(const QString& yield, bool* wordy)
         bool isPlain = rest.isEmpty();
         for (const char16_t* w : plain)
             isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
-        const QString number = y.first(digits).toString();
+        QString number = y.first(digits).toString();
         *wordy = !isPlain;
         return number;
     }

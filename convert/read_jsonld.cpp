@@ -33,7 +33,7 @@ bool isType(const QJsonValue& type, QStringView name)
     if (type.isString())
         return one(type.toString());
     if (type.isArray()) {
-        for (const QJsonValue& v : type.toArray())
+        for (const QJsonValue v : type.toArray())
             if (v.isString() && one(v.toString()))
                 return true;
     }
@@ -45,7 +45,7 @@ void collectRecipes(const QJsonValue& v, int depth, std::vector<QJsonObject>& ou
     if (depth > kSearchDepth)
         return;
     if (v.isArray()) {
-        for (const QJsonValue& e : v.toArray())
+        for (const QJsonValue e : v.toArray())
             collectRecipes(e, depth + 1, out);
         return;
     }
@@ -145,7 +145,7 @@ public:
                 out << std::move(item);
         };
         if (v.isArray()) {
-            for (const QJsonValue& e : v.toArray())
+            for (const QJsonValue e : v.toArray())
                 if (!e.isArray())
                     list(e, out, false, notKept);
             return;
@@ -178,7 +178,7 @@ public:
         if (v.isString()) {
             lines(v.toString(), out);
         } else if (v.isArray()) {
-            for (const QJsonValue& e : v.toArray())
+            for (const QJsonValue e : v.toArray())
                 instructions(e, out, depth + 1);
         } else if (v.isObject()) {
             const QJsonObject o = v.toObject();
@@ -262,21 +262,21 @@ private:
             r.cookMinutes.reset();
             if (term("ingredientLines").isArray()) {
                 r.ingredients.clear();
-                for (const QJsonValue& v : term("ingredientLines").toArray())
+                for (const QJsonValue v : term("ingredientLines").toArray())
                     r.addIngredient(v.toString());
             }
             if (term("directionLines").isArray()) {
                 r.directions.clear();
                 r.directionText = 0;
                 r.directionsAreLines = true;
-                for (const QJsonValue& v : term("directionLines").toArray())
+                for (const QJsonValue v : term("directionLines").toArray())
                     r.addDirection(v.toString());
             }
             return;
         }
         // The older form, with the fields as PropertyValues.
         r.directionsAreLines = true;
-        for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+        for (const QJsonValue p : o.value(u"additionalProperty").toArray()) {
             const QJsonObject prop = p.toObject();
             const QString name = prop.value(u"name").toString();
             const QJsonValue value = prop.value(u"value");
@@ -306,8 +306,8 @@ private:
             return text(v);
         // ["4", "4 servings"]: the wordier one says more.
         QString first;
-        for (const QJsonValue& e : v.toArray()) {
-            const QString s = text(e.isArray() ? QJsonValue() : e);
+        for (const QJsonValue e : v.toArray()) {
+            QString s = text(e.isArray() ? QJsonValue() : e);
             if (first.isEmpty())
                 first = s;
             for (QChar c : s)
@@ -324,7 +324,7 @@ bool isOwn(const QJsonObject& o)
 {
     if (o.value(QLatin1String(kOwnTerms) + QLatin1String("record")) == QJsonValue(true))
         return true;
-    for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+    for (const QJsonValue p : o.value(u"additionalProperty").toArray()) {
         const QJsonObject prop = p.toObject();
         if (prop.value(u"name") == QJsonValue(u"Cookorum"_qs) && prop.value(u"value") == QJsonValue(u"record"_qs))
             return true;
