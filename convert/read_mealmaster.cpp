@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace cko::convert {
 namespace {
 
@@ -220,17 +222,26 @@ private:
         const QStringView t = line.trimmed();
         if (t.isEmpty())
             return true;
+        // A header has one title, one categories line and one yield: a
+        // second one is the recipe's text (a direction "Title: ..." of a
+        // recipe without ingredients).
         if (t.startsWith(u"Title:")) {
+            if (std::exchange(seenTitle_, true))
+                return false;
             recipe_.title = t.sliced(6).trimmed().toString();
             return true;
         }
         if (t.startsWith(u"Categories:")) {
+            if (std::exchange(seenCategories_, true))
+                return false;
             splitCategories(t.sliced(11), framing_, recipe_);
             return true;
         }
         for (const char16_t* label : {u"Yield:", u"Servings:"}) {
             const QStringView l(label);
             if (t.startsWith(l)) {
+                if (std::exchange(seenYield_, true))
+                    return false;
                 recipe_.yield = t.sliced(l.size()).trimmed().toString();
                 return true;
             }
@@ -367,6 +378,7 @@ private:
     SourceRecipe recipe_;
     Framing framing_;
     bool inHeader_ = true;
+    bool seenTitle_ = false, seenCategories_ = false, seenYield_ = false;
     bool inDirections_ = false;
     qsizetype lastLeft_ = -1;
     // The ingredients whose unit came from the unit column, and where.

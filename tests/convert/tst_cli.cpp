@@ -598,6 +598,8 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
         {"numbers alone as directions",
          awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
         {"a number alone, no ingredients", awkwardRecord("Numbers", {}, {"2.", "Stir."})},
+        {"a direction shaped as a header line, no ingredients",
+         awkwardRecord("Header", {}, {"Title: not the name", "Yield: one bowl", "Stir."})},
         {"directions shaped as an ingredient and a heading",
          awkwardRecord("Shapes", {"salt"},
                        {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
