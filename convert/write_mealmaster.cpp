@@ -174,7 +174,8 @@ bool categoriesSay(const std::array<QString, 5>& attributes, const QStringList& 
 // ingredient ("1 1/2 cups of the stock go in") stands at another indent,
 // where it does not; a line that would read as a section heading
 // ("-----SAUCE-----") goes on the line before it in its paragraph, which
-// the reader joins to it anyway.
+// the reader joins to it anyway (one that stands alone, on the last line of
+// the paragraph before: its words come back, in that paragraph).
 QByteArray directionLines(const QStringList& body)
 {
     QByteArrayList out;
@@ -187,9 +188,16 @@ QByteArray directionLines(const QStringList& body)
         }
         QByteArray written = "  " + text;
         MealMasterLine kind = mealMasterLineKind(ansi::toUnicode(written));
-        if (kind == MealMasterLine::Heading && !out.isEmpty() && !out.back().trimmed().isEmpty()) {
-            out.back() += ' ' + text.trimmed();
-            continue;
+        if (kind == MealMasterLine::Heading) {
+            // The line before, or, when it starts a paragraph, the last line
+            // of the paragraph before (it then stands in that paragraph).
+            qsizetype before = out.size() - 1;
+            while (before >= 0 && out[before].trimmed().isEmpty())
+                --before;
+            if (before >= 0) {
+                out[before] += ' ' + text.trimmed();
+                continue;
+            }
         }
         if (kind == MealMasterLine::Ingredient && !ingredientsEnded)
             for (const char* indent : {" ", "   ", "", "    ", "     "}) {

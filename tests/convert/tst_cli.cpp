@@ -603,6 +603,8 @@ void tst_cli::awkwardRecordsGoOutAndComeBack_data()
         {"directions shaped as an ingredient and a heading",
          awkwardRecord("Shapes", {"salt"},
                        {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
+        {"a heading-shaped paragraph of its own",
+         awkwardRecord("Rules", {"salt"}, {"Stir.", "", "-----", "", "MMMMM-----", "", "Serve."})},
     };
     // Tabs, bytes of the record's text, in every field: the formats whose
     // files the converter knows for its own give them back; any other says
