@@ -220,6 +220,7 @@ public:
             list(ingredients, ingredientLines, false);
         instructions(o.value(u"recipeInstructions"), directionTexts, 0);
         r.directionsAreLines = own_;
+        r.tabsAreText = own_;
         for (QString& line : ingredientLines)
             r.addIngredient(std::move(line));
         for (QString& text : directionTexts)
