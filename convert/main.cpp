@@ -11,6 +11,7 @@
 #include "record_io.h"
 #include "writers.h"
 
+#include "data/field_text.h"
 #include "data/parallel.h"
 #include "data/safe_save.h"
 #include "settings/settings_file.h"
@@ -209,6 +210,22 @@ public:
         }
         std::vector<RecordPtr> incoming = importer_.takeRecords();
         const MergeCount merged = mergeRecipes(list, std::move(incoming), o_.sameName);
+        // A tab that the output cannot give back goes out as a blank, and
+        // each recipe that had one is named: a change, never a silent one.
+        if (!keepsTabs(*o_.to))
+            for (RecipeRecord* r : list.records()) {
+                const QString name = textOf(r->Name);
+                if (const int tabs = tabsAsBlanks(*r)) {
+                    ++changed_;
+                    tell(QStringLiteral("%1: %2: %3 written as %4: the format keeps no tab")
+                             .arg(o_.output, name,
+                                  tabs == 1 ? QStringLiteral("a tab") : QStringLiteral("%1 tabs").arg(tabs),
+                                  tabs == 1 ? QStringLiteral("a blank") : QStringLiteral("blanks")));
+                }
+            }
+        if (o_.strict && changed_)
+            return stop(
+                QStringLiteral("--strict: %1 with a tab the format keeps none of; nothing written").arg(changed_));
 
         const QString writing = QStringLiteral("writing %1 recipes to %2").arg(list.count()).arg(o_.output);
         progress_.show(writing, true);
@@ -256,8 +273,10 @@ public:
         summary += QStringLiteral("; %1 cut, %2 skipped").arg(importer_.cuts()).arg(importer_.skipped());
         finishReport();
         sayKinds();
+        if (changed_)
+            say(QStringLiteral("cookorum-convert: %1 changed: tabs written as blanks").arg(changed_));
         say(summary);
-        return (importer_.cuts() || importer_.skipped()) ? kSomethingCut : kWhole;
+        return (importer_.cuts() || importer_.skipped() || changed_) ? kSomethingCut : kWhole;
     }
 
 private:
@@ -342,6 +361,7 @@ private:
     Progress progress_;
     Importer importer_;
     int existing_ = 0;
+    int changed_ = 0; // recipes whose tabs went out as blanks
     int reportFd_ = -1;
     bool reportFailed_ = false;
     QByteArray report_;

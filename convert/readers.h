@@ -88,6 +88,11 @@ std::optional<Format> formatFromName(const QString& nameOrExtension);
 constexpr std::size_t kAnyNumberOfRecipes = std::numeric_limits<std::size_t>::max();
 
 ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// What readMealMaster takes a line of a recipe's body for, before its
+// directions have begun: an ingredient (of one column or two), a section
+// heading ("-----SAUCE-----", also further in), or anything else.
+enum class MealMasterLine { Ingredient, Heading, Other };
+MealMasterLine mealMasterLineKind(QStringView line);
 ReadResult readMasterCook(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 // Also HtmlJsonLd.
 ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);

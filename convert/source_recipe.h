@@ -56,6 +56,10 @@ struct SourceRecipe {
     std::optional<QString> total;   // "hh:mm" as written
     std::optional<QString> serves;
     bool directionsAreLines = false; // true: keep the lines, do not rewrap
+    // The texts are a record's own, as this converter wrote them out: a tab
+    // in them is a byte the record held and stays one. From anywhere else a
+    // tab is a control character like the others and becomes a blank.
+    bool tabsAreText = false;
 
     // What the reader counted instead of keeping: ingredient lines, and
     // direction lines (directionsAreLines) or the characters the paragraphs
@@ -146,6 +150,15 @@ struct ReadProblem {
 struct ReadResult {
     std::vector<SourceRecipe> recipes;
     std::vector<ReadProblem> problems;   // each one skipped something
+
+    // Takes the recipes and problems of `more` behind its own.
+    void append(ReadResult&& more)
+    {
+        for (SourceRecipe& r : more.recipes)
+            recipes.push_back(std::move(r));
+        for (ReadProblem& p : more.problems)
+            problems.push_back(std::move(p));
+    }
 
     // Whether one more recipe, starting at `place`, may be given; when not,
     // the problem that says so is added and the reader stops.

@@ -192,6 +192,22 @@ std::vector<Record> roundTripRecipes()
         set(r->Course, " main ");
         rs.push_back(std::move(r));
     }
+    {
+        auto r = blank(); // tabs, a byte of the record's text, in every field
+        set(r->Name, "Tab\there\t");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, "\tword\tword");
+        set(r->Total, "\t");
+        set(r->Serves, "4\t6");
+        set(r->Comment, "a\tb\t\tc");
+        set(r->Ingredients[0], "1\tcup\tflour");
+        set(r->Ingredients[1], "\t");
+        r->IngredientCount.set(2);
+        set(r->Directions[0], "Mix\tit.");
+        set(r->Directions[1], "\tBake.");
+        r->DirectionCount.set(2);
+        rs.push_back(std::move(r));
+    }
     return rs;
 }
 
@@ -304,6 +320,8 @@ private slots:
     void mealMasterRoundTripKeepsWhatItPromises();
     void sampleGoesOutAndComesBack_data();
     void sampleGoesOutAndComesBack();
+    void awkwardRecordsGoOutAndComeBack_data();
+    void awkwardRecordsGoOutAndComeBack();
     void longTextsGoOutWhole();
     void jsonLdSaysOnlyWhatTheRecordHolds();
     void cutsAreReportedAndCounted();
@@ -545,6 +563,107 @@ void tst_cli::sampleGoesOutAndComesBack()
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got[i], expected[i]);
+}
+
+namespace {
+
+// One record whose bytes or lines a writer may be tempted to change.
+QByteArray awkwardRecord(const QByteArray& name, const QList<QByteArray>& ingredients,
+                         const QList<QByteArray>& directions)
+{
+    auto r = blank();
+    set(r->Name, name);
+    for (qsizetype i = 0; i < ingredients.size(); ++i)
+        set(r->Ingredients[i], ingredients[i]);
+    r->IngredientCount.set(std::int16_t(ingredients.size()));
+    for (qsizetype i = 0; i < directions.size(); ++i)
+        set(r->Directions[i], directions[i]);
+    r->DirectionCount.set(std::int16_t(directions.size()));
+    std::vector<Record> rs;
+    rs.push_back(std::move(r));
+    return fileOf(rs);
+}
+
+} // namespace
+
+// Every output format and back, one awkward record at a time: what a person
+// typed comes back (names with their blanks, an empty one empty), and the
+// directions with the same words, as directions.
+void tst_cli::awkwardRecordsGoOutAndComeBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("tabsBecomeBlanks");
+    QTest::addColumn<QByteArray>("back");
+    const QList<std::pair<const char*, QByteArray>> records = {
+        {"an empty name", awkwardRecord("", {"1 cup flour"}, {"Mix."})},
+        {"two blanks inside the name", awkwardRecord("Two  blanks", {"1 cup flour"}, {"Mix."})},
+        {"numbers alone as directions",
+         awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
+        {"a number alone, no ingredients", awkwardRecord("Numbers", {}, {"2.", "Stir."})},
+        {"a direction shaped as a header line, no ingredients",
+         awkwardRecord("Header", {}, {"Title: not the name", "Yield: one bowl", "Stir."})},
+        {"directions shaped as an ingredient and a heading",
+         awkwardRecord("Shapes", {"salt"},
+                       {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
+        {"a heading-shaped paragraph of its own",
+         awkwardRecord("Rules", {"salt"}, {"Stir.", "", "-----", "", "MMMMM-----", "", "Serve."})},
+    };
+    // Tabs, bytes of the record's text, in every field: the formats whose
+    // files the converter knows for its own give them back; any other says
+    // that they went out as blanks.
+    const auto tabbed = [](char tab) {
+        auto r = blank();
+        set(r->Name, QByteArray("Tab") + tab + "here");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, QByteArray("word") + tab + "word");
+        set(r->Total, "01:00");
+        set(r->Serves, "4");
+        set(r->Comment, QByteArray("a") + tab + 'b');
+        set(r->Ingredients[0], QByteArray("1") + tab + "cup flour");
+        r->IngredientCount.set(1);
+        set(r->Directions[0], QByteArray("Mix") + tab + "it.");
+        r->DirectionCount.set(1);
+        std::vector<Record> rs;
+        rs.push_back(std::move(r));
+        return fileOf(rs);
+    };
+    for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"}) {
+        for (const auto& [what, record] : records)
+            QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record << false << record;
+        const bool kept =
+            std::strstr(" json csv txt html ", (QByteArray(" ") + extension + ' ').constData()) != nullptr;
+        QTest::addRow("%s, a tab in every field", extension)
+            << QString::fromLatin1(extension) << tabbed('\t') << !kept << tabbed(kept ? '\t' : ' ');
+    }
+}
+
+void tst_cli::awkwardRecordsGoOutAndComeBack()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, record);
+    QFETCH(bool, tabsBecomeBlanks);
+    QFETCH(QByteArray, back);
+    test::writeBytes(path(QStringLiteral("in.ckz")), record);
+    const QString mid = path(QStringLiteral("mid.") + extension);
+    const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), mid});
+    if (tabsBecomeBlanks) {
+        QVERIFY2(out.status == 1, qPrintable(out.err));
+        QVERIFY2(
+            out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
+            qPrintable(out.err));
+        // A change, so --strict writes nothing.
+        const QString strict = path(QStringLiteral("strict.") + extension);
+        const Run refused =
+            convert({path(QStringLiteral("in.ckz")), QStringLiteral("--strict"), QStringLiteral("-o"), strict});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(!QFileInfo::exists(strict));
+    } else {
+        QVERIFY2(out.status == 0, qPrintable(out.err));
+    }
+    const Run in = convert({mid, QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
+    QVERIFY2(in.status == 0, qPrintable(in.err));
+    QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("back.ckz")))), typedFields(back));
 }
 
 // A recipe whose texts run past their fields goes out whole to the formats
@@ -1004,7 +1123,7 @@ void tst_cli::standardInputAndOutput()
                             records);
     QVERIFY2(ckz.status == 0, qPrintable(ckz.err));
     QCOMPARE(meaning(ckz.out), meaning(records));
-    QVERIFY(ckz.err.contains(QLatin1StringView("5 recipes read")));
+    QVERIFY(ckz.err.contains(QStringLiteral("%1 recipes read").arg(roundTripRecipes().size())));
 }
 
 // A stream that fails part-way keeps what went out: the converter says how
