@@ -314,19 +314,24 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
         return std::nullopt;
     const qint64 size = st.st_size;
     QByteArray block(kStreamBlock, Qt::Uninitialized);
-    const auto readAt = [&](qint64 at, QByteArray& into) -> qsizetype {
-        qsizetype got = 0;
-        while (got < into.size()) {
-            const ssize_t r = ::pread(fd, into.data() + got, std::size_t(into.size() - got), off_t(at + got));
+    // The n bytes at `at`, fewer at the end of the file; -1 when a read
+    // fails. The encoding's parts are read with it on several threads.
+    const auto readBytesAt = [fd](qint64 at, char* into, qint64 n) -> qint64 {
+        qint64 got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd, into + got, std::size_t(n - got), off_t(at + got));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0)
                 return -1;
             if (r == 0)
                 break;
-            got += qsizetype(r);
+            got += r;
         }
         return got;
+    };
+    const auto readAt = [&](qint64 at, QByteArray& into) {
+        return qsizetype(readBytesAt(at, into.data(), into.size()));
     };
     const qsizetype first = readAt(0, block);
     if (first < kStreamBlock)
@@ -348,23 +353,7 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
     const auto shown = shownBytes(input);
     Encoding encoding = o_.encoding;
     if (encoding == Encoding::Auto) {
-        encoding = encodingInParts(
-            size,
-            [&](qint64 at, char* into, qint64 n) -> qint64 {
-                qint64 got = 0;
-                while (got < n) {
-                    const ssize_t r = ::pread(fd, into + got, std::size_t(n - got), off_t(at + got));
-                    if (r < 0 && errno == EINTR)
-                        continue;
-                    if (r < 0)
-                        return -1;
-                    if (r == 0)
-                        break;
-                    got += r;
-                }
-                return got;
-            },
-            kEncodingPartBytes, usableProcessors());
+        encoding = encodingInParts(size, readBytesAt, kEncodingPartBytes, usableProcessors());
     }
     return readInPieces(input, *format, encoding, [&](PieceCutter& cutter) {
         for (qint64 at = 0;;) {

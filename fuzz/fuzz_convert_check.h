@@ -5,7 +5,20 @@
 #include "readers.h"
 #include "text_lines.h"
 
+#include "data/safe_save.h"
+
 namespace cko::fuzz {
+
+// What a writer writes, kept in memory.
+class MemorySink : public SaveSink {
+public:
+    bool write(const char* data, std::size_t size) override
+    {
+        bytes.append(data, qsizetype(size));
+        return true;
+    }
+    QByteArray bytes;
+};
 
 // The bytes as the converter would decode them.
 inline QString convertInput(const std::uint8_t* data, std::size_t size)

@@ -10,6 +10,7 @@
 // feed: the nine fields in the order of the copy text, then ingredient
 // lines up to an empty line, then direction lines.
 #include "fuzz_check.h"
+#include "fuzz_convert_check.h"
 
 #include "cookbook_files.h"
 #include "readers.h"
@@ -31,16 +32,6 @@ using namespace cko;
 using namespace cko::convert;
 
 namespace {
-
-class MemorySink : public SaveSink {
-public:
-    bool write(const char* data, std::size_t size) override
-    {
-        bytes.append(data, qsizetype(size));
-        return true;
-    }
-    QByteArray bytes;
-};
 
 // The script that tells the page's script that every recipe's data is there.
 constexpr std::string_view kDataRead = "document.dispatchEvent(new Event('cookbook-data'))";
@@ -263,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Records list;
     for (const RecordPtr& r : records)
         list.push_back(r.get());
-    MemorySink sink;
+    fuzz::MemorySink sink;
     FUZZ_CHECK(writeHtmlCookbook(list, sink));
     FUZZ_CHECK(QByteArrayView(sink.bytes).isValidUtf8());
     const QString page = QString::fromUtf8(sink.bytes);

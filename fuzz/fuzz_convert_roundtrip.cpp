@@ -17,16 +17,6 @@ using namespace cko::convert;
 
 namespace {
 
-class MemorySink : public SaveSink {
-public:
-    bool write(const char* data, std::size_t size) override
-    {
-        bytes.append(data, qsizetype(size));
-        return true;
-    }
-    QByteArray bytes;
-};
-
 const WordLists& lists()
 {
     static const WordLists l = WordLists::standard(nullptr);
@@ -54,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRecord(*f.record);
         const QStringList lines = linesOf(f.record->ingredientLines(), f.record->Ingredients);
         for (Format format : {Format::MealMaster, Format::JsonLd, Format::Csv}) {
-            MemorySink sink;
+            fuzz::MemorySink sink;
             FUZZ_CHECK(writeRecipes(format, {f.record.get()}, sink));
             const ReadResult back = readText(format, decodeInput(sink.bytes, Encoding::Auto), QStringLiteral("out"));
             // The CSV reader passes over a row whose fields are all empty.
