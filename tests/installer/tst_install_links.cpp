@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("when"); // "" before the copy, or the step of the copy
-        for (const QString name : {QStringLiteral("cookorum"), QStringLiteral("readme.txt")}) {
+        for (const QString& name : {QStringLiteral("cookorum"), QStringLiteral("readme.txt")}) {
             QTest::addRow("%s: a link to another file", qPrintable(name)) << name << "link" << "";
             QTest::addRow("%s: a dangling link", qPrintable(name)) << name << "dangling" << "";
             QTest::addRow("%s: a FIFO", qPrintable(name)) << name << "fifo" << "";
