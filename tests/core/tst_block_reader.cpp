@@ -50,6 +50,14 @@ QByteArray recordBytes(int count, int swapped = -1)
 // One block holds this many records; the sizes around it matter.
 const int kBlock = static_cast<int>(recordsPerBlock());
 
+// The bytes of four blocks of records (some 64 MB), made once: most loads
+// below read four runs.
+const QByteArray& fourBlocks()
+{
+    static const QByteArray bytes = recordBytes(4 * kBlock);
+    return bytes;
+}
+
 } // namespace
 
 class TestBlockReader : public QObject {
@@ -131,7 +139,7 @@ void TestBlockReader::sizeChangesDuringTheRead()
 {
     QFETCH(qint64, newSize);
     const QString path = dir_.filePath(QStringLiteral("changing.ckz"));
-    test::writeBytes(path, recordBytes(kBlock * 4));
+    test::writeBytes(path, fourBlocks());
     bool changed = false;
     RecipeList list;
     const FileResult read = ReadRecipeFile(path, list, [&](qint64, qint64) {
@@ -169,7 +177,7 @@ void TestBlockReader::readsThatFailOrComeShort()
     QFETCH(int, at);
     QFETCH(bool, progress);
     const QString path = dir_.filePath(QStringLiteral("faults.ckz"));
-    const QByteArray whole = recordBytes(kBlock * 4);
+    const QByteArray whole = fourBlocks();
     test::writeBytes(path, whole);
     const std::size_t blocks = recordBlocksInUse();
     std::atomic<int> reads{0};
@@ -289,7 +297,7 @@ int loadOnProcessors(const QString& what)
         std::fprintf(stderr, "%s\n", qPrintable(read.reason()));
         return 3;
     }
-    return test::listBytes(list) == recordBytes(4 * kBlock) ? 0 : 4;
+    return test::listBytes(list) == fourBlocks() ? 0 : 4;
 }
 
 } // namespace
@@ -320,7 +328,7 @@ void TestBlockReader::checkerSeesAReleasedRecord()
 void TestBlockReader::eachBlockIsMadeByItsReader()
 {
     const QString path = dir_.filePath(QStringLiteral("one reader.ckz"));
-    test::writeBytes(path, recordBytes(4 * kBlock));
+    test::writeBytes(path, fourBlocks());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kOneReaderChild), path);
@@ -355,7 +363,7 @@ void TestBlockReader::loadsWholeOnAFewProcessors()
     if (usableProcessors() < processors)
         QSKIP("this process may run on fewer processors");
     const QString path = dir_.filePath(QStringLiteral("few processors.ckz"));
-    test::writeBytes(path, recordBytes(4 * kBlock));
+    test::writeBytes(path, fourBlocks());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFewProcessorsChild),
