@@ -350,7 +350,8 @@ void TestBlockReader::loadsWholeOnAFewProcessors_data()
     // thread reports and the one worker reads every run.
     for (const int processors : {1, 2, 3})
         for (const bool progress : {false, true})
-            QTest::addRow("%d processor%s%s", processors, processors == 1 ? "" : "s", progress ? ", progress shown" : "")
+            QTest::addRow("%d processor%s%s", processors, processors == 1 ? "" : "s",
+                          progress ? ", progress shown" : "")
                 << processors << progress;
 }
 
