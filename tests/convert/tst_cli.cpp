@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -368,81 +369,96 @@ void tst_cli::filesGiveTheirRecords_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("records");
-    QTest::newRow("mm_one_column.mmf") << "mm_one_column.mmf" << QStringList{
-        "Barley Broth|||||||6|Soups, Winter|"
-            "7|1 c Pearl barley|2 qt Water|1 1/2 lb Lamb neck, cut in pieces|Salt|GARNISH:|2 tb Parsley, chopped|1/2 ts Lemon zest|"
-            "10|Rinse the barley. Put it in a large pot|with the water and the lamb and bring|slowly to a boil.||Simmer for two hours, skimming now and|then. Season with salt.||SERVING:||Scatter the garnish over each bowl.",
-        "Oat Cakes|||||||12|Breads|"
-            "3|2 c Rolled oats|1/4 ts Baking soda|3 tb Butter, melted|"
-            "5|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes.||Yield: 12 cakes"};
-    QTest::newRow("mm_two_column.mmf") << "mm_two_column.mmf" << QStringList{
-        "Harvest Salad|||||||4|Salads, Vegetables|"
-            "11|2 c Cabbage, shredded|1 md Carrot, grated|1/2 c Walnuts, toasted and roughly|  chopped|3 tb Oil|1 ts Salt|2 tb Vinegar|Pepper|1 lg Apple, cored and diced|DRESSING:|1 ts Honey|"
-            "4|Toss the vegetables with the salt and|leave for ten minutes. Whisk the|dressing, pour over and scatter the|walnuts on top."};
-    QTest::newRow("mm_hand_typed.mmf") << "mm_hand_typed.mmf" << QStringList{
-        "Hand Typed|||||||1|Breads|"
-            "2|1 pkg Dry yeast|3 c Flour|"
-            "3|Mix, knead and bake.||Yield: 1 loaf"};
-    QTest::newRow("mastercook.mxp") << "mastercook.mxp" << QStringList{
-        "Country Loaf||||||02:15|8|Keeps three days wrapped in a cloth.|"
-            "4|3 cups bread flour|1 1/2 teaspoons salt|1 cup warm water -- about 110 F|cornmeal for the tray|"
-            "8|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.||Keywords: Breads, Baking, Vegetarian",
-        "Quick Pickles||||||||Condiments|"
-            "2|2 cucumbers -- sliced|1/2 cup vinegar|"
-            "2|Pour the vinegar over the cucumbers and|chill overnight."};
-    QTest::newRow("jsonld_object.json") << "jsonld_object.json" << QStringList{
-        "Lentil Soup||||easy||01:00|4|A thick soup for cold days.; Soup|"
-            "3|1 cup red lentils|1 onion, diced|5 cups stock|"
-            "9|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes.||Yield: 4 bowls|Prep time: 15 min|Cook time: 45 min|Keywords: Turkish, lentils, winter"};
-    QTest::newRow("jsonld_list.json") << "jsonld_list.json" << QStringList{
-        "Green Tea||||||00:05|||"
-            "2|1 tsp tea leaves|1 cup water|"
-            "4|Heat the water to 80 C.||Pour over the leaves and wait two|minutes.",
-        "Toast & Jam||||||01:30|2||"
-            "2|2 slices bread|jam|"
-            "3|Toast the bread.||Spread the jam."};
-    QTest::newRow("jsonld_graph.json") << "jsonld_graph.json" << QStringList{
-        "Pancakes|||||||8|Breakfast, Sweet|"
-            "3|1 cup flour|1 egg|1 cup milk|"
-            "9|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan.||Yield: 8 pancakes"};
-    QTest::newRow("page.html") << "page.html" << QStringList{
-        "Herb Butter|||||||||"
-            "2|100 g butter|1 tbsp chives|"
-            "1|Beat the chives into the soft butter."};
-    QTest::newRow("clipboard.txt") << "clipboard.txt" << QStringList{
-        "Apple Pie|fruit|dessert|American|easy|warm|01:30|8|Grandma's |"
-            "3|6 apples||1 crust|"
-            "2|Fill the crust.| Bake an hour.",
-        "Water|||||||||"
-            "0|"
-            "0"};
-    QTest::newRow("other.csv") << "other.csv" << QStringList{
-        "Fried Rice||||||00:25|2|Uses up \"old\" rice; Rice, Quick|"
-            "3|2 cups cooked rice|2 eggs|1 tbsp soy sauce|"
-            "5|Scramble the eggs.||Add the rice and fry hot.||Season.",
-        "Lemonade||||||00:10|4|Drinks|"
-            "3|3 lemons|1/2 cup sugar|4 cups water|"
-            "1|Squeeze and stir."};
-    QTest::newRow("own.csv") << "own.csv" << QStringList{
-        " Bean Stew|vegitable|main|Mexican|easy|hot|01:00|4| Smoky |"
-            "3|2 cans beans|| 1 onion|"
-            "2|Fry the onion.|Add beans; simmer ",
-        "Plain|||||||||"
-            "0|"
-            "0"};
-    QTest::newRow("own.json") << "own.json" << QStringList{
-        " Apple Crumble|fruit|dessert|English|easy|warm|01:10|6|Grandma's, doubled |"
-            "3|4 apples||  100 g oats|"
-            "2|Slice the apples.|  Top with the oats, bake."};
+    QTest::newRow("mm_one_column.mmf")
+        << "mm_one_column.mmf"
+        << QStringList{
+               u"Barley Broth|||||||6|Soups, Winter|"
+               "7|1 c Pearl barley|2 qt Water|1 1/2 lb Lamb neck, cut in pieces|Salt|GARNISH:|2 tb Parsley, "
+               "chopped|1/2 ts Lemon zest|"
+               "10|Rinse the barley. Put it in a large pot|with the water and the lamb and bring|slowly to a boil.||Simmer for two hours, skimming now and|then. Season with salt.||SERVING:||Scatter the garnish over each bowl."_s,
+               u"Oat Cakes|||||||12|Breads|"
+               "3|2 c Rolled oats|1/4 ts Baking soda|3 tb Butter, melted|"
+               "5|Mix everything with enough hot water to|make a stiff dough. Roll thin, cut into|rounds and bake at 375 F for 15 minutes.||Yield: 12 cakes"_s};
+    QTest::newRow("mm_two_column.mmf")
+        << "mm_two_column.mmf"
+        << QStringList{
+               u"Harvest Salad|||||||4|Salads, Vegetables|"
+               "11|2 c Cabbage, shredded|1 md Carrot, grated|1/2 c Walnuts, toasted and roughly|  chopped|3 tb Oil|1 "
+               "ts Salt|2 tb Vinegar|Pepper|1 lg Apple, cored and diced|DRESSING:|1 ts Honey|"
+               "4|Toss the vegetables with the salt and|leave for ten minutes. Whisk the|dressing, pour over and scatter the|walnuts on top."_s};
+    QTest::newRow("mm_hand_typed.mmf") << "mm_hand_typed.mmf"
+                                       << QStringList{u"Hand Typed|||||||1|Breads|"
+                                                      "2|1 pkg Dry yeast|3 c Flour|"
+                                                      "3|Mix, knead and bake.||Yield: 1 loaf"_s};
+    QTest::newRow("mastercook.mxp")
+        << "mastercook.mxp"
+        << QStringList{
+               u"Country Loaf||||||02:15|8|Keeps three days wrapped in a cloth.|"
+               "4|3 cups bread flour|1 1/2 teaspoons salt|1 cup warm water -- about 110 F|cornmeal for the tray|"
+               "8|Mix the flour and the salt, add the|water and knead for ten minutes. Let|rise until doubled.||Shape, dust with cornmeal and bake at|425 F for 35 minutes.||Keywords: Breads, Baking, Vegetarian"_s,
+               u"Quick Pickles||||||||Condiments|"
+               "2|2 cucumbers -- sliced|1/2 cup vinegar|"
+               "2|Pour the vinegar over the cucumbers and|chill overnight."_s};
+    QTest::newRow("jsonld_object.json")
+        << "jsonld_object.json"
+        << QStringList{
+               u"Lentil Soup||||easy||01:00|4|A thick soup for cold days.; Soup|"
+               "3|1 cup red lentils|1 onion, diced|5 cups stock|"
+               "9|Soften the onion in a little oil.||Add lentils and stock; simmer 40|minutes.||Yield: 4 bowls|Prep time: 15 min|Cook time: 45 min|Keywords: Turkish, lentils, winter"_s};
+    QTest::newRow("jsonld_list.json") << "jsonld_list.json"
+                                      << QStringList{
+                                             u"Green Tea||||||00:05|||"
+                                             "2|1 tsp tea leaves|1 cup water|"
+                                             "4|Heat the water to 80 C.||Pour over the leaves and wait two|minutes."_s,
+                                             u"Toast & Jam||||||01:30|2||"
+                                             "2|2 slices bread|jam|"
+                                             "3|Toast the bread.||Spread the jam."_s};
+    QTest::newRow("jsonld_graph.json")
+        << "jsonld_graph.json"
+        << QStringList{
+               u"Pancakes|||||||8|Breakfast, Sweet|"
+               "3|1 cup flour|1 egg|1 cup milk|"
+               "9|Batter:||Whisk everything smooth.||Frying:||Fry ladlefuls in a hot pan.||Yield: 8 pancakes"_s};
+    QTest::newRow("page.html") << "page.html"
+                               << QStringList{u"Herb Butter|||||||||"
+                                              "2|100 g butter|1 tbsp chives|"
+                                              "1|Beat the chives into the soft butter."_s};
+    QTest::newRow("clipboard.txt") << "clipboard.txt"
+                                   << QStringList{u"Apple Pie|fruit|dessert|American|easy|warm|01:30|8|Grandma's |"
+                                                  "3|6 apples||1 crust|"
+                                                  "2|Fill the crust.| Bake an hour."_s,
+                                                  u"Water|||||||||"
+                                                  "0|"
+                                                  "0"_s};
+    QTest::newRow("other.csv") << "other.csv"
+                               << QStringList{u"Fried Rice||||||00:25|2|Uses up \"old\" rice; Rice, Quick|"
+                                              "3|2 cups cooked rice|2 eggs|1 tbsp soy sauce|"
+                                              "5|Scramble the eggs.||Add the rice and fry hot.||Season."_s,
+                                              u"Lemonade||||||00:10|4|Drinks|"
+                                              "3|3 lemons|1/2 cup sugar|4 cups water|"
+                                              "1|Squeeze and stir."_s};
+    QTest::newRow("own.csv") << "own.csv"
+                             << QStringList{u" Bean Stew|vegitable|main|Mexican|easy|hot|01:00|4| Smoky |"
+                                            "3|2 cans beans|| 1 onion|"
+                                            "2|Fry the onion.|Add beans; simmer "_s,
+                                            u"Plain|||||||||"
+                                            "0|"
+                                            "0"_s};
+    QTest::newRow("own.json") << "own.json"
+                              << QStringList{
+                                     u" Apple Crumble|fruit|dessert|English|easy|warm|01:10|6|Grandma's, doubled |"
+                                     "3|4 apples||  100 g oats|"
+                                     "2|Slice the apples.|  Top with the oats, bake."_s};
 }
 
 void tst_cli::filesGiveTheirRecords()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, records);
-    const Run r = convert({QStringLiteral(COOKORUM_SOURCE_DIR "/tests/convert/data/") + file, "-o", path("out.ckz")});
+    const Run r = convert({QStringLiteral(COOKORUM_SOURCE_DIR "/tests/convert/data/") + file, QStringLiteral("-o"),
+                           path(QStringLiteral("out.ckz"))});
     QVERIFY2(r.status == 0 || r.status == 1, qPrintable(r.err));
-    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    const QStringList got = readable(test::readBytes(path(QStringLiteral("out.ckz"))));
     QCOMPARE(got.size(), records.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got[i], records[i]);
@@ -462,13 +478,15 @@ void tst_cli::roundTrip()
 {
     QFETCH(QString, extension);
     const QByteArray original = fileOf(roundTripRecipes());
-    test::writeBytes(path("in.ckz"), original);
-    const Run out = convert({path("in.ckz"), "-o", path("mid." + extension)});
+    test::writeBytes(path(QStringLiteral("in.ckz")), original);
+    const Run out =
+        convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), path(QStringLiteral("mid.") + extension)});
     QVERIFY2(out.status == 0, qPrintable(out.err));
-    const Run back = convert({path("mid." + extension), "-o", path("back.ckz")});
+    const Run back =
+        convert({path(QStringLiteral("mid.") + extension), QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
     QVERIFY2(back.status == 0, qPrintable(back.err));
     const QStringList expected = meaning(original);
-    const QStringList got = meaning(test::readBytes(path("back.ckz")));
+    const QStringList got = meaning(test::readBytes(path(QStringLiteral("back.ckz"))));
     if (extension == QLatin1String("csv") && got.size() + 1 == expected.size())
         QEXPECT_FAIL("CSV", "the CSV reader passes over a row whose fields are all empty", Abort);
     QCOMPARE(got.size(), expected.size());
@@ -514,12 +532,13 @@ void tst_cli::sampleGoesOutAndComesBack()
     const QString sample = QStringLiteral(COOKORUM_DIST_DIR "/sample.ckz");
     const QByteArray original = test::readBytes(sample);
     QVERIFY(original.size() >= qsizetype(kRecordSize));
-    const Run out = convert({sample, "-o", path("mid." + extension)});
+    const Run out = convert({sample, QStringLiteral("-o"), path(QStringLiteral("mid.") + extension)});
     QVERIFY2(out.status == 0, qPrintable(out.err));
-    const Run back = convert({path("mid." + extension), "-o", path("back.ckz")});
+    const Run back =
+        convert({path(QStringLiteral("mid.") + extension), QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
     QVERIFY2(back.status == 0, qPrintable(back.err));
     const QStringList expected = typedFields(original);
-    const QStringList got = typedFields(test::readBytes(path("back.ckz")));
+    const QStringList got = typedFields(test::readBytes(path(QStringLiteral("back.ckz"))));
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i)
         QCOMPARE(got[i], expected[i]);
@@ -529,7 +548,7 @@ void tst_cli::sampleGoesOutAndComesBack()
 // that have room, and comes back as it was stored.
 void tst_cli::longTextsGoOutWhole()
 {
-    test::writeBytes(path("in.json"),
+    test::writeBytes(path(QStringLiteral("in.json")),
                      R"([{"@context": "https://schema.org", "@type": "Recipe",
                           "name": "Grandmother's Sunday Apple Pie",
                           "recipeYield": "1 pie, 8 slices",
@@ -542,29 +561,38 @@ void tst_cli::longTextsGoOutWhole()
                                                "1 tb honey", "1 g saffron"],
                           "recipeInstructions": [{"@type": "HowToStep", "text": "Fill the crust."},
                                                  {"@type": "HowToStep", "text": "Bake an hour."}]}])");
-    const Run in = convert({path("in.json"), "-o", path("pie.ckz")});
+    const Run in = convert({path(QStringLiteral("in.json")), QStringLiteral("-o"), path(QStringLiteral("pie.ckz"))});
     QVERIFY2(in.status == 0, qPrintable(in.err));
-    const QStringList stored = readable(test::readBytes(path("pie.ckz")));
+    const QStringList stored = readable(test::readBytes(path(QStringLiteral("pie.ckz"))));
     QCOMPARE(stored.size(), 1);
-    QVERIFY2(stored[0].contains("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|2 Tbsp butter|"), qPrintable(stored[0]));
-    QVERIFY2(stored[0].contains("|Name: Grandmother's Sunday Apple Pie|Yield: 1 pie, 8 slices|"), qPrintable(stored[0]));
+    QVERIFY2(stored[0].contains(
+                 QLatin1StringView("|6 large tart apples, peeled, cored and|  sliced thin|1 cup sugar|2 Tbsp butter|")),
+             qPrintable(stored[0]));
+    QVERIFY2(stored[0].contains(QLatin1StringView("|Name: Grandmother's Sunday Apple Pie|Yield: 1 pie, 8 slices|")),
+             qPrintable(stored[0]));
 
-    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.json")}).status == 0);
-    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("pie.json"))).array().at(0).toObject();
-    QCOMPARE(o.value("name").toString(), QStringLiteral("Grandmother's Sunday Apple Pie"));
-    QCOMPARE(o.value("recipeYield").toString(), QStringLiteral("1 pie, 8 slices"));
-    QCOMPARE(o.value("description").toString(), QStringLiteral("The pie that every cousin asks for at the harvest table."));
-    QCOMPARE(o.value("prepTime").toString(), QStringLiteral("PT30M"));
-    QCOMPARE(o.value("cookTime").toString(), QStringLiteral("PT1H"));
-    QCOMPARE(o.value("totalTime").toString(), QStringLiteral("PT1H30M"));
-    QCOMPARE(o.value("keywords").toString(), QStringLiteral("baking, autumn, family"));
-    QCOMPARE(o.value("author").toObject().value("name").toString(), QStringLiteral("Aunt May"));
-    QCOMPARE(o.value("recipeIngredient").toArray().at(0).toString(), QStringLiteral("6 large tart apples, peeled, cored and sliced thin"));
-    QVERIFY(!o.contains("additionalProperty"));
-    QVERIFY(o.value("recipeInstructions").toArray().size() == 2);
+    QVERIFY(convert({path(QStringLiteral("pie.ckz")), QStringLiteral("-o"), path(QStringLiteral("pie.json"))}).status
+            == 0);
+    const QJsonObject o =
+        QJsonDocument::fromJson(test::readBytes(path(QStringLiteral("pie.json")))).array().at(0).toObject();
+    QCOMPARE(o.value(QStringLiteral("name")).toString(), QStringLiteral("Grandmother's Sunday Apple Pie"));
+    QCOMPARE(o.value(QStringLiteral("recipeYield")).toString(), QStringLiteral("1 pie, 8 slices"));
+    QCOMPARE(o.value(QStringLiteral("description")).toString(),
+             QStringLiteral("The pie that every cousin asks for at the harvest table."));
+    QCOMPARE(o.value(QStringLiteral("prepTime")).toString(), QStringLiteral("PT30M"));
+    QCOMPARE(o.value(QStringLiteral("cookTime")).toString(), QStringLiteral("PT1H"));
+    QCOMPARE(o.value(QStringLiteral("totalTime")).toString(), QStringLiteral("PT1H30M"));
+    QCOMPARE(o.value(QStringLiteral("keywords")).toString(), QStringLiteral("baking, autumn, family"));
+    QCOMPARE(o.value(QStringLiteral("author")).toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("Aunt May"));
+    QCOMPARE(o.value(QStringLiteral("recipeIngredient")).toArray().at(0).toString(),
+             QStringLiteral("6 large tart apples, peeled, cored and sliced thin"));
+    QVERIFY(!o.contains(QLatin1StringView("additionalProperty")));
+    QVERIFY(o.value(QStringLiteral("recipeInstructions")).toArray().size() == 2);
 
-    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.mmf")}).status == 0);
-    const QByteArray mmf = test::readBytes(path("pie.mmf"));
+    QVERIFY(convert({path(QStringLiteral("pie.ckz")), QStringLiteral("-o"), path(QStringLiteral("pie.mmf"))}).status
+            == 0);
+    const QByteArray mmf = test::readBytes(path(QStringLiteral("pie.mmf")));
     QVERIFY2(mmf.contains("      Title: Grandmother's Sunday Apple Pie\r\n"), mmf.constData());
     QVERIFY2(mmf.contains("      Yield: 1 pie, 8 slices\r\n"), mmf.constData());
     // The amount and the unit in the format's own columns, the unit's
@@ -577,13 +605,16 @@ void tst_cli::longTextsGoOutWhole()
     QVERIFY2(mmf.contains("\r\n  Units: c cup, lg large, tb Tbsp\r\n"), mmf.constData());
     QVERIFY2(mmf.contains(" Categories: baking, autumn, family\r\n"), mmf.constData());
 
-    QVERIFY(convert({path("pie.ckz"), "-o", path("pie.csv")}).status == 0);
-    QVERIFY(test::readBytes(path("pie.csv")).contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\n"));
+    QVERIFY(convert({path(QStringLiteral("pie.ckz")), QStringLiteral("-o"), path(QStringLiteral("pie.csv"))}).status
+            == 0);
+    QVERIFY(test::readBytes(path(QStringLiteral("pie.csv")))
+                .contains("\"6 large tart apples, peeled, cored and sliced thin\n1 cup sugar\n"));
 
     // Each way back gives the record as it was stored.
-    for (const char* mid : {"pie.json", "pie.mmf", "pie.csv"}) {
-        QVERIFY(convert({path(mid), "-o", path("again.ckz")}).status == 0);
-        QCOMPARE(typedFields(test::readBytes(path("again.ckz"))), typedFields(test::readBytes(path("pie.ckz"))));
+    for (const QString& mid : {QStringLiteral("pie.json"), QStringLiteral("pie.mmf"), QStringLiteral("pie.csv")}) {
+        QVERIFY(convert({path(mid), QStringLiteral("-o"), path(QStringLiteral("again.ckz"))}).status == 0);
+        QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("again.ckz")))),
+                 typedFields(test::readBytes(path(QStringLiteral("pie.ckz")))));
     }
 }
 
@@ -603,27 +634,35 @@ void tst_cli::jsonLdSaysOnlyWhatTheRecordHolds()
     set(r->Directions[2], "Butter it at once.");
     r->DirectionCount.set(3);
     rs.push_back(std::move(r));
-    test::writeBytes(path("in.ckz"), fileOf(rs));
-    QVERIFY(convert({path("in.ckz"), "-o", path("out.json")}).status == 0);
-    const QJsonObject o = QJsonDocument::fromJson(test::readBytes(path("out.json"))).array().at(0).toObject();
-    QCOMPARE(o.value("@context").toString(), QStringLiteral("https://schema.org"));
-    QCOMPARE(o.value("@type").toString(), QStringLiteral("Recipe"));
+    test::writeBytes(path(QStringLiteral("in.ckz")), fileOf(rs));
+    QVERIFY(convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), path(QStringLiteral("out.json"))}).status
+            == 0);
+    const QJsonObject o =
+        QJsonDocument::fromJson(test::readBytes(path(QStringLiteral("out.json")))).array().at(0).toObject();
+    QCOMPARE(o.value(QStringLiteral("@context")).toString(), QStringLiteral("https://schema.org"));
+    QCOMPARE(o.value(QStringLiteral("@type")).toString(), QStringLiteral("Recipe"));
     for (const char* absent : {"additionalProperty", "totalTime", "description", "recipeYield", "recipeCategory",
                                "recipeCuisine", "keywords"})
         QVERIFY2(!o.contains(QLatin1String(absent)), absent);
-    const QJsonArray steps = o.value("recipeInstructions").toArray();
+    const QJsonArray steps = o.value(QStringLiteral("recipeInstructions")).toArray();
     QCOMPARE(steps.size(), 2);
-    QCOMPARE(steps.at(0).toObject().value("text").toString(), QStringLiteral("Toast the bread until it is golden on both sides."));
-    QCOMPARE(steps.at(1).toObject().value("@type").toString(), QStringLiteral("HowToStep"));
+    QCOMPARE(steps.at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("Toast the bread until it is golden on both sides."));
+    QCOMPARE(steps.at(1).toObject().value(QStringLiteral("@type")).toString(), QStringLiteral("HowToStep"));
     // Every other key is one of this program's own terms, a full IRI.
-    static const QStringList schema = {"@context", "@type", "name", "recipeIngredient", "recipeInstructions"};
+    static const QStringList schema = {QStringLiteral("@context"), QStringLiteral("@type"), QStringLiteral("name"),
+                                       QStringLiteral("recipeIngredient"), QStringLiteral("recipeInstructions")};
     for (const QString& key : o.keys())
-        QVERIFY2(schema.contains(key) || key.startsWith("https://cookorum.invalid/terms#"), qPrintable(key));
-    QCOMPARE(o.value("https://cookorum.invalid/terms#effort").toString(), QStringLiteral("easy"));
+        QVERIFY2(schema.contains(key) || key.startsWith(QLatin1StringView("https://cookorum.invalid/terms#")),
+                 qPrintable(key));
+    QCOMPARE(o.value(QStringLiteral("https://cookorum.invalid/terms#effort")).toString(), QStringLiteral("easy"));
     // Our reader takes the record back as it stood, the empty time apart.
-    QVERIFY(convert({path("out.json"), "-o", path("back.ckz")}).status == 0);
-    const QStringList back = readable(test::readBytes(path("back.ckz")));
-    QCOMPARE(back, QStringList{"Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden on|both sides.|Butter it at once."});
+    QVERIFY(convert({path(QStringLiteral("out.json")), QStringLiteral("-o"), path(QStringLiteral("back.ckz"))}).status
+            == 0);
+    const QStringList back = readable(test::readBytes(path(QStringLiteral("back.ckz"))));
+    QCOMPARE(back,
+             QStringList{QStringLiteral("Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden "
+                                        "on|both sides.|Butter it at once.")});
 }
 
 void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
@@ -649,10 +688,10 @@ void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
     r->DirectionCount.set(4);
     rs.push_back(std::move(r));
     const QByteArray original = fileOf(rs);
-    test::writeBytes(path("in.ckz"), original);
-    const Run out = convert({path("in.ckz"), "-o", path("mid.mmf")});
+    test::writeBytes(path(QStringLiteral("in.ckz")), original);
+    const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), path(QStringLiteral("mid.mmf"))});
     QVERIFY2(out.status == 0, qPrintable(out.err));
-    const QByteArray mmf = test::readBytes(path("mid.mmf"));
+    const QByteArray mmf = test::readBytes(path(QStringLiteral("mid.mmf")));
     QVERIFY(mmf.startsWith("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n"));
     QVERIFY(mmf.contains("\r\n      Title: Apple Cr\xe8me\r\n"));
     QVERIFY(mmf.contains("\r\n Categories: fruit, dessert, French, easy, cold\r\n"));
@@ -660,58 +699,68 @@ void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
     QVERIFY(mmf.contains("\r\n      4    apples, peeled\r\n"));
     QVERIFY(mmf.contains("\r\n      1 c  cr\xe8me fra\xee" "che\r\n"));
     QVERIFY(mmf.trimmed().endsWith("\r\nMMMMM"));
-    const Run back = convert({path("mid.mmf"), "-o", path("back.ckz")});
+    const Run back = convert({path(QStringLiteral("mid.mmf")), QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
     QVERIFY2(back.status == 0, qPrintable(back.err));
-    QCOMPARE(meaning(test::readBytes(path("back.ckz"))), meaning(original));
+    QCOMPARE(meaning(test::readBytes(path(QStringLiteral("back.ckz")))), meaning(original));
 }
 
 void tst_cli::cutsAreReportedAndCounted()
 {
-    test::writeBytes(path("in.mmf"),
+    test::writeBytes(path(QStringLiteral("in.mmf")),
                      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n"
                      "      Title: A name far longer than twenty\n"
                      " Categories: dessert, Holiday\n      Yield: 4\n\n"
                      "      1 c  flour\n\n"
-                     + QByteArray(40, 'x').replace("x", "  " + QByteArray(40, 's') + "\n\n")
-                     + "MMMMM\n");
-    const Run r = convert({path("in.mmf"), "-o", path("out.ckz")});
+                         + QByteArray(40, 'x').replace("x", "  " + QByteArray(40, 's') + "\n\n") + "MMMMM\n");
+    const Run r = convert({path(QStringLiteral("in.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(r.status, 1);
     // Forty lines of directions leave the whole name no room behind them.
-    QVERIFY2(r.err.contains(path("in.mmf") + ":1: A name far longer than twenty: name cut to 20 characters, \"an twenty\" left out"),
+    QVERIFY2(
+        r.err.contains(
+            path(QStringLiteral("in.mmf"))
+            + QStringLiteral(":1: A name far longer than twenty: name cut to 20 characters, \"an twenty\" left out")),
+        qPrintable(r.err));
+    QVERIFY2(lines(r.err).last().contains(QStringLiteral("1 recipe read, 1 written to ")
+                                          + path(QStringLiteral("out.ckz")) + QStringLiteral("; 1 cut, 0 skipped")),
              qPrintable(r.err));
-    QVERIFY2(lines(r.err).last().contains("1 recipe read, 1 written to " + path("out.ckz") + "; 1 cut, 0 skipped"), qPrintable(r.err));
-    QCOMPARE(meaning(test::readBytes(path("out.ckz"))).size(), 1);
-    QVERIFY(meaning(test::readBytes(path("out.ckz")))[0].contains(QByteArray("Holiday").toHex()));
+    QCOMPARE(meaning(test::readBytes(path(QStringLiteral("out.ckz")))).size(), 1);
+    QVERIFY(meaning(test::readBytes(path(QStringLiteral("out.ckz"))))[0].contains(
+        QLatin1StringView(QByteArray("Holiday").toHex())));
 }
 
 void tst_cli::strictWritesNothing()
 {
-    test::writeBytes(path("out.ckz"), "old bytes");
-    test::writeBytes(path("in.csv"), "Name,Serves,Ingredients\r\nSoup,4,\"" + QByteArray(41 * 8, 'x').replace("xxxxxxxx", "1 onion\n") + "\"\r\n");
-    const Run r = convert({"--strict", path("in.csv"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("out.ckz")), "old bytes");
+    test::writeBytes(path(QStringLiteral("in.csv")),
+                     "Name,Serves,Ingredients\r\nSoup,4,\"" + QByteArray(41 * 8, 'x').replace("xxxxxxxx", "1 onion\n")
+                         + "\"\r\n");
+    const Run r = convert({QStringLiteral("--strict"), path(QStringLiteral("in.csv")), QStringLiteral("-o"),
+                           path(QStringLiteral("out.ckz"))});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains("nothing written"), qPrintable(r.err));
-    QCOMPARE(test::readBytes(path("out.ckz")), QByteArray("old bytes"));
+    QVERIFY2(r.err.contains(QLatin1StringView("nothing written")), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("out.ckz"))), QByteArray("old bytes"));
 }
 
 void tst_cli::malformedRecipeIsSkipped()
 {
-    test::writeBytes(path("in.json"),
+    test::writeBytes(path(QStringLiteral("in.json")),
                      "[{\"@type\":\"Recipe\",\"name\":\"Good\",\"recipeIngredient\":[\"salt\"]},\n"
                      " {\"@type\":\"Recipe\",\"name\":\"Bad\",\"recipeIngredient\":17},\n"
                      " {\"@type\":\"Recipe\",\"name\":\"Also good\"}]\n");
-    const Run r = convert({path("in.json"), "-o", path("out.csv")});
+    const Run r = convert({path(QStringLiteral("in.json")), QStringLiteral("-o"), path(QStringLiteral("out.csv"))});
     QVERIFY2(r.status == 1 || r.status == 0, qPrintable(r.err));
-    const QByteArray csv = test::readBytes(path("out.csv"));
+    const QByteArray csv = test::readBytes(path(QStringLiteral("out.csv")));
     QVERIFY(csv.contains("\"Good\""));
     QVERIFY(csv.contains("\"Also good\""));
-    test::writeBytes(path("broken.mmf"),
+    test::writeBytes(path(QStringLiteral("broken.mmf")),
                      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Whole\n\n  Mix.\nMMMMM\n"
                      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cut off\n\n  Mix.\n");
-    const Run m = convert({path("broken.mmf"), "-o", path("out.ckz")});
+    const Run m = convert({path(QStringLiteral("broken.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(m.status, 1);
-    QVERIFY2(m.err.contains(path("broken.mmf") + ":6: Cut off: "), qPrintable(m.err));
-    QVERIFY2(lines(m.err).last().contains("1 recipe read, 1 written") && lines(m.err).last().contains("0 cut, 1 skipped"), qPrintable(m.err));
+    QVERIFY2(m.err.contains(path(QStringLiteral("broken.mmf")) + QStringLiteral(":6: Cut off: ")), qPrintable(m.err));
+    QVERIFY2(lines(m.err).last().contains(QLatin1StringView("1 recipe read, 1 written"))
+                 && lines(m.err).last().contains(QLatin1StringView("0 cut, 1 skipped")),
+             qPrintable(m.err));
 }
 
 void tst_cli::inputsThatCannotBeRead_data()
@@ -732,33 +781,36 @@ void tst_cli::inputsThatCannotBeRead()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    const QString input = name.isEmpty() ? path("missing.mmf") : path(name);
+    const QString input = name.isEmpty() ? path(QStringLiteral("missing.mmf")) : path(name);
     if (!name.isEmpty())
         test::writeBytes(input, bytes);
-    test::writeBytes(path("out.ckz"), "kept");
-    const Run alone = convert({input, "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("out.ckz")), "kept");
+    const Run alone = convert({input, QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(alone.status, 2);
     QVERIFY2(alone.err.contains(message), qPrintable(alone.err));
-    QCOMPARE(test::readBytes(path("out.ckz")), QByteArray("kept"));
+    QCOMPARE(test::readBytes(path(QStringLiteral("out.ckz"))), QByteArray("kept"));
     // Beside a good input, the good one is converted.
-    test::writeBytes(path("good.csv"), "Name\r\nSoup\r\n");
-    const Run both = convert({input, path("good.csv"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("good.csv")), "Name\r\nSoup\r\n");
+    const Run both =
+        convert({input, path(QStringLiteral("good.csv")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(both.status, 1);
-    QCOMPARE(meaning(test::readBytes(path("out.ckz"))).size(), 1);
+    QCOMPARE(meaning(test::readBytes(path(QStringLiteral("out.ckz")))).size(), 1);
 }
 
 void tst_cli::oversizedInputIsRefused()
 {
     // A text read whole has the limit of its size.
-    QFile big(path("big.json"));
+    QFile big(path(QStringLiteral("big.json")));
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
     big.close();
-    const Run r = convert({path("big.json"), "-o", path("out.ckz")});
-    QFile::remove(path("big.json"));
+    const Run r = convert({path(QStringLiteral("big.json")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
+    QFile::remove(path(QStringLiteral("big.json")));
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(path("big.json") + ": 2147483648 bytes, more than the 256 MiB"), qPrintable(r.err));
-    QVERIFY(!QFileInfo::exists(path("out.ckz")));
+    QVERIFY2(
+        r.err.contains(path(QStringLiteral("big.json")) + QStringLiteral(": 2147483648 bytes, more than the 256 MiB")),
+        qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.ckz"))));
 }
 
 // A text cut at its recipe starts is read whatever its size, in a bounded
@@ -769,7 +821,7 @@ void tst_cli::hugeTextIsReadInPieces()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     QSKIP("the sanitizers' memory is not the program's");
 #else
-    QFile big(path("big.mmf"));
+    QFile big(path(QStringLiteral("big.mmf")));
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(qint64(2) << 30)); // a sparse 2 GB file
     QVERIFY(big.seek(qint64(2) << 30));
@@ -780,13 +832,16 @@ void tst_cli::hugeTextIsReadInPieces()
         const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
         ::setrlimit(RLIMIT_DATA, &limit);
     });
-    p.start(QStringLiteral(COOKORUM_CONVERT), {path("big.mmf"), "-o", path("out.ckz")});
+    p.start(QStringLiteral(COOKORUM_CONVERT),
+            {path(QStringLiteral("big.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY(p.waitForFinished(120000));
-    QFile::remove(path("big.mmf"));
+    QFile::remove(path(QStringLiteral("big.mmf")));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(p.exitCode() == 1, qPrintable(err));
-    QVERIFY2(err.contains(path("big.mmf") + ":1: more than 64 MiB of text without a recipe start"), qPrintable(err));
-    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    QVERIFY2(err.contains(path(QStringLiteral("big.mmf"))
+                          + QStringLiteral(":1: more than 64 MiB of text without a recipe start")),
+             qPrintable(err));
+    const QStringList got = readable(test::readBytes(path(QStringLiteral("out.ckz"))));
     QCOMPARE(got.size(), 1);
     QCOMPARE(got[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("After"));
 #endif
@@ -798,13 +853,20 @@ void tst_cli::hugeRecipeIsCutCleanly()
     for (int i = 0; i < 100000; ++i)
         mmf += "      1 c  flour " + QByteArray::number(i) + "\n";
     mmf += "\n  " + QByteArray(1 << 20, 'w') + "\nMMMMM\n";
-    test::writeBytes(path("huge.mmf"), mmf);
-    const Run r = convert({path("huge.mmf"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("huge.mmf")), mmf);
+    const Run r = convert({path(QStringLiteral("huge.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.contains(path("huge.mmf") + ":1: Huge: 99960 ingredient lines beyond 40 left out, from \"1 c flour 40\""), qPrintable(r.err));
-    QVERIFY2(r.err.contains(path("huge.mmf") + ":1: Huge: directions beyond 40 lines left out: 1046976 characters"), qPrintable(r.err));
-    QVERIFY2(lines(r.err).last().contains("1 recipe read, 1 written") && lines(r.err).last().contains("2 cut"), qPrintable(r.err));
-    const QByteArray out = test::readBytes(path("out.ckz"));
+    QVERIFY2(
+        r.err.contains(path(QStringLiteral("huge.mmf"))
+                       + QStringLiteral(":1: Huge: 99960 ingredient lines beyond 40 left out, from \"1 c flour 40\"")),
+        qPrintable(r.err));
+    QVERIFY2(r.err.contains(path(QStringLiteral("huge.mmf"))
+                            + QStringLiteral(":1: Huge: directions beyond 40 lines left out: 1046976 characters")),
+             qPrintable(r.err));
+    QVERIFY2(lines(r.err).last().contains(QLatin1StringView("1 recipe read, 1 written"))
+                 && lines(r.err).last().contains(QLatin1StringView("2 cut")),
+             qPrintable(r.err));
+    const QByteArray out = test::readBytes(path(QStringLiteral("out.ckz")));
     QCOMPARE(out.size(), qsizetype(kRecordSize));
     RecipeRecord rec;
     std::memcpy(&rec, out.constData(), kRecordSize);
@@ -818,9 +880,9 @@ void tst_cli::sameName_data()
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QStringList>("comments"); // of the records, in file order
     // The file holds Pie/old and Tart/old; the input brings Pie/new1, Cake/new, Pie/new2.
-    QTest::newRow("keep, newest first") << "keep" << QStringList{"new", "new2", "new1", "old", "old"};
-    QTest::newRow("replace") << "replace" << QStringList{"new", "new2", "old"};
-    QTest::newRow("skip") << "skip" << QStringList{"new", "old", "old"};
+    QTest::newRow("keep, newest first") << "keep" << QStringList{u"new"_s, u"new2"_s, u"new1"_s, u"old"_s, u"old"_s};
+    QTest::newRow("replace") << "replace" << QStringList{u"new"_s, u"new2"_s, u"old"_s};
+    QTest::newRow("skip") << "skip" << QStringList{u"new"_s, u"old"_s, u"old"_s};
 }
 
 void tst_cli::sameName()
@@ -834,12 +896,13 @@ void tst_cli::sameName()
         set(r->Comment, "old");
         existing.push_back(std::move(r));
     }
-    test::writeBytes(path("book.ckz"), fileOf(existing));
-    test::writeBytes(path("in.csv"), "Name,Comment\r\nPie,new1\r\nCake,new\r\nPie,new2\r\n");
-    const Run r = convert({"--merge", "--same-name=" + rule, path("in.csv"), "-o", path("book.ckz")});
+    test::writeBytes(path(QStringLiteral("book.ckz")), fileOf(existing));
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name,Comment\r\nPie,new1\r\nCake,new\r\nPie,new2\r\n");
+    const Run r = convert({QStringLiteral("--merge"), QStringLiteral("--same-name=") + rule,
+                           path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("book.ckz"))});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QStringList got;
-    const QByteArray file = test::readBytes(path("book.ckz"));
+    const QByteArray file = test::readBytes(path(QStringLiteral("book.ckz")));
     for (qsizetype at = 0; at < file.size(); at += kRecordSize) {
         RecipeRecord rec;
         std::memcpy(&rec, file.constData() + at, kRecordSize);
@@ -851,31 +914,32 @@ void tst_cli::sameName()
 void tst_cli::mergeIntoDamagedFileLosesNothing()
 {
     const QByteArray damaged(kRecordSize * 2 + 100, 'z');
-    test::writeBytes(path("book.ckz"), damaged);
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
-    const Run r = convert({"--merge", path("in.csv"), "-o", path("book.ckz")});
+    test::writeBytes(path(QStringLiteral("book.ckz")), damaged);
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
+    const Run r = convert({QStringLiteral("--merge"), path(QStringLiteral("in.csv")), QStringLiteral("-o"),
+                           path(QStringLiteral("book.ckz"))});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains("cannot merge"), qPrintable(r.err));
-    QCOMPARE(test::readBytes(path("book.ckz")), damaged);
+    QVERIFY2(r.err.contains(QLatin1StringView("cannot merge")), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("book.ckz"))), damaged);
 }
 
 void tst_cli::failedWriteLeavesTheOldFile()
 {
-    const QString disk = path("disk");
+    const QString disk = path(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
     auto mount = test::FaultMount::tmpfs(disk, 64);
     COOKORUM_SKIP_UNLESS_MOUNTED(mount);
-    QString csv = "Name,Ingredients\r\n";
+    QString csv = QStringLiteral("Name,Ingredients\r\n");
     for (int i = 0; i < 100; ++i)
         csv += QStringLiteral("Recipe %1,salt\r\n").arg(i);
-    test::writeBytes(path("in.csv"), csv.toUtf8());
-    const QString target = disk + "/book.ckz";
+    test::writeBytes(path(QStringLiteral("in.csv")), csv.toUtf8());
+    const QString target = disk + QStringLiteral("/book.ckz");
     test::writeBytes(target, QByteArray(kRecordSize, '\0'));
-    const Run r = convert({"--merge", path("in.csv"), "-o", target});
+    const Run r = convert({QStringLiteral("--merge"), path(QStringLiteral("in.csv")), QStringLiteral("-o"), target});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains("left as it was"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1StringView("left as it was")), qPrintable(r.err));
     QCOMPARE(test::readBytes(target), QByteArray(kRecordSize, '\0'));
-    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"book.ckz"});
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.ckz")});
 }
 
 // A converter that runs out of address space says so and writes nothing.
@@ -885,49 +949,57 @@ void tst_cli::outOfMemoryWritesNothing()
     QSKIP("the sanitizers reserve more address space than any limit leaves");
 #else
     // Two million rows of one name: some 8 GB of records, far beyond the limit.
-    test::writeBytes(path("in.csv"), "Name\r\n" + QByteArray("x\r\n").repeated(2000000));
-    test::writeBytes(path("book.ckz"), QByteArray(kRecordSize, '\0'));
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\n" + QByteArray("x\r\n").repeated(2000000));
+    test::writeBytes(path(QStringLiteral("book.ckz")), QByteArray(kRecordSize, '\0'));
     QProcess p;
     p.setChildProcessModifier([] {
         const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
         ::setrlimit(RLIMIT_AS, &limit);
     });
-    p.start(QStringLiteral(COOKORUM_CONVERT), {path("in.csv"), "-o", path("book.ckz")});
+    p.start(QStringLiteral(COOKORUM_CONVERT),
+            {path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("book.ckz"))});
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 2);
-    QVERIFY2(err.contains("cookorum-convert: out of memory; nothing written"), qPrintable(err));
-    QCOMPARE(test::readBytes(path("book.ckz")), QByteArray(kRecordSize, '\0'));
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.ckz", "in.csv"}));
+    QVERIFY2(err.contains(QLatin1StringView("cookorum-convert: out of memory; nothing written")), qPrintable(err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("book.ckz"))), QByteArray(kRecordSize, '\0'));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("book.ckz"), QStringLiteral("in.csv")}));
 #endif
 }
 
 void tst_cli::standardInputAndOutput()
 {
-    const Run r = convert({"-", "--from", "csv", "--to", "json", "-o", "-"}, "Name,Serves\r\nSoup,2\r\n");
+    const Run r = convert({QStringLiteral("-"), QStringLiteral("--from"), QStringLiteral("csv"), QStringLiteral("--to"),
+                           QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-")},
+                          "Name,Serves\r\nSoup,2\r\n");
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QVERIFY(r.out.contains("\"name\": \"Soup\""));
     QVERIFY(r.out.contains("\"recipeYield\": \"2\""));
     // A recipe file on standard input, to a recipe file on standard output.
     const QByteArray records = fileOf(roundTripRecipes());
-    const Run ckz = convert({"-", "--from", "ckz", "--to", "ckz", "-o", "-"}, records);
+    const Run ckz = convert({QStringLiteral("-"), QStringLiteral("--from"), QStringLiteral("ckz"),
+                             QStringLiteral("--to"), QStringLiteral("ckz"), QStringLiteral("-o"), QStringLiteral("-")},
+                            records);
     QVERIFY2(ckz.status == 0, qPrintable(ckz.err));
     QCOMPARE(meaning(ckz.out), meaning(records));
-    QVERIFY(ckz.err.contains("5 recipes read"));
+    QVERIFY(ckz.err.contains(QLatin1StringView("5 recipes read")));
 }
 
 void tst_cli::formatByContentBeforeExtension()
 {
     // Clipboard text in a file named .csv, Meal-Master in a .txt.
-    test::writeBytes(path("copied.csv"),
+    test::writeBytes(path(QStringLiteral("copied.csv")),
                      "Recipe name:   Soup\r\nCourse type:   main\r\nGroup type:    \r\nCuisine type:  \r\n"
                      "Effort amount: \r\nServing temp:  \r\nCooking temp:  00:10\r\nNumber served: 2\r\n"
                      "Comments:      \r\n\r\nIngredients:\r\nwater\r\n\r\nDirections:\r\nBoil.\r\n\r\n\r\n");
-    test::writeBytes(path("mm.txt"), "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Stew\n\n  Stir.\nMMMMM\n");
-    const Run r = convert({path("copied.csv"), path("mm.txt"), "-o", path("out.csv")});
+    test::writeBytes(path(QStringLiteral("mm.txt")),
+                     "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Stew\n\n  Stir.\nMMMMM\n");
+    const Run r = convert({path(QStringLiteral("copied.csv")), path(QStringLiteral("mm.txt")), QStringLiteral("-o"),
+                           path(QStringLiteral("out.csv"))});
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    const QString csv = QString::fromUtf8(test::readBytes(path("out.csv")));
+    const QString csv = QString::fromUtf8(test::readBytes(path(QStringLiteral("out.csv"))));
     QCOMPARE(lines(csv).value(0).trimmed(), QStringLiteral("Name,Group,Course,Cuisine,Effort,Temp,Total,Serves,Comment,Ingredients,Directions"));
     QCOMPARE(lines(csv).value(1).trimmed(), QStringLiteral("\"Soup\",\"\",\"main\",\"\",\"\",\"\",\"00:10\",\"2\",\"\",\"water\",\"Boil.\""));
     QCOMPARE(lines(csv).value(2).trimmed(), QStringLiteral("\"Stew\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"Stir.\""));
@@ -936,18 +1008,22 @@ void tst_cli::formatByContentBeforeExtension()
 void tst_cli::encodingOption()
 {
     // "é" is 0x82 in code page 437, a low quotation mark in Windows-1252.
-    test::writeBytes(path("dos.mmf"), "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Caf\x82\n\n  Mix.\nMMMMM\n");
-    const Run dos = convert({"--encoding", "cp437", path("dos.mmf"), "-o", path("dos.csv")});
+    test::writeBytes(path(QStringLiteral("dos.mmf")),
+                     "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Caf\x82\n\n  Mix.\nMMMMM\n");
+    const Run dos = convert({QStringLiteral("--encoding"), QStringLiteral("cp437"), path(QStringLiteral("dos.mmf")),
+                             QStringLiteral("-o"), path(QStringLiteral("dos.csv"))});
     QVERIFY2(dos.status == 0, qPrintable(dos.err));
-    QVERIFY(test::readBytes(path("dos.csv")).contains("\"Caf\xc3\xa9\""));
-    const Run guessed = convert({path("dos.mmf"), "-o", path("guessed.csv")});
+    QVERIFY(test::readBytes(path(QStringLiteral("dos.csv"))).contains("\"Caf\xc3\xa9\""));
+    const Run guessed =
+        convert({path(QStringLiteral("dos.mmf")), QStringLiteral("-o"), path(QStringLiteral("guessed.csv"))});
     QVERIFY2(guessed.status == 0, qPrintable(guessed.err));
-    QVERIFY(test::readBytes(path("guessed.csv")).contains("\"Caf\xe2\x80\x9a\""));
+    QVERIFY(test::readBytes(path(QStringLiteral("guessed.csv"))).contains("\"Caf\xe2\x80\x9a\""));
     // UTF-8 with a byte-order mark.
-    test::writeBytes(path("bom.csv"), "\xef\xbb\xbfName\r\nCaf\xc3\xa9\r\n");
-    const Run bom = convert({path("bom.csv"), "-o", path("bom.ckz")});
+    test::writeBytes(path(QStringLiteral("bom.csv")), "\xef\xbb\xbfName\r\nCaf\xc3\xa9\r\n");
+    const Run bom = convert({path(QStringLiteral("bom.csv")), QStringLiteral("-o"), path(QStringLiteral("bom.ckz"))});
     QVERIFY2(bom.status == 0, qPrintable(bom.err));
-    QVERIFY(meaning(test::readBytes(path("bom.ckz")))[0].startsWith(QByteArray("Caf\xe9").toHex()));
+    QVERIFY(meaning(test::readBytes(path(QStringLiteral("bom.ckz"))))[0].startsWith(
+        QLatin1StringView(QByteArray("Caf\xe9").toHex())));
 }
 
 void tst_cli::htmlCookbookEscapesEverything()
@@ -961,10 +1037,10 @@ void tst_cli::htmlCookbookEscapesEverything()
     set(r->Directions[0], "a < b > c");
     r->DirectionCount.set(1);
     rs.push_back(std::move(r));
-    test::writeBytes(path("in.ckz"), fileOf(rs));
-    const Run out = convert({path("in.ckz"), "-o", path("book.html")});
+    test::writeBytes(path(QStringLiteral("in.ckz")), fileOf(rs));
+    const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), path(QStringLiteral("book.html"))});
     QVERIFY2(out.status == 0, qPrintable(out.err));
-    const QByteArray html = test::readBytes(path("book.html"));
+    const QByteArray html = test::readBytes(path(QStringLiteral("book.html")));
     QVERIFY(!html.contains("<script>"));
     QVERIFY(!html.contains("<img"));
     QVERIFY(html.contains("<a href=\"#r1\">&lt;script&gt;x&lt;/script&gt;</a>"));
@@ -987,28 +1063,38 @@ void tst_cli::commandLineErrors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no output") << QStringList{"in.csv"} << "no output named";
-    QTest::newRow("unknown output extension") << QStringList{"in.csv", "-o", "out.xyz"} << "--to";
-    QTest::newRow("a format that is read only") << QStringList{"in.csv", "-o", "out.kreml"} << "read, not written";
-    QTest::newRow("one paprika recipe is not written") << QStringList{"in.csv", "-o", "out.paprikarecipe"} << ".paprikarecipes archive";
-    QTest::newRow("merge into another format") << QStringList{"--merge", "in.csv", "-o", "out.json"} << "--merge";
-    QTest::newRow("bad same-name rule") << QStringList{"--same-name=ask", "in.csv", "-o", "out.ckz"} << "keep, replace or skip";
-    QTest::newRow("bad encoding") << QStringList{"--encoding", "ebcdic", "in.csv", "-o", "out.ckz"} << "--encoding";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate", "in.csv", "-o", "out.ckz"} << "frobnicate";
-    QTest::newRow("report onto an input") << QStringList{"--report", "in.csv", "in.csv", "-o", "out.ckz"} << "--report";
-    QTest::newRow("fifo wait not a number") << QStringList{"--fifo-wait", "soon", "in.csv", "-o", "out.ckz"} << "--fifo-wait";
-    QTest::newRow("merge into a stream") << QStringList{"--merge", "--to", "ckz", "in.csv", "-o", "/dev/null"} << "--merge";
+    QTest::newRow("no output") << QStringList{u"in.csv"_s} << "no output named";
+    QTest::newRow("unknown output extension") << QStringList{u"in.csv"_s, u"-o"_s, u"out.xyz"_s} << "--to";
+    QTest::newRow("a format that is read only")
+        << QStringList{u"in.csv"_s, u"-o"_s, u"out.kreml"_s} << "read, not written";
+    QTest::newRow("one paprika recipe is not written")
+        << QStringList{u"in.csv"_s, u"-o"_s, u"out.paprikarecipe"_s} << ".paprikarecipes archive";
+    QTest::newRow("merge into another format")
+        << QStringList{u"--merge"_s, u"in.csv"_s, u"-o"_s, u"out.json"_s} << "--merge";
+    QTest::newRow("bad same-name rule") << QStringList{u"--same-name=ask"_s, u"in.csv"_s, u"-o"_s, u"out.ckz"_s}
+                                        << "keep, replace or skip";
+    QTest::newRow("bad encoding") << QStringList{u"--encoding"_s, u"ebcdic"_s, u"in.csv"_s, u"-o"_s, u"out.ckz"_s}
+                                  << "--encoding";
+    QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s, u"in.csv"_s, u"-o"_s, u"out.ckz"_s}
+                                    << "frobnicate";
+    QTest::newRow("report onto an input")
+        << QStringList{u"--report"_s, u"in.csv"_s, u"in.csv"_s, u"-o"_s, u"out.ckz"_s} << "--report";
+    QTest::newRow("fifo wait not a number")
+        << QStringList{u"--fifo-wait"_s, u"soon"_s, u"in.csv"_s, u"-o"_s, u"out.ckz"_s} << "--fifo-wait";
+    QTest::newRow("merge into a stream") << QStringList{u"--merge"_s, u"--to"_s, u"ckz"_s,
+                                                        u"in.csv"_s,  u"-o"_s,   u"/dev/null"_s}
+                                         << "--merge";
 }
 
 void tst_cli::commandLineErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
     const Run r = convert(args, {}, dir_.path());
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"in.csv"});
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("in.csv")});
 }
 
 
@@ -1019,28 +1105,33 @@ void tst_cli::reportUnderAnotherNameIsRefused_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("link to the file merged into") << QStringList{"--merge", "--report", "link.txt", "in.csv", "-o", "keep.ckz"} << "same file";
-    QTest::newRow("second name of an input") << QStringList{"--report", "hard.txt", "keep.ckz", "-o", "out.ckz"} << "input";
-    QTest::newRow("another spelling of the output") << QStringList{"--report", "./keep.ckz", "in.csv", "-o", "keep.ckz"} << "same file";
+    QTest::newRow("link to the file merged into")
+        << QStringList{u"--merge"_s, u"--report"_s, u"link.txt"_s, u"in.csv"_s, u"-o"_s, u"keep.ckz"_s} << "same file";
+    QTest::newRow("second name of an input")
+        << QStringList{u"--report"_s, u"hard.txt"_s, u"keep.ckz"_s, u"-o"_s, u"out.ckz"_s} << "input";
+    QTest::newRow("another spelling of the output")
+        << QStringList{u"--report"_s, u"./keep.ckz"_s, u"in.csv"_s, u"-o"_s, u"keep.ckz"_s} << "same file";
 }
 
 void tst_cli::reportUnderAnotherNameIsRefused()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
     std::vector<Record> kept;
     kept.push_back(blank());
     set(kept.back()->Name, "Kept");
     const QByteArray before = fileOf(kept);
-    test::writeBytes(path("keep.ckz"), before);
-    QVERIFY(QFile::link(QStringLiteral("keep.ckz"), path("link.txt")));
-    QCOMPARE(::link(QFile::encodeName(path("keep.ckz")).constData(), QFile::encodeName(path("hard.txt")).constData()), 0);
+    test::writeBytes(path(QStringLiteral("keep.ckz")), before);
+    QVERIFY(QFile::link(QStringLiteral("keep.ckz"), path(QStringLiteral("link.txt"))));
+    QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("keep.ckz"))).constData(),
+                    QFile::encodeName(path(QStringLiteral("hard.txt"))).constData()),
+             0);
     const Run r = convert(args, {}, dir_.path());
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(test::readBytes(path("keep.ckz")), before);
-    QVERIFY(!QFileInfo::exists(path("out.ckz")));
+    QCOMPARE(test::readBytes(path(QStringLiteral("keep.ckz"))), before);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.ckz"))));
 }
 
 // An input in which no recipe is found leaves the output as it was, says
@@ -1079,17 +1170,22 @@ void tst_cli::nothingReadWritesNothing()
         kept.push_back(std::move(r));
     }
     const QByteArray book = fileOf(kept);
-    test::writeBytes(path("keep.ckz"), book);
+    test::writeBytes(path(QStringLiteral("keep.ckz")), book);
     test::writeBytes(path(name), bytes);
-    const Run r = convert({path(name), "-o", path("keep.ckz")});
+    const Run r = convert({path(name), QStringLiteral("-o"), path(QStringLiteral("keep.ckz"))});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(path(name) + ": no recipe found") || r.err.contains(path(name) + ":"), qPrintable(r.err));
-    QVERIFY2(r.err.contains("nothing written"), qPrintable(r.err));
-    QCOMPARE(test::readBytes(path("keep.ckz")), book);
+    QVERIFY2(r.err.contains(path(name) + QStringLiteral(": no recipe found"))
+                 || r.err.contains(path(name) + QStringLiteral(":")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1StringView("nothing written")), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("keep.ckz"))), book);
     // The same from standard input.
-    const Run in = convert({"-", "--from", name.endsWith("ckz") ? "ckz" : QFileInfo(name).suffix(), "-o", path("keep.ckz")}, bytes);
+    const Run in = convert({QStringLiteral("-"), QStringLiteral("--from"),
+                            name.endsWith(QLatin1StringView("ckz")) ? QStringLiteral("ckz") : QFileInfo(name).suffix(),
+                            QStringLiteral("-o"), path(QStringLiteral("keep.ckz"))},
+                           bytes);
     QCOMPARE(in.status, 2);
-    QCOMPARE(test::readBytes(path("keep.ckz")), book);
+    QCOMPARE(test::readBytes(path(QStringLiteral("keep.ckz"))), book);
 }
 
 // Every input is read whole once, whatever it is; its format comes from
@@ -1110,27 +1206,29 @@ void tst_cli::everyInputIsReadWhole()
     QFETCH(QString, line);
     const QByteArray mmf = manyMealMaster(280);
     QVERIFY(mmf.size() > 65536);
-    test::writeBytes(path("big.mmf"), mmf);
+    test::writeBytes(path(QStringLiteral("big.mmf")), mmf);
     const Run r = shell(line, dir_.path());
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    QVERIFY2(lines(r.err).last().contains("280 recipes read, 280 written"), qPrintable(r.err));
-    QCOMPARE(test::readBytes(path("out.ckz")).size(), qsizetype(280 * kRecordSize));
+    QVERIFY2(lines(r.err).last().contains(QLatin1StringView("280 recipes read, 280 written")), qPrintable(r.err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("out.ckz"))).size(), qsizetype(280 * kRecordSize));
 }
 
 // A FIFO that nobody writes to, or reads from, is given up after the wait
 // the command line sets; the output stays as it was.
 void tst_cli::fifoWithoutPeerIsGivenUp()
 {
-    test::writeBytes(path("keep.ckz"), "kept");
-    const Run in = shell("mkfifo lonely.ckz; $C --fifo-wait 0.2 lonely.ckz -o keep.ckz", dir_.path());
+    test::writeBytes(path(QStringLiteral("keep.ckz")), "kept");
+    const Run in = shell(QStringLiteral("mkfifo lonely.ckz; $C --fifo-wait 0.2 lonely.ckz -o keep.ckz"), dir_.path());
     QCOMPARE(in.status, 2);
-    QVERIFY2(in.err.contains("lonely.ckz: nothing came through the FIFO in 0.2 seconds"), qPrintable(in.err));
-    QCOMPARE(test::readBytes(path("keep.ckz")), QByteArray("kept"));
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
-    const Run out = shell("mkfifo out.fifo; $C --fifo-wait 0.2 in.csv --to csv -o out.fifo", dir_.path());
+    QVERIFY2(in.err.contains(QLatin1StringView("lonely.ckz: nothing came through the FIFO in 0.2 seconds")),
+             qPrintable(in.err));
+    QCOMPARE(test::readBytes(path(QStringLiteral("keep.ckz"))), QByteArray("kept"));
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
+    const Run out =
+        shell(QStringLiteral("mkfifo out.fifo; $C --fifo-wait 0.2 in.csv --to csv -o out.fifo"), dir_.path());
     QCOMPARE(out.status, 2);
-    QVERIFY2(out.err.contains("nobody read the FIFO"), qPrintable(out.err));
-    QVERIFY(isFifo(QFile::encodeName(path("out.fifo"))));
+    QVERIFY2(out.err.contains(QLatin1StringView("nobody read the FIFO")), qPrintable(out.err));
+    QVERIFY(isFifo(QFile::encodeName(path(QStringLiteral("out.fifo")))));
 }
 
 // UTF-16 with its mark is text; a UTF-8 mark before a bad sequence still
@@ -1161,10 +1259,10 @@ void tst_cli::utf16AndMarkedInputs()
     QFETCH(QByteArray, bytes);
     QFETCH(int, status);
     QFETCH(QString, title);
-    test::writeBytes(path("in.mmf"), bytes);
-    const Run r = convert({path("in.mmf"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("in.mmf")), bytes);
+    const Run r = convert({path(QStringLiteral("in.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY2(r.status == status, qPrintable(r.err));
-    const QStringList got = readable(test::readBytes(path("out.ckz")));
+    const QStringList got = readable(test::readBytes(path(QStringLiteral("out.ckz"))));
     QCOMPARE(got.size(), 1);
     QCOMPARE(got[0].section(QLatin1Char('|'), 0, 0), title);
 }
@@ -1181,56 +1279,61 @@ void tst_cli::contentTellsTheFormat()
     set(r->Directions[35], "\n---------- Recipe via Meal-Master");
     rs.push_back(std::move(r));
     const QByteArray records = fileOf(rs);
-    for (const char* name : {"in.ckz", "in.dat"}) {
+    for (const QString& name : {QStringLiteral("in.ckz"), QStringLiteral("in.dat")}) {
         test::writeBytes(path(name), records);
-        const Run run = convert({path(name), "-o", path("out.ckz")});
+        const Run run = convert({path(name), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QCOMPARE(meaning(test::readBytes(path("out.ckz"))), meaning(records));
+        QCOMPARE(meaning(test::readBytes(path(QStringLiteral("out.ckz")))), meaning(records));
     }
-    test::writeBytes(path("in.csv"), "Name,Directions\r\nSoup,\"Heat.\r\nMMMMM----- Recipe via Meal-Master (tm) v8.05\r\nServe.\"\r\n");
-    const Run csv = convert({path("in.csv"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("in.csv")),
+                     "Name,Directions\r\nSoup,\"Heat.\r\nMMMMM----- Recipe via Meal-Master (tm) v8.05\r\nServe.\"\r\n");
+    const Run csv = convert({path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY2(csv.status == 0, qPrintable(csv.err));
-    QVERIFY(readable(test::readBytes(path("out.ckz"))).value(0).startsWith("Soup|"));
+    QVERIFY(readable(test::readBytes(path(QStringLiteral("out.ckz")))).value(0).startsWith(QLatin1StringView("Soup|")));
 }
 
 // Line feeds, returns, tabs, NUL and BEL from a JSON string are blanks in
 // the record.
 void tst_cli::controlCharactersBecomeBlanks()
 {
-    test::writeBytes(path("in.json"),
+    test::writeBytes(path(QStringLiteral("in.json")),
                      "{\"@type\":\"Recipe\",\"name\":\"A\\nB\\u0000C\",\"description\":\"x\\r\\ny\\u0007\","
                      "\"recipeIngredient\":[\"1\\tcup\\nflour\\u0007\"],\"recipeInstructions\":\"Mix\\u0000well.\"}");
-    const Run r = convert({path("in.json"), "-o", path("out.ckz")});
+    const Run r = convert({path(QStringLiteral("in.json")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY2(r.status == 0, qPrintable(r.err));
-    const QByteArray out = test::readBytes(path("out.ckz"));
+    const QByteArray out = test::readBytes(path(QStringLiteral("out.ckz")));
     QCOMPARE(out.size(), qsizetype(kRecordSize));
     const QStringList texts = readable(out);
     QCOMPARE(texts[0].section(QLatin1Char('|'), 0, 0), QStringLiteral("A B C"));
     for (QChar c : texts[0])
         QVERIFY2(c.unicode() >= 0x20, qPrintable(texts[0]));
-    QVERIFY2(texts[0].contains("1 cup flour "), qPrintable(texts[0]));
-    QVERIFY2(texts[0].contains("Mix well."), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QLatin1StringView("1 cup flour ")), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QLatin1StringView("Mix well.")), qPrintable(texts[0]));
 }
 
 // A FIFO or a character device as the output is written as a stream and
 // stays what it is.
 void tst_cli::outputOntoStreams()
 {
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
-    const Run fifo = shell("mkfifo out.fifo; (cat out.fifo > got.csv) & $C in.csv --to csv -o out.fifo; s=$?; wait; exit $s",
-                           dir_.path());
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
+    const Run fifo =
+        shell(QStringLiteral(
+                  "mkfifo out.fifo; (cat out.fifo > got.csv) & $C in.csv --to csv -o out.fifo; s=$?; wait; exit $s"),
+              dir_.path());
     QVERIFY2(fifo.status == 0, qPrintable(fifo.err));
-    QVERIFY(isFifo(QFile::encodeName(path("out.fifo"))));
-    QVERIFY(test::readBytes(path("got.csv")).contains("\"Soup\""));
-    const Run null = convert({path("in.csv"), "--to", "ckz", "-o", "/dev/null"});
+    QVERIFY(isFifo(QFile::encodeName(path(QStringLiteral("out.fifo")))));
+    QVERIFY(test::readBytes(path(QStringLiteral("got.csv"))).contains("\"Soup\""));
+    const Run null = convert({path(QStringLiteral("in.csv")), QStringLiteral("--to"), QStringLiteral("ckz"),
+                              QStringLiteral("-o"), QStringLiteral("/dev/null")});
     QVERIFY2(null.status == 0, qPrintable(null.err));
     QVERIFY(isCharDevice("/dev/null"));
-    if (QFileInfo::exists("/dev/full")) {
-        const Run full = convert({path("in.csv"), "--to", "csv", "-o", "/dev/full"});
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        const Run full = convert({path(QStringLiteral("in.csv")), QStringLiteral("--to"), QStringLiteral("csv"),
+                                  QStringLiteral("-o"), QStringLiteral("/dev/full")});
         QCOMPARE(full.status, 2);
-        QVERIFY2(full.err.contains("/dev/full: cannot be written"), qPrintable(full.err));
+        QVERIFY2(full.err.contains(QLatin1StringView("/dev/full: cannot be written")), qPrintable(full.err));
         // A stream may have taken part of it: the end says so, not "nothing written".
-        QVERIFY2(full.err.contains("; the output is not whole;"), qPrintable(full.err));
+        QVERIFY2(full.err.contains(QLatin1StringView("; the output is not whole;")), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
     // A socket is neither: refused before anything is read.
@@ -1238,14 +1341,16 @@ void tst_cli::outputOntoStreams()
     QVERIFY(socket >= 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray socketName = QFile::encodeName(path("sock.csv"));
+    const QByteArray socketName = QFile::encodeName(path(QStringLiteral("sock.csv")));
     QVERIFY(std::size_t(socketName.size()) < sizeof address.sun_path);
     std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
     QVERIFY(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
-    const Run refused = convert({path("in.csv"), "-o", path("sock.csv")});
+    const Run refused =
+        convert({path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("sock.csv"))});
     ::close(socket);
     QCOMPARE(refused.status, 2);
-    QVERIFY2(refused.err.contains("is neither a regular file nor a FIFO nor a character device"), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QLatin1StringView("is neither a regular file nor a FIFO nor a character device")),
+             qPrintable(refused.err));
 }
 
 // A device node of the user's own making stays a device node.
@@ -1253,11 +1358,11 @@ void tst_cli::deviceNodeIsNotReplaced()
 {
     if (::geteuid() != 0)
         QSKIP("making a device node needs root");
-    const QByteArray node = QFile::encodeName(path("full.ckz"));
+    const QByteArray node = QFile::encodeName(path(QStringLiteral("full.ckz")));
     if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
         QSKIP("the system refused to make a device node here");
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
-    const Run r = convert({path("in.csv"), "-o", path("full.ckz")});
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
+    const Run r = convert({path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("full.ckz"))});
     // Written as a stream: the node refuses the bytes (or cannot be
     // opened on a file system without devices); it is never replaced.
     QCOMPARE(r.status, 2);
@@ -1267,12 +1372,16 @@ void tst_cli::deviceNodeIsNotReplaced()
 // Names that are not UTF-8 are used as the bytes given.
 void tst_cli::namesAreBytes()
 {
-    test::writeBytes(path("in.csv"), "Name\r\nSoup\r\n");
-    const Run r = shell("cp in.csv $'r\\xe9sum\\xe9.csv' && $C $'r\\xe9sum\\xe9.csv' -o $'r\\xe9sum\\xe9.ckz'", dir_.path());
+    test::writeBytes(path(QStringLiteral("in.csv")), "Name\r\nSoup\r\n");
+    const Run r =
+        shell(QStringLiteral("cp in.csv $'r\\xe9sum\\xe9.csv' && $C $'r\\xe9sum\\xe9.csv' -o $'r\\xe9sum\\xe9.ckz'"),
+              dir_.path());
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QCOMPARE(rawNames(dir_.path()), (QList<QByteArray>{"in.csv", "r\xe9sum\xe9.ckz", "r\xe9sum\xe9.csv"}));
     QVERIFY2(r.errBytes.contains("written to r\xe9sum\xe9.ckz"), r.errBytes.constData());
-    const Run merge = shell("cp $'r\\xe9sum\\xe9.ckz' $'old\\xff.ckz' && $C --merge in.csv -o $'old\\xff.ckz'", dir_.path());
+    const Run merge =
+        shell(QStringLiteral("cp $'r\\xe9sum\\xe9.ckz' $'old\\xff.ckz' && $C --merge in.csv -o $'old\\xff.ckz'"),
+              dir_.path());
     QVERIFY2(merge.status == 0, qPrintable(merge.err));
     QCOMPARE(rawRead(QFile::encodeName(dir_.path()) + "/old\xff.ckz").size(), qsizetype(2 * kRecordSize));
     QCOMPARE(rawNames(dir_.path()).size(), 4);
@@ -1282,10 +1391,10 @@ void tst_cli::namesAreBytes()
 // --report takes every line of what was cut.
 void tst_cli::documentedOptionsWork()
 {
-    const Run all = convert({"--help-all"});
+    const Run all = convert({QStringLiteral("--help-all")});
     QCOMPARE(all.status, 0);
     QVERIFY(all.out.contains("--report"));
-    const Run help = convert({"--help"});
+    const Run help = convert({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     for (const QByteArray& line : help.out.split('\n')) {
         const QByteArray t = line.trimmed();
@@ -1295,18 +1404,23 @@ void tst_cli::documentedOptionsWork()
         QVERIFY2(option != "--help-all" || all.status == 0, line.constData());
     }
     // A number served over its five characters has no other place: a cut.
-    test::writeBytes(path("in.csv"), "Name,Serves\r\nA recipe name over twenty,1234567\r\nAnother name longer than that,7654321\r\n");
-    const Run quiet = convert({"--quiet", path("in.csv"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("in.csv")),
+                     "Name,Serves\r\nA recipe name over twenty,1234567\r\nAnother name longer than that,7654321\r\n");
+    const Run quiet = convert({QStringLiteral("--quiet"), path(QStringLiteral("in.csv")), QStringLiteral("-o"),
+                               path(QStringLiteral("out.ckz"))});
     QCOMPARE(quiet.status, 1);
-    QVERIFY2(!quiet.err.contains("serves cut to 5"), qPrintable(quiet.err));
-    QVERIFY2(quiet.err.contains("cookorum-convert: 2 cut: text longer than its field"), qPrintable(quiet.err));
-    QVERIFY2(lines(quiet.err).last().contains("2 recipes read, 2 written"), qPrintable(quiet.err));
-    const Run report = convert({"--report", path("cuts.txt"), path("in.csv"), "-o", path("out.ckz")});
+    QVERIFY2(!quiet.err.contains(QLatin1StringView("serves cut to 5")), qPrintable(quiet.err));
+    QVERIFY2(quiet.err.contains(QLatin1StringView("cookorum-convert: 2 cut: text longer than its field")),
+             qPrintable(quiet.err));
+    QVERIFY2(lines(quiet.err).last().contains(QLatin1StringView("2 recipes read, 2 written")), qPrintable(quiet.err));
+    const Run report = convert({QStringLiteral("--report"), path(QStringLiteral("cuts.txt")),
+                                path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QCOMPARE(report.status, 1);
-    QVERIFY2(!report.err.contains("serves cut to 5"), qPrintable(report.err));
-    const QStringList reported = lines(QString::fromUtf8(test::readBytes(path("cuts.txt"))));
+    QVERIFY2(!report.err.contains(QLatin1StringView("serves cut to 5")), qPrintable(report.err));
+    const QStringList reported = lines(QString::fromUtf8(test::readBytes(path(QStringLiteral("cuts.txt")))));
     QCOMPARE(reported.size(), 2);
-    QVERIFY2(reported[0].contains(": A recipe name over twenty: serves cut to 5 characters"), qPrintable(reported[0]));
+    QVERIFY2(reported[0].contains(QLatin1StringView(": A recipe name over twenty: serves cut to 5 characters")),
+             qPrintable(reported[0]));
 }
 
 // On a terminal a progress line is shown and cleared; elsewhere nothing of it.
@@ -1314,12 +1428,12 @@ void tst_cli::progressOnlyOnATerminal()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         QSKIP("script (util-linux) is needed for a terminal");
-    test::writeBytes(path("big.mmf"), manyMealMaster(2000));
-    const Run tty = shell("script -qec \"$C big.mmf -o out.ckz\" /dev/null", dir_.path());
+    test::writeBytes(path(QStringLiteral("big.mmf")), manyMealMaster(2000));
+    const Run tty = shell(QStringLiteral("script -qec \"$C big.mmf -o out.ckz\" /dev/null"), dir_.path());
     QVERIFY2(tty.status == 0, qPrintable(tty.err));
     QVERIFY2(tty.out.contains("\r\033[K"), tty.out.constData());
     QVERIFY(tty.out.contains("2000 recipes read"));
-    const Run plain = convert({path("big.mmf"), "-o", path("out.ckz")});
+    const Run plain = convert({path(QStringLiteral("big.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY(!plain.err.contains(QLatin1Char('\r')));
 }
 
@@ -1359,14 +1473,14 @@ void tst_cli::messagesAndMemoryAreBounded()
         const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
         ::setrlimit(RLIMIT_DATA, &limit);
     });
-    p.start(QStringLiteral(COOKORUM_CONVERT), {path(name), "-o", path("cats.ckz")});
+    p.start(QStringLiteral(COOKORUM_CONVERT), {path(name), QStringLiteral("-o"), path(QStringLiteral("cats.ckz"))});
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(p.exitCode() == 1, qPrintable(err.left(2000)));
     QVERIFY2(lines(err).size() <= 14, qPrintable(err.left(2000)));
     // Those that fit into the comment, or the keywords behind the
     // directions, are not cut; every other one is counted.
-    const QStringList record = readable(test::readBytes(path("cats.ckz")));
+    const QStringList record = readable(test::readBytes(path(QStringLiteral("cats.ckz"))));
     QCOMPARE(record.size(), 1);
     int placed = int(record[0].section(QLatin1Char('|'), 8, 8).count(QLatin1Char(','))) + 1;
     const qsizetype keywords = record[0].indexOf(QLatin1String("|Keywords: "));
@@ -1396,7 +1510,7 @@ void tst_cli::longNameKeepsMessagesShort()
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, tail);
     test::writeBytes(path(name), head + QByteArray("Pie") + QByteArray(1 << 20, 'x') + tail);
-    const Run r = convert({path(name), "-o", path("long.ckz")});
+    const Run r = convert({path(name), QStringLiteral("-o"), path(QStringLiteral("long.ckz"))});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.size() < 4000, qPrintable(r.err.left(2000)));
     QVERIFY2(r.err.contains(QStringLiteral(": Pie") + QString(74, u'x') + QStringLiteral("...: name cut to 20 characters")),
@@ -1427,7 +1541,7 @@ void tst_cli::piecesOnOneThreadAndMany()
         in += i % 50 == 3 ? QByteArray() : QByteArray("MMMMM\r\n");
         in += i % 31 == 0 ? QByteArray("a word between recipes\r\n\r\n") : QByteArray("\r\n");
     }
-    test::writeBytes(path("many.mmf"), in);
+    test::writeBytes(path(QStringLiteral("many.mmf")), in);
     const auto run = [&](const QString& pieceBytes, bool oneProcessor) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1440,7 +1554,9 @@ void tst_cli::piecesOnOneThreadAndMany()
                 CPU_SET(sched_getcpu(), &one);
                 ::sched_setaffinity(0, sizeof one, &one);
             });
-        p.start(QStringLiteral(COOKORUM_CONVERT), {path("many.mmf"), "--to", "mmf", "-o", "-"});
+        p.start(QStringLiteral(COOKORUM_CONVERT),
+                {path(QStringLiteral("many.mmf")), QStringLiteral("--to"), QStringLiteral("mmf"), QStringLiteral("-o"),
+                 QStringLiteral("-")});
         p.waitForFinished(120000);
         Run r;
         r.status = p.exitCode();
@@ -1451,7 +1567,9 @@ void tst_cli::piecesOnOneThreadAndMany()
     const Run one = run(QStringLiteral("2000000000"), true);
     QCOMPARE(one.status, 1);
     QVERIFY2(one.err.contains(QStringLiteral("%1 recipes read").arg(recipes - (recipes + 46) / 50)), qPrintable(one.err.right(400)));
-    QVERIFY2(one.err.contains(path("many.mmf") + ":33: Dish 3: the recipe has no end line"), qPrintable(one.err.left(2000)));
+    QVERIFY2(
+        one.err.contains(path(QStringLiteral("many.mmf")) + QStringLiteral(":33: Dish 3: the recipe has no end line")),
+        qPrintable(one.err.left(2000)));
     for (const auto& [pieceBytes, oneProcessor] : {std::pair(QStringLiteral("1"), false), std::pair(QStringLiteral("1000"), false),
                                                    std::pair(QStringLiteral("1000"), true)}) {
         const Run many = run(pieceBytes, oneProcessor);
@@ -1474,8 +1592,8 @@ void tst_cli::largeRecordsAreNotCutAsText()
         r->DirectionCount.set(1);
         records.push_back(std::move(r));
     }
-    test::writeBytes(path("records.mmf"), fileOf(records));
-    const Run r = convert({path("records.mmf"), "-o", path("out.ckz")});
+    test::writeBytes(path(QStringLiteral("records.mmf")), fileOf(records));
+    const Run r = convert({path(QStringLiteral("records.mmf")), QStringLiteral("-o"), path(QStringLiteral("out.ckz"))});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("1600 recipes read")), qPrintable(r.err));
 }

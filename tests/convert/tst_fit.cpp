@@ -21,6 +21,7 @@
 
 using namespace cko;
 using namespace cko::convert;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -182,15 +183,22 @@ void tst_fit::fields()
     QCOMPARE(text(f.record->Name), name);
     QCOMPARE(text(f.record->Serves), serves);
     QCOMPARE(text(f.record->Total), time);
-    QVERIFY2(int(f.cuts.size()) == cuts, qPrintable(cutTexts(f).join(" | ")));
+    QVERIFY2(int(f.cuts.size()) == cuts, qPrintable(cutTexts(f).join(QStringLiteral(" | "))));
 }
 
 void tst_fit::categoriesFindTheirAttribute()
 {
     SourceRecipe s = source(QStringLiteral("Trifle"));
     s.comment = QStringLiteral("Family");
-    s.categories = {"DESSERT", "English", "fruit", "Very Hard", "cold", "main", "Party", "Christmas",
-                    "A very long category that will not fit"};
+    s.categories = {QStringLiteral("DESSERT"),
+                    QStringLiteral("English"),
+                    QStringLiteral("fruit"),
+                    QStringLiteral("Very Hard"),
+                    QStringLiteral("cold"),
+                    QStringLiteral("main"),
+                    QStringLiteral("Party"),
+                    QStringLiteral("Christmas"),
+                    QStringLiteral("A very long category that will not fit")};
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     const RecipeRecord& r = *f.record;
     // The word as the list spells it; a second course has no field left.
@@ -201,21 +209,22 @@ void tst_fit::categoriesFindTheirAttribute()
     QCOMPARE(text(r.Temp), QStringLiteral("cold"));
     QCOMPARE(text(r.Comment), QStringLiteral("Family; main, Party, Christmas"));
     // The category without room in the comment follows the directions.
-    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
-    QCOMPARE(lines(r.Directions, r.directionLines()), (QStringList{"Keywords: A very long category that will", "not fit"}));
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(QStringLiteral(" | "))));
+    QCOMPARE(lines(r.Directions, r.directionLines()),
+             (QStringList{QStringLiteral("Keywords: A very long category that will"), QStringLiteral("not fit")}));
 }
 
 void tst_fit::userWordsCount()
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath("Cookorum.ini");
+    const QString ini = dir.filePath(QStringLiteral("Cookorum.ini"));
     QFile file(ini);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Course]\r\nCourse1=Brunch\r\n[Group]\r\nGroup1=meat\r\n");
     file.close();
     const SettingsFile settings(ini);
     SourceRecipe s = source(QStringLiteral("Eggs"));
-    s.categories = {"brunch", "MEAT"};
+    s.categories = {QStringLiteral("brunch"), QStringLiteral("MEAT")};
     const Fitted f = fitRecipe(s, WordLists::standard(&settings));
     QCOMPARE(text(f.record->Course), QStringLiteral("Brunch"));
     QCOMPARE(text(f.record->Group), QStringLiteral("meat"));
@@ -234,8 +243,8 @@ void tst_fit::directFieldsStandAsTheyAre()
     s.temp = QStringLiteral(" hot");
     s.total = QStringLiteral("1:5");
     s.serves = QStringLiteral("4-6");
-    s.categories = {"dessert"}; // the same fields again, not guessed from
-    s.directions = {"", "Bake.", "  two blanks"};
+    s.categories = {QStringLiteral("dessert")}; // the same fields again, not guessed from
+    s.directions = {QStringLiteral(""), QStringLiteral("Bake."), QStringLiteral("  two blanks")};
     s.directionsAreLines = true;
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     const RecipeRecord& r = *f.record;
@@ -246,7 +255,8 @@ void tst_fit::directFieldsStandAsTheyAre()
     QCOMPARE(text(r.Total), QStringLiteral("1:5"));
     QCOMPARE(text(r.Serves), QStringLiteral("4-6"));
     QCOMPARE(text(r.Comment), QString());
-    QCOMPARE(lines(r.Directions, r.directionLines()), (QStringList{"", "Bake.", "  two blanks"}));
+    QCOMPARE(lines(r.Directions, r.directionLines()),
+             (QStringList{QStringLiteral(""), QStringLiteral("Bake."), QStringLiteral("  two blanks")}));
     QVERIFY(f.cuts.empty());
 }
 
@@ -269,9 +279,10 @@ void tst_fit::linesBeyondForty()
     QCOMPARE(text(f.record->Ingredients[2]), QString(40, QLatin1Char('x')));
     const QStringList cuts = cutTexts(f);
     QCOMPARE(cuts.size(), 4);
-    QVERIFY2(cuts[0].startsWith("ingredient line 3 cut to 40 characters"), qPrintable(cuts[0]));
-    QVERIFY2(cuts[1].startsWith("99960 ingredient lines beyond 40 left out, from \"item 41\""), qPrintable(cuts[1]));
-    QVERIFY2(cuts[2].startsWith("99960 direction lines beyond 40"), qPrintable(cuts[2]));
+    QVERIFY2(cuts[0].startsWith(QLatin1StringView("ingredient line 3 cut to 40 characters")), qPrintable(cuts[0]));
+    QVERIFY2(cuts[1].startsWith(QLatin1StringView("99960 ingredient lines beyond 40 left out, from \"item 41\"")),
+             qPrintable(cuts[1]));
+    QVERIFY2(cuts[2].startsWith(QLatin1StringView("99960 direction lines beyond 40")), qPrintable(cuts[2]));
 }
 
 void tst_fit::longIngredientsGoOn_data()
@@ -282,25 +293,27 @@ void tst_fit::longIngredientsGoOn_data()
 
     const QString longLine = QStringLiteral("1 cup fresh flat-leaf parsley leaves, finely chopped, plus more to serve");
     QTest::newRow("broken at a blank, the rest indented")
-        << QStringList{longLine, "2 eggs"}
-        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped, plus more to serve", "2 eggs"}
-        << QStringList{longLine, "2 eggs"};
+        << QStringList{longLine, u"2 eggs"_s}
+        << QStringList{u"1 cup fresh flat-leaf parsley leaves,"_s, u"  finely chopped, plus more to serve"_s,
+                       u"2 eggs"_s}
+        << QStringList{longLine, u"2 eggs"_s};
     QTest::newRow("exactly forty stays one line")
         << QStringList{QString(40, QLatin1Char('a'))} << QStringList{QString(40, QLatin1Char('a'))}
         << QStringList{QString(40, QLatin1Char('a'))};
     QTest::newRow("a word longer than a line is split, its rest one blank further in")
-        << QStringList{"1 " + QString(45, QLatin1Char('b'))}
-        << QStringList{"1 " + QString(38, QLatin1Char('b')), "   " + QString(7, QLatin1Char('b'))}
-        << QStringList{"1 " + QString(45, QLatin1Char('b'))};
+        << QStringList{u"1 "_s + QString(45, QLatin1Char('b'))}
+        << QStringList{u"1 "_s + QString(38, QLatin1Char('b')), u"   "_s + QString(7, QLatin1Char('b'))}
+        << QStringList{u"1 "_s + QString(45, QLatin1Char('b'))};
     QTest::newRow("blanks between words become one when it goes on")
-        << QStringList{"2 tb butter" + QString(30, QLatin1Char(' ')) + "softened and whipped"}
-        << QStringList{"2 tb butter softened and whipped"} << QStringList{"2 tb butter softened and whipped"};
+        << QStringList{u"2 tb butter"_s + QString(30, QLatin1Char(' ')) + u"softened and whipped"_s}
+        << QStringList{u"2 tb butter softened and whipped"_s} << QStringList{u"2 tb butter softened and whipped"_s};
     QTest::newRow("indented lines of a record join the line above")
-        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
-        << QStringList{"1 cup fresh flat-leaf parsley leaves,", "  finely chopped"}
-        << QStringList{"1 cup fresh flat-leaf parsley leaves, finely chopped"};
+        << QStringList{u"1 cup fresh flat-leaf parsley leaves,"_s, u"  finely chopped"_s}
+        << QStringList{u"1 cup fresh flat-leaf parsley leaves,"_s, u"  finely chopped"_s}
+        << QStringList{u"1 cup fresh flat-leaf parsley leaves, finely chopped"_s};
     QTest::newRow("an indented line after an empty one stays as it is")
-        << QStringList{"", "  100 g oats"} << QStringList{"", "  100 g oats"} << QStringList{"", "  100 g oats"};
+        << QStringList{u""_s, u"  100 g oats"_s} << QStringList{u""_s, u"  100 g oats"_s}
+        << QStringList{u""_s, u"  100 g oats"_s};
 }
 
 void tst_fit::longIngredientsGoOn()
@@ -313,7 +326,7 @@ void tst_fit::longIngredientsGoOn()
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     QCOMPARE(lines(f.record->Ingredients, f.record->ingredientLines()), record);
     QCOMPARE(wholeIngredients(record), whole);
-    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(QStringLiteral(" | "))));
 }
 
 void tst_fit::textsWithoutAFieldFollowTheDirections_data()
@@ -326,18 +339,23 @@ void tst_fit::textsWithoutAFieldFollowTheDirections_data()
     QTest::addColumn<QStringList>("directions");
     QTest::addColumn<QStringList>("record");
 
-    QTest::newRow("the whole name") << "Grandmother's Apple Pie" << "" << -1 << -1 << "" << QStringList{"Bake."}
-                                    << QStringList{"Bake.", "", "Name: Grandmother's Apple Pie"};
-    QTest::newRow("the yield's words") << "Cookies" << "24 cookies" << -1 << -1 << "" << QStringList{"Bake."}
-                                       << QStringList{"Bake.", "", "Yield: 24 cookies"};
-    QTest::newRow("prep and cook given apart") << "Stew" << "" << 20 << 90 << "" << QStringList{}
-                                               << QStringList{"Prep time: 20 min", "Cook time: 1 hr 30 min"};
+    QTest::newRow("the whole name") << "Grandmother's Apple Pie"
+                                    << "" << -1 << -1 << "" << QStringList{u"Bake."_s}
+                                    << QStringList{u"Bake."_s, u""_s, u"Name: Grandmother's Apple Pie"_s};
+    QTest::newRow("the yield's words") << "Cookies"
+                                       << "24 cookies" << -1 << -1 << "" << QStringList{u"Bake."_s}
+                                       << QStringList{u"Bake."_s, u""_s, u"Yield: 24 cookies"_s};
+    QTest::newRow("prep and cook given apart")
+        << "Stew"
+        << "" << 20 << 90 << "" << QStringList{} << QStringList{u"Prep time: 20 min"_s, u"Cook time: 1 hr 30 min"_s};
     QTest::newRow("a long comment whole")
-        << "Tart" << "" << -1 << -1 << "A family favourite since nineteen fifty-two." << QStringList{"Bake."}
-        << QStringList{"Bake.", "", "Comment: A family favourite since", "nineteen fifty-two."};
+        << "Tart"
+        << "" << -1 << -1 << "A family favourite since nineteen fifty-two." << QStringList{u"Bake."_s}
+        << QStringList{u"Bake."_s, u""_s, u"Comment: A family favourite since"_s, u"nineteen fifty-two."_s};
     QTest::newRow("notes come back as they went out")
-        << "Cookies" << "24 cookies" << -1 << -1 << "" << QStringList{"Bake.", "Yield: 24 cookies", "Source: Aunt May"}
-        << QStringList{"Bake.", "", "Yield: 24 cookies", "Source: Aunt May"};
+        << "Cookies"
+        << "24 cookies" << -1 << -1 << "" << QStringList{u"Bake."_s, u"Yield: 24 cookies"_s, u"Source: Aunt May"_s}
+        << QStringList{u"Bake."_s, u""_s, u"Yield: 24 cookies"_s, u"Source: Aunt May"_s};
 }
 
 void tst_fit::textsWithoutAFieldFollowTheDirections()
@@ -360,7 +378,7 @@ void tst_fit::textsWithoutAFieldFollowTheDirections()
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     const QStringList got = lines(f.record->Directions, f.record->directionLines());
     QCOMPARE(got, record);
-    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(" | ")));
+    QVERIFY2(f.cuts.empty(), qPrintable(cutTexts(f).join(QStringLiteral(" | "))));
     // The writers find the notes again behind the directions.
     const DirectionParts parts = splitDirections(got);
     QVERIFY(!parts.notes.empty());
@@ -381,7 +399,9 @@ void tst_fit::notesWithoutRoomAreCut()
     const QStringList got = lines(f.record->Directions, f.record->directionLines());
     QCOMPARE(got.size(), 40);
     QCOMPARE(got.last(), QStringLiteral("Name: Grandmother's Apple Pie"));
-    QCOMPARE(cutTexts(f), (QStringList{"yield has no room, \"1 pie\" left out", "source has no room, \"the old book\" left out"}));
+    QCOMPARE(cutTexts(f),
+             (QStringList{QStringLiteral("yield has no room, \"1 pie\" left out"),
+                          QStringLiteral("source has no room, \"the old book\" left out")}));
 }
 
 void tst_fit::everyCutNamesItsPlace()
@@ -410,23 +430,26 @@ void tst_fit::wrap_data()
     QTest::addColumn<QString>("overflow");
 
     QTest::newRow("words fill lines of 40")
-        << QStringList{"Preheat the oven to 350 F. Mix the dry ingredients and fold in the butter."} << 40
-        << QStringList{"Preheat the oven to 350 F. Mix the dry", "ingredients and fold in the butter."} << "";
+        << QStringList{u"Preheat the oven to 350 F. Mix the dry ingredients and fold in the butter."_s} << 40
+        << QStringList{u"Preheat the oven to 350 F. Mix the dry"_s, u"ingredients and fold in the butter."_s} << "";
     QTest::newRow("blanks and line breaks count as one")
-        << QStringList{"Stir\n   well,\tthen   serve."} << 40 << QStringList{"Stir well, then serve."} << "";
+        << QStringList{u"Stir\n   well,\tthen   serve."_s} << 40 << QStringList{u"Stir well, then serve."_s} << "";
     QTest::newRow("paragraphs set apart by an empty line when all fit")
-        << QStringList{"Mix.", "", "Bake."} << 40 << QStringList{"Mix.", "", "Bake."} << "";
+        << QStringList{u"Mix."_s, u""_s, u"Bake."_s} << 40 << QStringList{u"Mix."_s, u""_s, u"Bake."_s} << "";
     QTest::newRow("paragraphs start their own line when empty lines would not fit")
-        << QStringList{"Mix.", "Bake.", "Serve."} << 3 << QStringList{"Mix.", "Bake.", "Serve."} << "";
+        << QStringList{u"Mix."_s, u"Bake."_s, u"Serve."_s} << 3 << QStringList{u"Mix."_s, u"Bake."_s, u"Serve."_s}
+        << "";
     QTest::newRow("paragraphs run on when they would not fit")
-        << QStringList{"Mix.", "Bake.", "Serve."} << 2 << QStringList{"Mix. Bake. Serve."} << "";
+        << QStringList{u"Mix."_s, u"Bake."_s, u"Serve."_s} << 2 << QStringList{u"Mix. Bake. Serve."_s} << "";
     QTest::newRow("a word longer than a line is split")
-        << QStringList{QString(45, 'a') + " b"} << 40 << QStringList{QString(40, 'a'), "aaaaa b"} << "";
+        << QStringList{QString(45, QLatin1Char('a')) + u" b"_s} << 40
+        << QStringList{QString(40, QLatin1Char('a')), u"aaaaa b"_s} << "";
     QTest::newRow("text beyond the last line is the overflow")
-        << QStringList{QString("word ").repeated(20)} << 2
-        << QStringList{"word word word word word word word word", "word word word word word word word word"}
+        << QStringList{u"word "_s.repeated(20)} << 2
+        << QStringList{u"word word word word word word word word"_s, u"word word word word word word word word"_s}
         << "word word word word";
-    QTest::newRow("exactly 40 characters") << QStringList{QString(40, 'z')} << 1 << QStringList{QString(40, 'z')} << "";
+    QTest::newRow("exactly 40 characters")
+        << QStringList{QString(40, QLatin1Char('z'))} << 1 << QStringList{QString(40, QLatin1Char('z'))} << "";
 }
 
 void tst_fit::wrap()
@@ -444,13 +467,14 @@ void tst_fit::wrap()
 void tst_fit::hugeParagraphIsCutCleanly()
 {
     SourceRecipe s = source(QStringLiteral("Huge"));
-    s.directions = {QString("stir ").repeated(200000)};
+    s.directions = {QString(QStringLiteral("stir ")).repeated(200000)};
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     QCOMPARE(f.record->DirectionCount.get(), 40);
     QCOMPARE(text(f.record->Directions[39]), QStringLiteral("stir stir stir stir stir stir stir stir"));
     QCOMPARE(int(f.cuts.size()), 1);
     // 320 words in 40 lines of 8; the other 199,680 and their blanks left out.
-    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 998399 characters from \"stir stir"),
+    QVERIFY2(f.cuts[0].text.startsWith(
+                 QLatin1StringView("directions beyond 40 lines left out: 998399 characters from \"stir stir")),
              qPrintable(f.cuts[0].text));
 }
 
@@ -465,7 +489,8 @@ void tst_fit::manyParagraphsAreCountedNotKept()
     QCOMPARE(text(f.record->Directions[39]), QStringLiteral("Stir. Stir. Stir. Stir. Stir. Stir."));
     // 240 paragraphs run on in 40 lines of 6; the other 99,760 as if kept.
     QCOMPARE(int(f.cuts.size()), 1);
-    QVERIFY2(f.cuts[0].text.startsWith("directions beyond 40 lines left out: 598559 characters from \"Stir. Stir."),
+    QVERIFY2(f.cuts[0].text.startsWith(
+                 QLatin1StringView("directions beyond 40 lines left out: 598559 characters from \"Stir. Stir.")),
              qPrintable(f.cuts[0].text));
 }
 
@@ -474,12 +499,14 @@ void tst_fit::mergeMatchesInsertRecipe_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QStringList>("incoming");
 
-    QTest::newRow("into an empty list") << QStringList{} << QStringList{"Pie", "Cake", "Pie", "Apple"};
-    QTest::newRow("equal names, newest first") << QStringList{"Pie"} << QStringList{"Pie", "Pie"};
-    QTest::newRow("case and prefixes") << QStringList{"Pie", "Pie crust", "Zucchini Bread"}
-                                       << QStringList{"apple pie", "Pie", "Pi", "Pie crust", "Zz"};
-    QTest::newRow("duplicates already in the file") << QStringList{"Bun", "Bun", "Tart"} << QStringList{"Bun", "Tart", "Bun"};
-    QTest::newRow("file not in name order") << QStringList{"Tart", "Bun", "Pie"} << QStringList{"Cake", "Bun", "Zest"};
+    QTest::newRow("into an empty list") << QStringList{} << QStringList{u"Pie"_s, u"Cake"_s, u"Pie"_s, u"Apple"_s};
+    QTest::newRow("equal names, newest first") << QStringList{u"Pie"_s} << QStringList{u"Pie"_s, u"Pie"_s};
+    QTest::newRow("case and prefixes") << QStringList{u"Pie"_s, u"Pie crust"_s, u"Zucchini Bread"_s}
+                                       << QStringList{u"apple pie"_s, u"Pie"_s, u"Pi"_s, u"Pie crust"_s, u"Zz"_s};
+    QTest::newRow("duplicates already in the file")
+        << QStringList{u"Bun"_s, u"Bun"_s, u"Tart"_s} << QStringList{u"Bun"_s, u"Tart"_s, u"Bun"_s};
+    QTest::newRow("file not in name order")
+        << QStringList{u"Tart"_s, u"Bun"_s, u"Pie"_s} << QStringList{u"Cake"_s, u"Bun"_s, u"Zest"_s};
 }
 
 void tst_fit::mergeMatchesInsertRecipe()
@@ -646,7 +673,8 @@ void tst_fit::directionsWrapByTheirRecordText()
     const Fitted f = fitRecipe(s, WordLists::standard(nullptr));
     QCOMPARE(cutTexts(f), QStringList());
     QCOMPARE(lines(f.record->Directions, f.record->directionLines()),
-             (QStringList{"Add 1/3 of the flour, then 1/3 of the", "milk, then the rest of it."}));
+             (QStringList{QStringLiteral("Add 1/3 of the flour, then 1/3 of the"),
+                          QStringLiteral("milk, then the rest of it.")}));
 }
 
 // A recipe of a hundred thousand categories gives a few messages and
@@ -692,8 +720,9 @@ void tst_fit::realIngredientLinesKeepTheirAmounts()
     };
     const QString folder = QFileInfo(lines).path();
     const QList<QByteArray> text = linesOf(lines);
-    const QList<QByteArray> peers[] = {linesOf(folder + "/amt_gourmand_head.txt"), linesOf(folder + "/amt_mealie.txt"),
-                                       linesOf(folder + "/amt_tandoor.txt")};
+    const QList<QByteArray> peers[] = {linesOf(folder + QStringLiteral("/amt_gourmand_head.txt")),
+                                       linesOf(folder + QStringLiteral("/amt_mealie.txt")),
+                                       linesOf(folder + QStringLiteral("/amt_tandoor.txt"))};
     for (const auto& p : peers)
         QVERIFY(p.size() >= text.size() - 1);
     int withFraction = 0, compared = 0;
@@ -721,7 +750,8 @@ void tst_fit::realIngredientLinesKeepTheirAmounts()
         const std::optional<double> got = leadingAmount(bytes);
         ++compared;
         if (!got || std::abs(*got - a.toDouble()) > 0.0001)
-            wrong << line + QStringLiteral(" -> ") + ansi::toUnicode(bytes) + QStringLiteral(", the peers read ") + a;
+            wrong << line + QStringLiteral(" -> ") + ansi::toUnicode(bytes) + QStringLiteral(", the peers read ")
+                    + QString::fromUtf8(a);
     }
     qInfo("%d lines with a fraction, %d of them with an amount the peers agree on", withFraction, compared);
     QVERIFY(withFraction > 0);

@@ -30,6 +30,7 @@
 
 using namespace cko;
 using namespace cko::convert;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -180,10 +181,13 @@ void FormatsTest::writtenCases_data()
     QTest::addColumn<QStringList>("ingredients");
     QTest::addColumn<QStringList>("directions");
 
-    QTest::newRow("gourmet groups, references, source") << kGourmet << "a.grmt" << "Rice and Sauce" << "6 servings"
-        << QStringList{"1 cup rice", "1 Amazing Sauce", "Topping:", "2 chives (optional)"}
-        << QStringList{"Cook the rice.", "Serve.", "Source: Tom"};
-    QTest::newRow("krecipes group and yield range") << QByteArray(R"(<?xml version="1.0"?>
+    QTest::newRow("gourmet groups, references, source")
+        << kGourmet << "a.grmt"
+        << "Rice and Sauce"
+        << "6 servings" << QStringList{u"1 cup rice"_s, u"1 Amazing Sauce"_s, u"Topping:"_s, u"2 chives (optional)"_s}
+        << QStringList{u"Cook the rice."_s, u"Serve."_s, u"Source: Tom"_s};
+    QTest::newRow("krecipes group and yield range")
+        << QByteArray(R"(<?xml version="1.0"?>
 <krecipes version="0.9"><krecipes-recipe>
 <krecipes-description><title>Cookies</title><author>Ann</author>
 <yield><amount><min>2</min><max>3</max></amount><type>dozen</type></yield></krecipes-description>
@@ -192,36 +196,54 @@ void FormatsTest::writtenCases_data()
 <ingredient><name>salt</name><amount>1</amount><unit>pinch</unit></ingredient>
 </krecipes-ingredients>
 <krecipes-instructions>Mix.
-Bake.</krecipes-instructions></krecipes-recipe></krecipes>)") << "k.kreml" << "Cookies" << "2-3 dozen"
-        << QStringList{"Dough:", "2 cups flour, sifted", "1 pinch salt"} << QStringList{"Mix. Bake.", "Author: Ann"};
-    QTest::newRow("recipeml divisions and alternatives") << QByteArray(R"(<recipeml version="0.5"><recipe>
+Bake.</krecipes-instructions></krecipes-recipe></krecipes>)")
+        << "k.kreml"
+        << "Cookies"
+        << "2-3 dozen" << QStringList{u"Dough:"_s, u"2 cups flour, sifted"_s, u"1 pinch salt"_s}
+        << QStringList{u"Mix. Bake."_s, u"Author: Ann"_s};
+    QTest::newRow("recipeml divisions and alternatives")
+        << QByteArray(R"(<recipeml version="0.5"><recipe>
 <head><title>Soup</title><yield><qty>4</qty><unit>bowls</unit></yield></head>
 <ingredients><ing-div><title>Base</title>
 <ing><amt><qty>1</qty><unit>l</unit></amt><item>stock</item><alt-ing><amt><qty>1</qty><unit>l</unit></amt><item>water</item></alt-ing></ing>
 </ing-div><ing><item>salt</item></ing></ingredients>
-<directions><step>Boil.</step><step>Salt.</step></directions></recipe></recipeml>)") << "s.xml" << "Soup" << "4 bowls"
-        << QStringList{"Base:", "1 l stock or 1 l water", "salt"} << QStringList{"Boil.", "Salt."};
-    QTest::newRow("mastercook xml sections and quantities") << QByteArray(R"(<?xml version="1.0" standalone="yes" encoding="ISO-8859-1"?>
+<directions><step>Boil.</step><step>Salt.</step></directions></recipe></recipeml>)")
+        << "s.xml"
+        << "Soup"
+        << "4 bowls" << QStringList{u"Base:"_s, u"1 l stock or 1 l water"_s, u"salt"_s}
+        << QStringList{u"Boil."_s, u"Salt."_s};
+    QTest::newRow("mastercook xml sections and quantities")
+        << QByteArray(R"(<?xml version="1.0" standalone="yes" encoding="ISO-8859-1"?>
 <mx2 source="MasterCook"><RcpE name="Cake" author="Bea"><Serv qty="8"/>
 <IngR code="I" name="flour" unit="cups" qty="2.50"></IngR>
 <IngR code="S" name="GLAZE:"></IngR>
 <IngR code="I" name="sugar" unit="cup" qty="0.33"><IPrp>(2 ounces)</IPrp></IngR>
-<DirS><DirT>Bake it.</DirT></DirS></RcpE></mx2>)") << "c.mx2" << "Cake" << "8 servings"
-        << QStringList{"2 1/2 cups flour", "GLAZE:", "1/3 cup sugar (2 ounces)"} << QStringList{"Bake it.", "Author: Bea"};
-    QTest::newRow("living cookbook heading rows") << QByteArray(R"(<fdx><Recipes><Recipe Name="Potatoes" Servings="6">
+<DirS><DirT>Bake it.</DirT></DirS></RcpE></mx2>)")
+        << "c.mx2"
+        << "Cake"
+        << "8 servings" << QStringList{u"2 1/2 cups flour"_s, u"GLAZE:"_s, u"1/3 cup sugar (2 ounces)"_s}
+        << QStringList{u"Bake it."_s, u"Author: Bea"_s};
+    QTest::newRow("living cookbook heading rows")
+        << QByteArray(R"(<fdx><Recipes><Recipe Name="Potatoes" Servings="6">
 <RecipeIngredients><RecipeIngredient Quantity="2" Unit="lbs" Ingredient="potatoes" Heading="N"/>
 <RecipeIngredient Ingredient="Topping" Heading="Y"/><RecipeIngredient Quantity="" Unit="" Ingredient="salt" Heading="N"/></RecipeIngredients>
 <RecipeProcedures><RecipeProcedure Heading="N"><ProcedureText>Boil.</ProcedureText></RecipeProcedure></RecipeProcedures>
-</Recipe></Recipes></fdx>)") << "p.fdx" << "Potatoes" << "6 servings" << QStringList{"2 lbs potatoes", "Topping:", "salt"}
-        << QStringList{"Boil."};
+</Recipe></Recipes></fdx>)")
+        << "p.fdx"
+        << "Potatoes"
+        << "6 servings" << QStringList{u"2 lbs potatoes"_s, u"Topping:"_s, u"salt"_s} << QStringList{u"Boil."_s};
     QTest::newRow("macgourmet dividers") << QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><array><dict><key>NAME</key><string>Bread</string><key>SERVINGS</key><integer>4</integer>
 <key>INGREDIENTS</key><array>
 <dict><key>DESCRIPTION</key><string>Dough</string><key>IS_DIVIDER</key><true/></dict>
 <dict><key>QUANTITY</key><string>2</string><key>MEASUREMENT</key><string>cups</string><key>DESCRIPTION</key><string>flour</string><key>DIRECTION</key><string>sifted</string><key>IS_DIVIDER</key><false/></dict>
-</array><key>DIRECTIONS</key><string>Knead.</string></dict></array></plist>)") << "b.mgourmet" << "Bread" << "4 servings"
-        << QStringList{"Dough:", "2 cups flour, sifted"} << QStringList{"Knead."};
-    QTest::newRow("cooklang marks, sections, front matter") << QByteArray(R"(---
+</array><key>DIRECTIONS</key><string>Knead.</string></dict></array></plist>)")
+                                         << "b.mgourmet"
+                                         << "Bread"
+                                         << "4 servings" << QStringList{u"Dough:"_s, u"2 cups flour, sifted"_s}
+                                         << QStringList{u"Knead."_s};
+    QTest::newRow("cooklang marks, sections, front matter")
+        << QByteArray(R"(---
 servings: 2
 ---
 = Dough =
@@ -232,35 +254,67 @@ for ~{10%minutes}.
 
 = Topping =
 Add @salt and @olive oil{}.
-)") << "Pizza.cook" << "Pizza" << "2 servings" << QStringList{"Dough:", "500 g flour", "300 ml water", "Topping:", "salt", "olive oil"}
-        << QStringList{"Dough:", "Mix flour and water in a bowl for 10 minutes.", "Rest well.", "Topping:", "Add salt and olive oil."};
-    QTest::newRow("rezkonv sections, continuation, source") << QByteArray("========== REZKONV-Rezept - RezkonvSuite v1.2\n\n"
+)") << "Pizza.cook"
+        << "Pizza"
+        << "2 servings"
+        << QStringList{u"Dough:"_s, u"500 g flour"_s, u"300 ml water"_s, u"Topping:"_s, u"salt"_s, u"olive oil"_s}
+        << QStringList{u"Dough:"_s, u"Mix flour and water in a bowl for 10 minutes."_s, u"Rest well."_s, u"Topping:"_s,
+                       u"Add salt and olive oil."_s};
+    QTest::newRow("rezkonv sections, continuation, source") << QByteArray(
+        "========== REZKONV-Rezept - RezkonvSuite v1.2\n\n"
         "     Titel: Pasta\nKategorien: Nudeln\n     Menge: 2 Portionen\n\n"
         "     80     Gramm  Speck, in\n                   -Streifen\n===== Sauce =====\n      1      Dose  Tomaten\n\n"
         "============================ QUELLE ============================\n                   Heft 10\n"
         "                   -- Erfasst von Anna\n\n1. Braten.\nDann essen.\n\n2. Fertig.\n=====\n")
-        << "p.rk" << "Pasta" << "2 Portionen" << QStringList{"80 Gramm Speck, in Streifen", "Sauce:", "1 Dose Tomaten"}
-        << QStringList{"1. Braten. Dann essen.", "2. Fertig.", "Quelle: Heft 10 Erfasst von Anna"};
-    QTest::newRow("microdata, one property per ingredient") << QByteArray(R"(<div itemscope itemtype="https://schema.org/Recipe">
+                                                            << "p.rk"
+                                                            << "Pasta"
+                                                            << "2 Portionen"
+                                                            << QStringList{u"80 Gramm Speck, in Streifen"_s,
+                                                                           u"Sauce:"_s, u"1 Dose Tomaten"_s}
+                                                            << QStringList{u"1. Braten. Dann essen."_s, u"2. Fertig."_s,
+                                                                           u"Quelle: Heft 10 Erfasst von Anna"_s};
+    QTest::newRow("microdata, one property per ingredient")
+        << QByteArray(R"(<div itemscope itemtype="https://schema.org/Recipe">
 <h1 itemprop="name">Pudding</h1><meta itemprop="recipeYield" content="4 servings">
 <ul><li itemprop="recipeIngredient">500 ml  milk</li><li itemprop="ingredients">40 g <b>cocoa</b></li></ul>
 <div itemprop="author" itemscope itemtype="https://schema.org/Person"><span itemprop="name">Ann</span></div>
 <div itemprop="recipeInstructions"><p>Boil.</p><p>Stir.</p></div><script>var x = "<li itemprop='recipeIngredient'>no</li>";</script></div>)")
-        << "p.html" << "Pudding" << "4 servings" << QStringList{"500 ml milk", "40 g cocoa"} << QStringList{"Boil.", "Stir."};
-    QTest::newRow("copy me that export") << QByteArray(R"(<!DOCTYPE html><head><meta name="copymethat_class_id_version" content="2"></head>
+        << "p.html"
+        << "Pudding"
+        << "4 servings" << QStringList{u"500 ml milk"_s, u"40 g cocoa"_s} << QStringList{u"Boil."_s, u"Stir."_s};
+    QTest::newRow("copy me that export") << QByteArray(
+        R"(<!DOCTYPE html><head><meta name="copymethat_class_id_version" content="2"></head>
 <html><body><div class = "recipe"><div id = "name"> Shells </div><div id="servings">Servings: <a id="recipeYield">6</a></div>
 <ul id = "recipeIngredients"><li class= "recipeIngredient_subheader">Filling</li><li class= "recipeIngredient"> 24 shells </li></ul>
 <ol id="recipeInstructions"><li class="instruction"> Boil them. </li></ol></div></body></html>)")
-        << "recipes.html" << "Shells" << "6" << QStringList{"Filling:", "24 shells"} << QStringList{"Boil them."};
-    QTest::newRow("paprika json") << QByteArray(R"({"name":"Stew","servings":"4 servings","ingredients":"1 lb beef\n\nFor the sauce:\n2 cups stock","directions":"Brown.\n\nSimmer.","source":"Ma","uid":"x"})")
-        << "Stew.paprikarecipe" << "Stew" << "4 servings" << QStringList{"1 lb beef", "For the sauce:", "2 cups stock"}
-        << QStringList{"Brown.", "Simmer.", "Source: Ma"};
-    QTest::newRow("mealie json") << QByteArray(R"({"name":"Stew","recipe_yield":"4","recipe_ingredient":[{"title":"Meat","note":"1 lb beef"},{"title":null,"note":"salt"}],"recipe_instructions":[{"text":"Cook."}]})")
-        << "stew.json" << "Stew" << "4" << QStringList{"Meat:", "1 lb beef", "salt"} << QStringList{"Cook."};
-    QTest::newRow("tandoor json") << QByteArray(R"({"name":"Chili","servings":2,"servings_text":"","working_time":0,"waiting_time":5,"steps":[{"name":"","instruction":"Cook.","ingredients":[{"food":{"name":"beef"},"unit":{"name":"lb"},"amount":1.5,"note":"cubed","is_header":false,"no_amount":false},{"food":{"name":"salt"},"unit":null,"amount":0.0,"note":"","is_header":false,"no_amount":true}]}]})")
-        << "recipe.json" << "Chili" << "2 servings" << QStringList{"1.5 lb beef, cubed", "salt"} << QStringList{"Cook."};
-    QTest::newRow("schema.org ingredients as objects") << QByteArray(R"({"@context":"https://schema.org","@type":"Recipe","name":"Eggs","recipeIngredient":[{"text":"3 eggs"},{"@type":"PropertyValue","value":"1 tbsp butter"},{"@type":"Thing","name":"salt"}],"recipeInstructions":"Beat."})")
-        << "eggs.json" << "Eggs" << "" << QStringList{"3 eggs", "1 tbsp butter", "salt"} << QStringList{"Beat."};
+                                         << "recipes.html"
+                                         << "Shells"
+                                         << "6" << QStringList{u"Filling:"_s, u"24 shells"_s}
+                                         << QStringList{u"Boil them."_s};
+    QTest::newRow("paprika json") << QByteArray(
+        R"({"name":"Stew","servings":"4 servings","ingredients":"1 lb beef\n\nFor the sauce:\n2 cups stock","directions":"Brown.\n\nSimmer.","source":"Ma","uid":"x"})")
+                                  << "Stew.paprikarecipe"
+                                  << "Stew"
+                                  << "4 servings" << QStringList{u"1 lb beef"_s, u"For the sauce:"_s, u"2 cups stock"_s}
+                                  << QStringList{u"Brown."_s, u"Simmer."_s, u"Source: Ma"_s};
+    QTest::newRow("mealie json") << QByteArray(
+        R"({"name":"Stew","recipe_yield":"4","recipe_ingredient":[{"title":"Meat","note":"1 lb beef"},{"title":null,"note":"salt"}],"recipe_instructions":[{"text":"Cook."}]})")
+                                 << "stew.json"
+                                 << "Stew"
+                                 << "4" << QStringList{u"Meat:"_s, u"1 lb beef"_s, u"salt"_s}
+                                 << QStringList{u"Cook."_s};
+    QTest::newRow("tandoor json") << QByteArray(
+        R"({"name":"Chili","servings":2,"servings_text":"","working_time":0,"waiting_time":5,"steps":[{"name":"","instruction":"Cook.","ingredients":[{"food":{"name":"beef"},"unit":{"name":"lb"},"amount":1.5,"note":"cubed","is_header":false,"no_amount":false},{"food":{"name":"salt"},"unit":null,"amount":0.0,"note":"","is_header":false,"no_amount":true}]}]})")
+                                  << "recipe.json"
+                                  << "Chili"
+                                  << "2 servings" << QStringList{u"1.5 lb beef, cubed"_s, u"salt"_s}
+                                  << QStringList{u"Cook."_s};
+    QTest::newRow("schema.org ingredients as objects") << QByteArray(
+        R"({"@context":"https://schema.org","@type":"Recipe","name":"Eggs","recipeIngredient":[{"text":"3 eggs"},{"@type":"PropertyValue","value":"1 tbsp butter"},{"@type":"Thing","name":"salt"}],"recipeInstructions":"Beat."})")
+                                                       << "eggs.json"
+                                                       << "Eggs"
+                                                       << "" << QStringList{u"3 eggs"_s, u"1 tbsp butter"_s, u"salt"_s}
+                                                       << QStringList{u"Beat."_s};
 }
 
 void FormatsTest::writtenCases()
@@ -324,15 +378,18 @@ void FormatsTest::cooklangItems_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("items"); // kind|name|quantity|units, or text
 
-    QTest::newRow("multi-word with unit") << "Add @olive oil{2%tbsp}." << QStringList{"text:Add ", "i|olive oil|2|tbsp", "text:."};
-    QTest::newRow("one word, no braces") << "Salt @salt." << QStringList{"text:Salt ", "i|salt||", "text:."};
-    QTest::newRow("cookware and timer") << "In #pot for ~{5%min}" << QStringList{"text:In ", "c|pot||", "text: for ", "t||5|min"};
-    QTest::newRow("named timer") << "~rest{2%hours}" << QStringList{"t|rest|2|hours"};
-    QTest::newRow("recipe reference") << "@./Shared/Dough{}" << QStringList{"i|./Shared/Dough||"};
-    QTest::newRow("comment cut") << "@thyme{2%sprigs} -- note\nand text" << QStringList{"i|thyme|2|sprigs", "text:  and text"};
-    QTest::newRow("block comment") << "Mix [- not this -]well" << QStringList{"text:Mix well"};
-    QTest::newRow("fixed amount kept") << "@salt{=1%tsp}" << QStringList{"i|salt|=1|tsp"};
-    QTest::newRow("at sign alone") << "a @ b" << QStringList{"text:a @ b"};
+    QTest::newRow("multi-word with unit")
+        << "Add @olive oil{2%tbsp}." << QStringList{u"text:Add "_s, u"i|olive oil|2|tbsp"_s, u"text:."_s};
+    QTest::newRow("one word, no braces") << "Salt @salt." << QStringList{u"text:Salt "_s, u"i|salt||"_s, u"text:."_s};
+    QTest::newRow("cookware and timer") << "In #pot for ~{5%min}"
+                                        << QStringList{u"text:In "_s, u"c|pot||"_s, u"text: for "_s, u"t||5|min"_s};
+    QTest::newRow("named timer") << "~rest{2%hours}" << QStringList{u"t|rest|2|hours"_s};
+    QTest::newRow("recipe reference") << "@./Shared/Dough{}" << QStringList{u"i|./Shared/Dough||"_s};
+    QTest::newRow("comment cut") << "@thyme{2%sprigs} -- note\nand text"
+                                 << QStringList{u"i|thyme|2|sprigs"_s, u"text:  and text"_s};
+    QTest::newRow("block comment") << "Mix [- not this -]well" << QStringList{u"text:Mix well"_s};
+    QTest::newRow("fixed amount kept") << "@salt{=1%tsp}" << QStringList{u"i|salt|=1|tsp"_s};
+    QTest::newRow("at sign alone") << "a @ b" << QStringList{u"text:a @ b"_s};
 }
 
 void FormatsTest::cooklangItems()
@@ -750,7 +807,9 @@ void FormatsTest::archivesInOrderAndNested()
     QStringList names;
     for (const CollectionMember& m : c.members)
         names << m.name;
-    QCOMPARE(names, (QStringList{"z.grmt", "B.paprikarecipe", "1.zip/recipe.json"}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("z.grmt"), QStringLiteral("B.paprikarecipe"),
+                          QStringLiteral("1.zip/recipe.json")}));
     QCOMPARE(c.members[1].bytes, json);
     // The same order every time.
     const Collection again = openArchive(zip, QStringLiteral("in.zip"));
@@ -823,10 +882,10 @@ void FormatsTest::converterNamesTheMember()
 void FormatsTest::roundTrips_data()
 {
     QTest::addColumn<QStringList>("toArguments");
-    QTest::newRow("gourmet xml") << QStringList{"-o", "out.grmt"};
-    QTest::newRow("paprika") << QStringList{"-o", "out.paprikarecipes"};
-    QTest::newRow("cooklang, a zip of files") << QStringList{"--to", "cook", "-o", "out.zip"};
-    QTest::newRow("mastercook text") << QStringList{"-o", "out.mxp"};
+    QTest::newRow("gourmet xml") << QStringList{u"-o"_s, u"out.grmt"_s};
+    QTest::newRow("paprika") << QStringList{u"-o"_s, u"out.paprikarecipes"_s};
+    QTest::newRow("cooklang, a zip of files") << QStringList{u"--to"_s, u"cook"_s, u"-o"_s, u"out.zip"_s};
+    QTest::newRow("mastercook text") << QStringList{u"-o"_s, u"out.mxp"_s};
 }
 
 void FormatsTest::roundTrips()

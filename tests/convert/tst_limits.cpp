@@ -110,19 +110,22 @@ void tst_limits::convertsOrSaysWhy()
     if (resource == RLIMIT_NPROC && ::geteuid() == 0)
         QSKIP("the limit on processes does not hold for root");
     QVERIFY(dir_.isValid());
-    test::writeBytes(path("in.csv"), csvOf(3000));
+    test::writeBytes(path(QStringLiteral("in.csv")), csvOf(3000));
     const QByteArray old(kRecordSize, '\0');
-    test::writeBytes(path("book.ckz"), old);
-    const Run r = convertUnder(resource, static_cast<rlim_t>(limit), {path("in.csv"), "-o", path("book.ckz")});
+    test::writeBytes(path(QStringLiteral("book.ckz")), old);
+    const Run r =
+        convertUnder(resource, static_cast<rlim_t>(limit),
+                     {path(QStringLiteral("in.csv")), QStringLiteral("-o"), path(QStringLiteral("book.ckz"))});
     QVERIFY2(r.ended, "the converter did not end");
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("%1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
-    const qint64 size = QFileInfo(path("book.ckz")).size();
+    const qint64 size = QFileInfo(path(QStringLiteral("book.ckz"))).size();
     if (status == 0)
         QCOMPARE(size, 3000 * qint64(kRecordSize));
     else
-        QCOMPARE(test::readBytes(path("book.ckz")), old);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.ckz", "in.csv"}));
+        QCOMPARE(test::readBytes(path(QStringLiteral("book.ckz"))), old);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("book.ckz"), QStringLiteral("in.csv")}));
 }
 
 // Two merges into one recipe file started together: each waits for the
@@ -130,19 +133,23 @@ void tst_limits::convertsOrSaysWhy()
 void tst_limits::twoMergesBothArrive()
 {
     QVERIFY(dir_.isValid());
-    test::writeBytes(path("a.csv"), csvOf(50, "Apple "));
-    test::writeBytes(path("b.csv"), csvOf(50, "Berry "));
+    test::writeBytes(path(QStringLiteral("a.csv")), csvOf(50, "Apple "));
+    test::writeBytes(path(QStringLiteral("b.csv")), csvOf(50, "Berry "));
     for (int round = 0; round < 3; ++round) {
         // 5,000 recipes there already: each merge reads and writes 17 MB.
-        test::writeBytes(path("book.ckz"), QByteArray(kRecordSize * 5000, '\0'));
+        test::writeBytes(path(QStringLiteral("book.ckz")), QByteArray(kRecordSize * 5000, '\0'));
         QProcess a, b;
-        a.start(QStringLiteral(COOKORUM_CONVERT), {"--merge", path("a.csv"), "-o", path("book.ckz")});
-        b.start(QStringLiteral(COOKORUM_CONVERT), {"--merge", path("b.csv"), "-o", path("book.ckz")});
+        a.start(QStringLiteral(COOKORUM_CONVERT),
+                {QStringLiteral("--merge"), path(QStringLiteral("a.csv")), QStringLiteral("-o"),
+                 path(QStringLiteral("book.ckz"))});
+        b.start(QStringLiteral(COOKORUM_CONVERT),
+                {QStringLiteral("--merge"), path(QStringLiteral("b.csv")), QStringLiteral("-o"),
+                 path(QStringLiteral("book.ckz"))});
         QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
         RecipeList list;
-        QVERIFY(ReadRecipeFile(path("book.ckz"), list));
+        QVERIFY(ReadRecipeFile(path(QStringLiteral("book.ckz")), list));
         QCOMPARE(list.count(), 5100);
     }
 }

@@ -18,6 +18,7 @@
 
 using namespace cko;
 using namespace cko::convert;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(cko::convert::SourceRecipe)
 Q_DECLARE_METATYPE(std::optional<cko::convert::Format>)
@@ -144,16 +145,16 @@ void TestReaders::mealMasterHeaderLines_data()
     QTest::addColumn<QStringList>("categories");
 
     QTest::newRow("source and author") << " Source: The Farm Kitchen\n Recipe by: Ann Lee\n"
-                                       << QStringList{"Source=The Farm Kitchen", "Recipe by=Ann Lee"} << -1
-                                       << QStringList{"Breads"};
-    QTest::newRow("from, contributor, any other word") << "       From: a friend\nContributor: Bo\n Oven: 200 C\n"
-                                                       << QStringList{"From=a friend", "Contributor=Bo", "Oven=200 C"}
-                                                       << -1 << QStringList{"Breads"};
-    QTest::newRow("a time of preparation") << "  Preparation Time: 1:15\n" << QStringList{} << 75
-                                           << QStringList{"Breads"};
-    QTest::newRow("tags are categories") << "       Tags: quick, easy\n" << QStringList{} << -1
-                                         << QStringList{"Breads", "quick", "easy"};
-    QTest::newRow("an empty value") << "     Source:\n" << QStringList{} << -1 << QStringList{"Breads"};
+                                       << QStringList{u"Source=The Farm Kitchen"_s, u"Recipe by=Ann Lee"_s} << -1
+                                       << QStringList{u"Breads"_s};
+    QTest::newRow("from, contributor, any other word")
+        << "       From: a friend\nContributor: Bo\n Oven: 200 C\n"
+        << QStringList{u"From=a friend"_s, u"Contributor=Bo"_s, u"Oven=200 C"_s} << -1 << QStringList{u"Breads"_s};
+    QTest::newRow("a time of preparation") << "  Preparation Time: 1:15\n"
+                                           << QStringList{} << 75 << QStringList{u"Breads"_s};
+    QTest::newRow("tags are categories") << "       Tags: quick, easy\n"
+                                         << QStringList{} << -1 << QStringList{u"Breads"_s, u"quick"_s, u"easy"_s};
+    QTest::newRow("an empty value") << "     Source:\n" << QStringList{} << -1 << QStringList{u"Breads"_s};
 }
 
 // A "Word: value" line before the first ingredient is a header line: the
@@ -170,8 +171,8 @@ void TestReaders::mealMasterHeaderLines()
     const ReadResult r = readMealMaster(text, QStringLiteral("in.mmf"));
     QCOMPARE(r.recipes.size(), std::size_t(1));
     const SourceRecipe& got = r.recipes[0];
-    QCOMPARE(got.ingredients, (QStringList{"4 c flour", "1 ts soda"}));
-    QCOMPARE(got.directions, QStringList{"Mix and bake."});
+    QCOMPARE(got.ingredients, (QStringList{QStringLiteral("4 c flour"), QStringLiteral("1 ts soda")}));
+    QCOMPARE(got.directions, QStringList{QStringLiteral("Mix and bake.")});
     QCOMPARE(got.yield, QStringLiteral("1 loaf"));
     QCOMPARE(got.categories, categories);
     QStringList gotExtra;
@@ -186,12 +187,12 @@ void TestReaders::csvColumnsOfNoFieldAreNotes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("extra"); // "Label=value"
     QTest::newRow("a column of no field") << "Name,Ingredients,Rating,Source\r\nSoup,1 egg,5,Grandma\r\n"
-                                          << QStringList{"Rating=5", "Source=Grandma"};
+                                          << QStringList{u"Rating=5"_s, u"Source=Grandma"_s};
     QTest::newRow("an empty cell is no note") << "Name,Ingredients,Rating\r\nSoup,1 egg,\r\n" << QStringList{};
     QTest::newRow("a field past the header") << "Name,Ingredients\r\nSoup,1 egg,left over\r\n"
-                                             << QStringList{"Column 3=left over"};
+                                             << QStringList{u"Column 3=left over"_s};
     QTest::newRow("a column without a name") << "Name,,Ingredients\r\nSoup,kept,1 egg\r\n"
-                                             << QStringList{"Column 2=kept"};
+                                             << QStringList{u"Column 2=kept"_s};
 }
 
 // What another program's CSV holds in a column of no field of the record is
@@ -202,7 +203,7 @@ void TestReaders::csvColumnsOfNoFieldAreNotes()
     QFETCH(QStringList, extra);
     const ReadResult r = readCsv(text, QStringLiteral("in.csv"));
     QCOMPARE(r.recipes.size(), std::size_t(1));
-    QCOMPARE(r.recipes[0].ingredients, QStringList{"1 egg"});
+    QCOMPARE(r.recipes[0].ingredients, QStringList{QStringLiteral("1 egg")});
     QStringList got;
     for (const auto& [label, value] : r.recipes[0].extra)
         got << label + u'=' + value;
@@ -216,9 +217,9 @@ void TestReaders::mealMasterEndLineStartsItsLine_data()
     QTest::addColumn<QStringList>("directions");
     QTest::newRow("in the text column of an ingredient")
         << "      4 c  flour\n           MMMMM\n      1 ts soda\n\n  Mix and bake.\n"
-        << QStringList{"4 c flour", "MMMMM", "1 ts soda"} << QStringList{"Mix and bake."};
+        << QStringList{u"4 c flour"_s, u"MMMMM"_s, u"1 ts soda"_s} << QStringList{u"Mix and bake."_s};
     QTest::newRow("indented among the directions") << "      4 c  flour\n\n  Mix.\n  MMMMM\n  Bake.\n"
-                                                   << QStringList{"4 c flour"} << QStringList{"Mix. MMMMM Bake."};
+                                                   << QStringList{u"4 c flour"_s} << QStringList{u"Mix. MMMMM Bake."_s};
 }
 
 // Only "MMMMM" at the start of a line ends the recipe: further in it is a
@@ -248,19 +249,19 @@ void TestReaders::twoColumnsColumnByColumn_data()
     };
     QTest::newRow("left column, then right")
         << row("      1 c  oats", "      2 ts salt") + row("      3 tb honey", "      4 oz nuts")
-        << QStringList{"1 c oats", "3 tb honey", "2 ts salt", "4 oz nuts"};
+        << QStringList{u"1 c oats"_s, u"3 tb honey"_s, u"2 ts salt"_s, u"4 oz nuts"_s};
     QTest::newRow("a continuation in the right column goes with the right one above it")
         << row("      1 c  oats", "      2 ts salt") + row("      3 tb honey", "           -fine")
-        << QStringList{"1 c oats", "3 tb honey", "2 ts salt fine"};
+        << QStringList{u"1 c oats"_s, u"3 tb honey"_s, u"2 ts salt fine"_s};
     QTest::newRow("a right column opening with a continuation goes on with the left column's last")
         << row("      1 c  oats", "           -rolled") + row("      3 tb honey", "      4 oz nuts")
-        << QStringList{"1 c oats", "3 tb honey rolled", "4 oz nuts"};
-    QTest::newRow("continuations only, in both columns")
-        << row("      1 c  oats", "           -rolled") + row("           -thick", "           -cut")
-        << QStringList{"1 c oats thick rolled cut"};
+        << QStringList{u"1 c oats"_s, u"3 tb honey rolled"_s, u"4 oz nuts"_s};
+    QTest::newRow("continuations only, in both columns") << row("      1 c  oats", "           -rolled")
+            + row("           -thick", "           -cut") << QStringList{u"1 c oats thick rolled cut"_s};
     QTest::newRow("each section on its own")
-        << row("      1 c  oats", "      2 ts salt") + "MMMMM-----TOPPING-----\n" + row("      3 tb honey", "      4 oz nuts")
-        << QStringList{"1 c oats", "2 ts salt", "TOPPING:", "3 tb honey", "4 oz nuts"};
+        << row("      1 c  oats", "      2 ts salt") + u"MMMMM-----TOPPING-----\n"_s
+            + row("      3 tb honey", "      4 oz nuts")
+        << QStringList{u"1 c oats"_s, u"2 ts salt"_s, u"TOPPING:"_s, u"3 tb honey"_s, u"4 oz nuts"_s};
 }
 
 // The two columns of a section are read as a person reads them: the left one
@@ -299,191 +300,207 @@ void TestReaders::recipes_data()
     QTest::newRow("meal-master one column: sections, continuation, paragraphs")
         << mm1 << 0
         << SourceRecipe{.place = {mm1, 3},
-                        .title = "Barley Broth",
-                        .categories = {"Soups", "Winter"},
-                        .yield = "6 servings",
-                        .ingredients = {"1 c Pearl barley", "2 qt Water", "1 1/2 lb Lamb neck, cut in pieces", "Salt",
-                                        "GARNISH:", "2 tb Parsley, chopped", "1/2 ts Lemon zest"},
-                        .directions = {"Rinse the barley. Put it in a large pot with the water and the lamb and "
-                                       "bring slowly to a boil.",
-                                       "Simmer for two hours, skimming now and then. Season with salt.", "SERVING:",
-                                       "Scatter the garnish over each bowl."}};
+                        .title = u"Barley Broth"_s,
+                        .categories = {u"Soups"_s, u"Winter"_s},
+                        .yield = u"6 servings"_s,
+                        .ingredients = {u"1 c Pearl barley"_s, u"2 qt Water"_s, u"1 1/2 lb Lamb neck, cut in pieces"_s,
+                                        u"Salt"_s, u"GARNISH:"_s, u"2 tb Parsley, chopped"_s, u"1/2 ts Lemon zest"_s},
+                        .directions = {u"Rinse the barley. Put it in a large pot with the water and the lamb and "
+                                       "bring slowly to a boil."_s,
+                                       u"Simmer for two hours, skimming now and then. Season with salt."_s,
+                                       u"SERVING:"_s, u"Scatter the garnish over each bowl."_s}};
     QTest::newRow("meal-master second recipe after text between")
         << mm1 << 1
         << SourceRecipe{.place = {mm1, 31},
-                        .title = "Oat Cakes",
-                        .categories = {"Breads"},
-                        .yield = "12 cakes",
-                        .ingredients = {"2 c Rolled oats", "1/4 ts Baking soda", "3 tb Butter, melted"},
-                        .directions = {"Mix everything with enough hot water to make a stiff dough. Roll thin, cut "
-                                       "into rounds and bake at 375 F for 15 minutes."}};
+                        .title = u"Oat Cakes"_s,
+                        .categories = {u"Breads"_s},
+                        .yield = u"12 cakes"_s,
+                        .ingredients = {u"2 c Rolled oats"_s, u"1/4 ts Baking soda"_s, u"3 tb Butter, melted"_s},
+                        .directions = {u"Mix everything with enough hot water to make a stiff dough. Roll thin, cut "
+                                       "into rounds and bake at 375 F for 15 minutes."_s}};
     const QString mm2 = QStringLiteral("mm_two_column.mmf");
     QTest::newRow("meal-master two columns, dash framing, continuation in each column")
         << mm2 << 0
         << SourceRecipe{.place = {mm2, 1},
-                        .title = "Harvest Salad",
-                        .categories = {"Salads", "Vegetables"},
-                        .yield = "4",
+                        .title = u"Harvest Salad"_s,
+                        .categories = {u"Salads"_s, u"Vegetables"_s},
+                        .yield = u"4"_s,
                         // Column by column: the left one top to bottom, then the right.
-                        .ingredients = {"2 c Cabbage, shredded", "1 md Carrot, grated",
-                                        "1/2 c Walnuts, toasted and roughly chopped", "3 tb Oil", "1 ts Salt",
-                                        "2 tb Vinegar", "Pepper", "1 lg Apple, cored and diced", "DRESSING:",
-                                        "1 ts Honey"},
-                        .directions = {"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
-                                       "dressing, pour over and scatter the walnuts on top."}};
+                        .ingredients = {u"2 c Cabbage, shredded"_s, u"1 md Carrot, grated"_s,
+                                        u"1/2 c Walnuts, toasted and roughly chopped"_s, u"3 tb Oil"_s, u"1 ts Salt"_s,
+                                        u"2 tb Vinegar"_s, u"Pepper"_s, u"1 lg Apple, cored and diced"_s,
+                                        u"DRESSING:"_s, u"1 ts Honey"_s},
+                        .directions = {u"Toss the vegetables with the salt and leave for ten minutes. Whisk the "
+                                       "dressing, pour over and scatter the walnuts on top."_s}};
     const QString hand = QStringLiteral("mm_hand_typed.mmf");
     QTest::newRow("meal-master: a unit that is no code still makes an ingredient")
         << hand << 0
         << SourceRecipe{.place = {hand, 1},
-                        .title = "Hand Typed",
-                        .categories = {"Breads"},
-                        .yield = "1 loaf",
-                        .ingredients = {"1 pkg Dry yeast", "3 c Flour"},
-                        .directions = {"Mix, knead and bake."}};
+                        .title = u"Hand Typed"_s,
+                        .categories = {u"Breads"_s},
+                        .yield = u"1 loaf"_s,
+                        .ingredients = {u"1 pkg Dry yeast"_s, u"3 c Flour"_s},
+                        .directions = {u"Mix, knead and bake."_s}};
     const QString mxp = QStringLiteral("mastercook.mxp");
     QTest::newRow("mastercook: categories on two lines, time, notes")
         << mxp << 0
         << SourceRecipe{.place = {mxp, 2},
-                        .title = "Country Loaf",
-                        .categories = {"Breads", "Baking", "Vegetarian"},
-                        .yield = "8",
+                        .title = u"Country Loaf"_s,
+                        .categories = {u"Breads"_s, u"Baking"_s, u"Vegetarian"_s},
+                        .yield = u"8"_s,
                         .prepMinutes = 135,
-                        .comment = "Keeps three days wrapped in a cloth.",
-                        .ingredients = {"3 cups bread flour", "1 1/2 teaspoons salt", "1 cup warm water -- about 110 F",
-                                        "cornmeal for the tray"},
-                        .directions = {"Mix the flour and the salt, add the water and knead for ten minutes. Let "
-                                       "rise until doubled.",
-                                       "Shape, dust with cornmeal and bake at 425 F for 35 minutes."}};
+                        .comment = u"Keeps three days wrapped in a cloth."_s,
+                        .ingredients = {u"3 cups bread flour"_s, u"1 1/2 teaspoons salt"_s,
+                                        u"1 cup warm water -- about 110 F"_s, u"cornmeal for the tray"_s},
+                        .directions = {u"Mix the flour and the salt, add the water and knead for ten minutes. Let "
+                                       "rise until doubled."_s,
+                                       u"Shape, dust with cornmeal and bake at 425 F for 35 minutes."_s}};
     QTest::newRow("mastercook: zero servings and 0:00 give nothing")
         << mxp << 1
         << SourceRecipe{.place = {mxp, 30},
-                        .title = "Quick Pickles",
-                        .categories = {"Condiments"},
-                        .ingredients = {"2 cucumbers -- sliced", "1/2 cup vinegar"},
-                        .directions = {"Pour the vinegar over the cucumbers and chill overnight."}};
+                        .title = u"Quick Pickles"_s,
+                        .categories = {u"Condiments"_s},
+                        .ingredients = {u"2 cucumbers -- sliced"_s, u"1/2 cup vinegar"_s},
+                        .directions = {u"Pour the vinegar over the cucumbers and chill overnight."_s}};
     const QString obj = QStringLiteral("jsonld_object.json");
     QTest::newRow("json-ld object: categories, cuisine and keywords in order, prep and cook")
         << obj << 0
-        << SourceRecipe{.place = {obj, 3},
-                        .title = "Lentil Soup",
-                        .categories = {"Soup", "Turkish", "lentils", "easy", "winter"},
-                        .yield = "4 bowls",
-                        .prepMinutes = 15,
-                        .cookMinutes = 45,
-                        .comment = "A thick soup for cold days.",
-                        .ingredients = {"1 cup red lentils", "1 onion, diced", "5 cups stock"},
-                        .directions = {"Soften the onion in a little oil.", "Add lentils and stock; simmer 40 minutes."}};
+        << SourceRecipe{
+               .place = {obj, 3},
+               .title = u"Lentil Soup"_s,
+               .categories = {u"Soup"_s, u"Turkish"_s, u"lentils"_s, u"easy"_s, u"winter"_s},
+               .yield = u"4 bowls"_s,
+               .prepMinutes = 15,
+               .cookMinutes = 45,
+               .comment = u"A thick soup for cold days."_s,
+               .ingredients = {u"1 cup red lentils"_s, u"1 onion, diced"_s, u"5 cups stock"_s},
+               .directions = {u"Soften the onion in a little oil."_s, u"Add lentils and stock; simmer 40 minutes."_s}};
     const QString list = QStringLiteral("jsonld_list.json");
     QTest::newRow("json-ld list: instructions as one text")
         << list << 0
         << SourceRecipe{.place = {list, 2},
-                        .title = "Green Tea",
+                        .title = u"Green Tea"_s,
                         .totalMinutes = 5,
-                        .ingredients = {"1 tsp tea leaves", "1 cup water"},
-                        .directions = {"Heat the water to 80 C.", "Pour over the leaves and wait two minutes."}};
+                        .ingredients = {u"1 tsp tea leaves"_s, u"1 cup water"_s},
+                        .directions = {u"Heat the water to 80 C."_s, u"Pour over the leaves and wait two minutes."_s}};
     QTest::newRow("json-ld list: type as a list, days in the duration, a number as yield, an entity")
         << list << 1
         << SourceRecipe{.place = {list, 5},
-                        .title = "Toast & Jam",
-                        .yield = "2",
+                        .title = u"Toast & Jam"_s,
+                        .yield = u"2"_s,
                         .totalMinutes = 90,
-                        .ingredients = {"2 slices bread", "jam"},
-                        .directions = {"Toast the bread.", "Spread the jam."}};
+                        .ingredients = {u"2 slices bread"_s, u"jam"_s},
+                        .directions = {u"Toast the bread."_s, u"Spread the jam."_s}};
     const QString graph = QStringLiteral("jsonld_graph.json");
     QTest::newRow("json-ld graph: sections of steps")
         << graph << 0
         << SourceRecipe{.place = {graph, 5},
-                        .title = "Pancakes",
-                        .categories = {"Breakfast", "Sweet"},
-                        .yield = "8 pancakes",
-                        .ingredients = {"1 cup flour", "1 egg", "1 cup milk"},
-                        .directions = {"Batter:", "Whisk everything smooth.", "Frying:", "Fry ladlefuls in a hot pan."}};
+                        .title = u"Pancakes"_s,
+                        .categories = {u"Breakfast"_s, u"Sweet"_s},
+                        .yield = u"8 pancakes"_s,
+                        .ingredients = {u"1 cup flour"_s, u"1 egg"_s, u"1 cup milk"_s},
+                        .directions = {u"Batter:"_s, u"Whisk everything smooth."_s, u"Frying:"_s,
+                                       u"Fry ladlefuls in a hot pan."_s}};
     const QString page = QStringLiteral("page.html");
     QTest::newRow("json-ld inside an html page")
         << page << 0
         << SourceRecipe{.place = {page, 6},
-                        .title = "Herb Butter",
-                        .ingredients = {"100 g butter", "1 tbsp chives"},
-                        .directions = {"Beat the chives into the soft butter."}};
+                        .title = u"Herb Butter"_s,
+                        .ingredients = {u"100 g butter"_s, u"1 tbsp chives"_s},
+                        .directions = {u"Beat the chives into the soft butter."_s}};
     const QString own = QStringLiteral("own.json");
     QTest::newRow("our json: the record's fields exactly, blanks and empty lines kept")
         << own << 0
         << SourceRecipe{.place = {own, 4},
-                        .title = " Apple Crumble",
-                        .categories = {"dessert", "English"},
-                        .yield = "6",
+                        .title = u" Apple Crumble"_s,
+                        .categories = {u"dessert"_s, u"English"_s},
+                        .yield = u"6"_s,
                         .totalMinutes = 70,
-                        .comment = "Grandma's, doubled ",
-                        .ingredients = {"4 apples", "", "  100 g oats"},
-                        .directions = {"Slice the apples.", "  Top with the oats, bake."},
-                        .group = "fruit",
-                        .course = "dessert",
-                        .cuisine = "English",
-                        .effort = "easy",
-                        .temp = "warm",
-                        .total = "01:10",
-                        .serves = "6",
+                        .comment = u"Grandma's, doubled "_s,
+                        .ingredients = {u"4 apples"_s, u""_s, u"  100 g oats"_s},
+                        .directions = {u"Slice the apples."_s, u"  Top with the oats, bake."_s},
+                        .group = u"fruit"_s,
+                        .course = u"dessert"_s,
+                        .cuisine = u"English"_s,
+                        .effort = u"easy"_s,
+                        .temp = u"warm"_s,
+                        .total = u"01:10"_s,
+                        .serves = u"6"_s,
                         .directionsAreLines = true};
     const QString csv = QStringLiteral("other.csv");
     QTest::newRow("csv of another program: quotes, doubled quotes, line breaks in fields")
         << csv << 0
         << SourceRecipe{.place = {csv, 2},
-                        .title = "Fried Rice",
-                        .categories = {"Rice", "Quick"},
-                        .yield = "2",
+                        .title = u"Fried Rice"_s,
+                        .categories = {u"Rice"_s, u"Quick"_s},
+                        .yield = u"2"_s,
                         .totalMinutes = 25,
-                        .comment = "Uses up \"old\" rice",
-                        .ingredients = {"2 cups cooked rice", "2 eggs", "1 tbsp soy sauce"},
-                        .directions = {"Scramble the eggs.", "Add the rice and fry hot.", "Season."}};
+                        .comment = u"Uses up \"old\" rice"_s,
+                        .ingredients = {u"2 cups cooked rice"_s, u"2 eggs"_s, u"1 tbsp soy sauce"_s},
+                        .directions = {u"Scramble the eggs."_s, u"Add the rice and fry hot."_s, u"Season."_s}};
     QTest::newRow("csv of another program: row after a row of several lines")
         << csv << 1
         << SourceRecipe{.place = {csv, 8},
-                        .title = "Lemonade",
-                        .categories = {"Drinks"},
-                        .yield = "4",
+                        .title = u"Lemonade"_s,
+                        .categories = {u"Drinks"_s},
+                        .yield = u"4"_s,
                         .totalMinutes = 10,
-                        .ingredients = {"3 lemons", "1/2 cup sugar", "4 cups water"},
-                        .directions = {"Squeeze and stir."}};
+                        .ingredients = {u"3 lemons"_s, u"1/2 cup sugar"_s, u"4 cups water"_s},
+                        .directions = {u"Squeeze and stir."_s}};
     const QString ownCsv = QStringLiteral("own.csv");
     QTest::newRow("our csv: the record's fields exactly")
         << ownCsv << 0
         << SourceRecipe{.place = {ownCsv, 2},
-                        .title = " Bean Stew",
-                        .comment = " Smoky ",
-                        .ingredients = {"2 cans beans", "", " 1 onion"},
-                        .directions = {"Fry the onion.", "Add beans; simmer "},
-                        .group = "vegitable",
-                        .course = "main",
-                        .cuisine = "Mexican",
-                        .effort = "easy",
-                        .temp = "hot",
-                        .total = "01:00",
-                        .serves = "4",
+                        .title = u" Bean Stew"_s,
+                        .comment = u" Smoky "_s,
+                        .ingredients = {u"2 cans beans"_s, u""_s, u" 1 onion"_s},
+                        .directions = {u"Fry the onion."_s, u"Add beans; simmer "_s},
+                        .group = u"vegitable"_s,
+                        .course = u"main"_s,
+                        .cuisine = u"Mexican"_s,
+                        .effort = u"easy"_s,
+                        .temp = u"hot"_s,
+                        .total = u"01:00"_s,
+                        .serves = u"4"_s,
                         .directionsAreLines = true};
-    QTest::newRow("our csv: empty fields are empty, not missing")
-        << ownCsv << 1
-        << SourceRecipe{.place = {ownCsv, 6}, .title = "Plain", .group = "", .course = "", .cuisine = "",
-                        .effort = "", .temp = "", .total = "", .serves = "", .directionsAreLines = true};
+    QTest::newRow("our csv: empty fields are empty, not missing") << ownCsv << 1
+                                                                  << SourceRecipe{.place = {ownCsv, 6},
+                                                                                  .title = u"Plain"_s,
+                                                                                  .group = u""_s,
+                                                                                  .course = u""_s,
+                                                                                  .cuisine = u""_s,
+                                                                                  .effort = u""_s,
+                                                                                  .temp = u""_s,
+                                                                                  .total = u""_s,
+                                                                                  .serves = u""_s,
+                                                                                  .directionsAreLines = true};
     const QString clip = QStringLiteral("clipboard.txt");
     QTest::newRow("clipboard text: empty ingredient line and blank-led direction kept")
         << clip << 0
         << SourceRecipe{.place = {clip, 1},
-                        .title = "Apple Pie",
-                        .comment = "Grandma's ",
-                        .ingredients = {"6 apples", "", "1 crust"},
-                        .directions = {"Fill the crust.", " Bake an hour."},
-                        .group = "fruit",
-                        .course = "dessert",
-                        .cuisine = "American",
-                        .effort = "easy",
-                        .temp = "warm",
-                        .total = "01:30",
-                        .serves = "8",
+                        .title = u"Apple Pie"_s,
+                        .comment = u"Grandma's "_s,
+                        .ingredients = {u"6 apples"_s, u""_s, u"1 crust"_s},
+                        .directions = {u"Fill the crust."_s, u" Bake an hour."_s},
+                        .group = u"fruit"_s,
+                        .course = u"dessert"_s,
+                        .cuisine = u"American"_s,
+                        .effort = u"easy"_s,
+                        .temp = u"warm"_s,
+                        .total = u"01:30"_s,
+                        .serves = u"8"_s,
                         .directionsAreLines = true};
-    QTest::newRow("clipboard text: a recipe with nothing but its name")
-        << clip << 1
-        << SourceRecipe{.place = {clip, 21}, .title = "Water", .group = "", .course = "", .cuisine = "",
-                        .effort = "", .temp = "", .total = "", .serves = "", .directionsAreLines = true};
+    QTest::newRow("clipboard text: a recipe with nothing but its name") << clip << 1
+                                                                        << SourceRecipe{.place = {clip, 21},
+                                                                                        .title = u"Water"_s,
+                                                                                        .group = u""_s,
+                                                                                        .course = u""_s,
+                                                                                        .cuisine = u""_s,
+                                                                                        .effort = u""_s,
+                                                                                        .temp = u""_s,
+                                                                                        .total = u""_s,
+                                                                                        .serves = u""_s,
+                                                                                        .directionsAreLines = true};
 }
 
 void TestReaders::recipes()
@@ -503,23 +520,23 @@ void TestReaders::fileResults_data()
     QTest::addColumn<QStringList>("problems"); // "LINE: RECIPE" of each
 
     QTest::newRow("meal-master: text before, between and after the recipes is skipped")
-        << "mm_one_column.mmf" << QStringList{"Barley Broth", "Oat Cakes"} << QStringList{};
+        << "mm_one_column.mmf" << QStringList{u"Barley Broth"_s, u"Oat Cakes"_s} << QStringList{};
     QTest::newRow("meal-master: recipes without their end line are reported, the rest read")
-        << "mm_unterminated.mmf" << QStringList{"Plain Rice"} << QStringList{"1: Lost Pudding", "24: Cut Off"};
-    QTest::newRow("mastercook: two recipes") << "mastercook.mxp" << QStringList{"Country Loaf", "Quick Pickles"}
-                                             << QStringList{};
+        << "mm_unterminated.mmf" << QStringList{u"Plain Rice"_s} << QStringList{u"1: Lost Pudding"_s, u"24: Cut Off"_s};
+    QTest::newRow("mastercook: two recipes")
+        << "mastercook.mxp" << QStringList{u"Country Loaf"_s, u"Quick Pickles"_s} << QStringList{};
     QTest::newRow("mastercook: a recipe without its ingredient table is reported, the next read")
-        << "mastercook_broken.mxp" << QStringList{"Clear Broth"} << QStringList{"1: Torn Page"};
+        << "mastercook_broken.mxp" << QStringList{u"Clear Broth"_s} << QStringList{u"1: Torn Page"_s};
     QTest::newRow("clipboard text cut short by the size limit: the whole recipe read, the cut one reported")
-        << "clipboard_cut.txt" << QStringList{"Whole"} << QStringList{"18: Cut Short"};
+        << "clipboard_cut.txt" << QStringList{u"Whole"_s} << QStringList{u"18: Cut Short"_s};
     QTest::newRow("html: a broken block is reported, the good one read")
-        << "page.html" << QStringList{"Herb Butter"} << QStringList{"13: "};
+        << "page.html" << QStringList{u"Herb Butter"_s} << QStringList{u"13: "_s};
     QTest::newRow("json that does not parse: reported at its line")
-        << "broken.json" << QStringList{} << QStringList{"3: "};
+        << "broken.json" << QStringList{} << QStringList{u"3: "_s};
     QTest::newRow("csv: rows with a bad quote are reported, the rows after them read")
-        << "broken.csv" << QStringList{"Good One", "Next One"} << QStringList{"3: ", "5: "};
-    QTest::newRow("clipboard text: every block") << "clipboard.txt" << QStringList{"Apple Pie", "Water"}
-                                                 << QStringList{};
+        << "broken.csv" << QStringList{u"Good One"_s, u"Next One"_s} << QStringList{u"3: "_s, u"5: "_s};
+    QTest::newRow("clipboard text: every block")
+        << "clipboard.txt" << QStringList{u"Apple Pie"_s, u"Water"_s} << QStringList{};
 }
 
 void TestReaders::fileResults()
@@ -573,12 +590,14 @@ void TestReaders::recipeLimit()
 void TestReaders::clipboardRoundTrip()
 {
     // What "Copy all" writes comes back field for field, blanks and all.
-    auto a = record(" Pie", {"6 apples", "", "  1 crust "}, {"Bake.", "", "Cool "});
-    auto b = record("Bare", {}, {});
-    auto c = record("Last", {"x"}, {""});
+    auto a =
+        record(QStringLiteral(" Pie"), {QStringLiteral("6 apples"), QStringLiteral(""), QStringLiteral("  1 crust ")},
+               {QStringLiteral("Bake."), QStringLiteral(""), QStringLiteral("Cool ")});
+    auto b = record(QStringLiteral("Bare"), {}, {});
+    auto c = record(QStringLiteral("Last"), {QStringLiteral("x")}, {QStringLiteral("")});
     const std::vector<RecipeRecord*> all{a.get(), b.get(), c.get()};
     const QString text = ansi::toUnicode(joinLines(copyAllLines(all)));
-    const ReadResult r = readClipboard(text, "-");
+    const ReadResult r = readClipboard(text, QStringLiteral("-"));
     QVERIFY2(r.problems.empty(), qPrintable(problemsText(r)));
     QCOMPARE(r.recipes.size(), all.size());
     for (std::size_t k = 0; k < all.size(); ++k) {
@@ -721,55 +740,60 @@ void TestReaders::hostileInput_data()
     QTest::addColumn<int>("ingredients"); // of the first recipe, -1 when no recipe
     QTest::addColumn<int>("directions");  // its direction lines, or for paragraphs the characters only counted
 
-    const QString mmHead = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Big\n\n";
+    const QString mmHead = u"MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Big\n\n"_s;
     QString many = mmHead;
     for (int i = 0; i < 100000; ++i)
-        many += "      1 c  Flour\n";
-    many += "MMMMM\n";
+        many += u"      1 c  Flour\n"_s;
+    many += u"MMMMM\n"_s;
     QTest::newRow("meal-master recipe of 100,000 lines") << int(Format::MealMaster) << many << 1 << 100000 << 0;
-    QTest::newRow("meal-master line of 1 MB") << int(Format::MealMaster)
-                                              << mmHead + "      1 c  " + QString(1 << 20, 'x') + "\nMMMMM\n" << 1 << 1 << 0;
+    QTest::newRow("meal-master line of 1 MB")
+        << int(Format::MealMaster) << mmHead + u"      1 c  "_s + QString(1 << 20, QLatin1Char('x')) + u"\nMMMMM\n"_s
+        << 1 << 1 << 0;
     // 1,639 paragraphs of 5 characters fill the kept 8,192; each other one
     // counts its 5 and the blank before it.
     QTest::newRow("meal-master recipe of 100,000 paragraphs")
-        << int(Format::MealMaster) << mmHead + "      1 c  Flour\n\n" + QString("Stir.\n\n").repeated(100000) + "MMMMM\n"
-        << 1 << 1 << (100000 - 1639) * 6;
+        << int(Format::MealMaster)
+        << mmHead + u"      1 c  Flour\n\n"_s + u"Stir.\n\n"_s.repeated(100000) + u"MMMMM\n"_s << 1 << 1
+        << (100000 - 1639) * 6;
     QTest::newRow("mastercook recipe of 100,000 ingredient lines")
         << int(Format::MasterCook)
-        << "                     *  Exported from  MasterCook  *\n\n                                  Big\n\n"
+        << u"                     *  Exported from  MasterCook  *\n\n                                  Big\n\n"
            "Recipe By     : \nServing Size  : 1\n\n"
            "  Amount  Measure       Ingredient -- Preparation Method\n"
-           "--------  ------------  --------------------------------\n"
-               + QString("  1       c             flour\n").repeated(100000)
+           "--------  ------------  --------------------------------\n"_s
+            + u"  1       c             flour\n"_s.repeated(100000)
         << 1 << 100000 << 0;
-    const QString clipHead = "Recipe name:   Big\nCourse type:   \nGroup type:    \nCuisine type:  \n"
+    const QString clipHead = u"Recipe name:   Big\nCourse type:   \nGroup type:    \nCuisine type:  \n"
                              "Effort amount: \nServing temp:  \nCooking temp:  \nNumber served: \nComments:      \n\n"
-                             "Ingredients:\n";
+                             "Ingredients:\n"_s;
     QTest::newRow("clipboard text of 100,000 lines each")
         << int(Format::Clipboard)
-        << clipHead + QString("flour\n").repeated(100000) + "\nDirections:\n" + QString("\n").repeated(100000) + "stir\n\n\n"
+        << clipHead + u"flour\n"_s.repeated(100000) + u"\nDirections:\n"_s + u"\n"_s.repeated(100000) + u"stir\n\n\n"_s
         << 1 << 100000 << 100001;
     QTest::newRow("json-ld of 100,000 ingredients and steps")
         << int(Format::JsonLd)
-        << "{\"@type\": \"Recipe\", \"name\": \"Big\", \"recipeIngredient\": [" + QString("\"flour\", ").repeated(99999)
-               + "\"salt\"], \"recipeInstructions\": [" + QString("\"Stir.\", ").repeated(99999) + "\"Stir.\"]}"
+        << u"{\"@type\": \"Recipe\", \"name\": \"Big\", \"recipeIngredient\": ["_s + u"\"flour\", "_s.repeated(99999)
+            + u"\"salt\"], \"recipeInstructions\": ["_s + u"\"Stir.\", "_s.repeated(99999) + u"\"Stir.\"]}"_s
         << 1 << 100000 << (100000 - 1639) * 6;
     QTest::newRow("csv cells of 100,000 lines")
-        << int(Format::Csv) << "title,ingredients\nA,\"" + QString("flour\n").repeated(100000) + "\"\n" << 1 << 100000 << 0;
+        << int(Format::Csv) << u"title,ingredients\nA,\""_s + u"flour\n"_s.repeated(100000) + u"\"\n"_s << 1 << 100000
+        << 0;
     QByteArray binary(1 << 16, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = char((i * 7919) >> 3);
     const QString junk = decodeInput(binary, Encoding::Auto);
     for (int f : {int(Format::MealMaster), int(Format::MasterCook), int(Format::Clipboard)})
         QTest::addRow("binary bytes as format %d", f) << f << junk << 0 << -1 << 0;
-    QTest::newRow("json nested 100,000 deep") << int(Format::JsonLd) << QString(100000, '[') << 0 << -1 << 0;
-    QTest::newRow("json nested 1000 deep, valid") << int(Format::JsonLd)
-                                                  << QString(1000, '[') + QString(1000, ']') << 0 << -1 << 0;
-    QTest::newRow("csv field of 1 MB in quotes") << int(Format::Csv)
-                                                 << "title,ingredients\nA,\"" + QString(1 << 20, 'y') + "\"\n" << 1 << 1 << 0;
-    QString rows = "title,ingredients\n";
+    QTest::newRow("json nested 100,000 deep")
+        << int(Format::JsonLd) << QString(100000, QLatin1Char('[')) << 0 << -1 << 0;
+    QTest::newRow("json nested 1000 deep, valid")
+        << int(Format::JsonLd) << QString(1000, QLatin1Char('[')) + QString(1000, QLatin1Char(']')) << 0 << -1 << 0;
+    QTest::newRow("csv field of 1 MB in quotes")
+        << int(Format::Csv) << u"title,ingredients\nA,\""_s + QString(1 << 20, QLatin1Char('y')) + u"\"\n"_s << 1 << 1
+        << 0;
+    QString rows = u"title,ingredients\n"_s;
     for (int i = 0; i < 20000; ++i)
-        rows += "\"open,x\n";
+        rows += u"\"open,x\n"_s;
     QTest::newRow("csv of 20,000 open quotes") << int(Format::Csv) << rows << 0 << -1 << 0;
 }
 
@@ -781,7 +805,7 @@ void TestReaders::hostileInput()
     QFETCH(int, recipes);
     QFETCH(int, ingredients);
     QFETCH(int, directions);
-    const ReadResult r = readText(Format(format), text, "big");
+    const ReadResult r = readText(Format(format), text, QStringLiteral("big"));
     QCOMPARE(int(r.recipes.size()), recipes);
     if (ingredients < 0)
         return;

@@ -99,7 +99,8 @@ void tst_realworld::mealMasterFilesCountedByHand()
                     items << line;
             for (qsizetype k = 0; k < order.size() && k < items.size(); ++k)
                 QVERIFY2(items[k].endsWith(order.at(k).toString()),
-                         qPrintable(it.key() + ": " + items[k] + " is not " + order.at(k).toString()));
+                         qPrintable(it.key() + QStringLiteral(": ") + items[k] + QStringLiteral(" is not ")
+                                    + order.at(k).toString()));
             ++checked;
         }
     }

@@ -140,7 +140,11 @@ Outcome runFailing(long failAt, const std::function<bool()>& f, long* allocation
     return outcome;
 }
 
-int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()); }
+int openDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 RecordPtr recipe(int i)
 {
@@ -203,7 +207,7 @@ private slots:
 
     void load()
     {
-        const QString path = dir_->filePath("book.ckz");
+        const QString path = dir_->filePath(QStringLiteral("book.ckz"));
         // Records for three blocks: the load reads its runs on several
         // threads.
         RecipeList source;
@@ -231,7 +235,7 @@ private slots:
 
     void save()
     {
-        const QString path = dir_->filePath("book.ckz");
+        const QString path = dir_->filePath(QStringLiteral("book.ckz"));
         const QByteArray old("old recipes");
         RecipeList list;
         for (int i = 0; i < 50; ++i)
@@ -242,7 +246,7 @@ private slots:
             [&](long, Outcome o) {
                 QCOMPARE(readBytes(path), o == Outcome::Whole ? bytes : old);
                 QCOMPARE(listBytes(list), bytes);
-                QCOMPARE(filesIn(dir_->path()), QStringList{"book.ckz"});
+                QCOMPARE(filesIn(dir_->path()), QStringList{QStringLiteral("book.ckz")});
                 QCOMPARE(openDescriptors(), fds);
             });
     }
@@ -341,16 +345,17 @@ private slots:
 
     void settingsWrite()
     {
-        const QString path = dir_->filePath("Cookorum.ini");
+        const QString path = dir_->filePath(QStringLiteral("Cookorum.ini"));
         const QByteArray old("; mine\n[Cuisine]\nCuisine1=thai\n");
         const SettingsFile file(path);
-        forEveryAllocation([&] { writeBytes(path, old); }, [&] { return addChoiceWord(file, "Cuisine", "greek"); },
-            [&](long, Outcome o) {
-                QVERIFY(o != Outcome::Failed);
-                const QByteArray now = readBytes(path);
-                QVERIFY2(now == (o == Outcome::Whole ? old + "Cuisine2=greek\n" : old), now.constData());
-                QCOMPARE(filesIn(dir_->path()), QStringList{"Cookorum.ini"});
-            });
+        forEveryAllocation([&] { writeBytes(path, old); },
+                           [&] { return addChoiceWord(file, QStringLiteral("Cuisine"), QStringLiteral("greek")); },
+                           [&](long, Outcome o) {
+                               QVERIFY(o != Outcome::Failed);
+                               const QByteArray now = readBytes(path);
+                               QVERIFY2(now == (o == Outcome::Whole ? old + "Cuisine2=greek\n" : old), now.constData());
+                               QCOMPARE(filesIn(dir_->path()), QStringList{QStringLiteral("Cookorum.ini")});
+                           });
     }
 
 private:

@@ -61,10 +61,10 @@ void TestAmount::reads_data()
     QTest::addColumn<QString>("unitText");
     QTest::addColumn<QString>("rest");
 
-    auto row = [](const char* name, const QString& line, bool has, double low, double high, const char* amountText,
-                  const char* unit, const char* unitText, const QString& rest) {
-        QTest::newRow(name) << line << has << low << high << QString::fromUtf8(amountText) << QString::fromLatin1(unit)
-                            << QString::fromUtf8(unitText) << rest;
+    auto row = [](const char* name, const char* line, bool has, double low, double high, const char* amountText,
+                  const char* unit, const char* unitText, const char* rest) {
+        QTest::newRow(name) << QString::fromUtf8(line) << has << low << high << QString::fromUtf8(amountText)
+                            << QString::fromLatin1(unit) << QString::fromUtf8(unitText) << QString::fromUtf8(rest);
     };
     row("whole number", "3 cups water", true, 3, 3, "3", "cup", "cups", "water");
     row("decimal point", "1.5 kg potatoes", true, 1.5, 1.5, "1.5", "kilogram", "kg", "potatoes");
@@ -74,13 +74,13 @@ void TestAmount::reads_data()
     row("mixed number", "4 1/2 cups water", true, 4.5, 4.5, "4 1/2", "cup", "cups", "water");
     row("mixed with a hyphen", "1-1/2 pounds potatoes", true, 1.5, 1.5, "1-1/2", "pound", "pounds", "potatoes");
     row("mixed number with and", "1 and 1/4 cups sugar", true, 1.25, 1.25, "1 and 1/4", "cup", "cups", "sugar");
-    row("Windows-1252 half", QString::fromUtf8("½ teaspoon salt"), true, 0.5, 0.5, "½", "teaspoon", "teaspoon", "salt");
-    row("Windows-1252 quarter after a number", QString::fromUtf8("1¼ cups milk"), true, 1.25, 1.25, "1¼", "cup", "cups", "milk");
-    row("three quarters after a blank", QString::fromUtf8("2 ¾ cups flour"), true, 2.75, 2.75, "2 ¾", "cup", "cups", "flour");
-    row("Unicode third", QString::fromUtf8("⅓ cup sugar"), true, 1.0 / 3, 1.0 / 3, "⅓", "cup", "cup", "sugar");
-    row("fraction slash", QString::fromUtf8("1⁄2 cup oil"), true, 0.5, 0.5, "1⁄2", "cup", "cup", "oil");
+    row("Windows-1252 half", "½ teaspoon salt", true, 0.5, 0.5, "½", "teaspoon", "teaspoon", "salt");
+    row("Windows-1252 quarter after a number", "1¼ cups milk", true, 1.25, 1.25, "1¼", "cup", "cups", "milk");
+    row("three quarters after a blank", "2 ¾ cups flour", true, 2.75, 2.75, "2 ¾", "cup", "cups", "flour");
+    row("Unicode third", "⅓ cup sugar", true, 1.0 / 3, 1.0 / 3, "⅓", "cup", "cup", "sugar");
+    row("fraction slash", "1⁄2 cup oil", true, 0.5, 0.5, "1⁄2", "cup", "cup", "oil");
     row("range with a hyphen", "2-3 large leeks, sliced", true, 2, 3, "2-3", "large", "large", "leeks, sliced");
-    row("range with an en dash", QString::fromUtf8("2–3 tbsp oil"), true, 2, 3, "2–3", "tablespoon", "tbsp", "oil");
+    row("range with an en dash", "2–3 tbsp oil", true, 2, 3, "2–3", "tablespoon", "tbsp", "oil");
     row("range in words", "2 to 3 cloves garlic", true, 2, 3, "2 to 3", "clove", "cloves", "garlic");
     row("range from a mixed number", "1 1/2-2 cups stock", true, 1.5, 2, "1 1/2-2", "cup", "cups", "stock");
     row("range with blanks", "4 - 6 chicken thighs", true, 4, 6, "4 - 6", "", "", "chicken thighs");
@@ -94,7 +94,8 @@ void TestAmount::reads_data()
     row("unit with no amount stays text", "pinch of salt", false, 0, 0, "", "", "", "pinch of salt");
     row("a number alone counts nothing", "2", false, 0, 0, "", "", "", "2");
     row("fraction before a hyphenated length", "6 1/2-inch slices of bread", true, 6, 6, "6", "", "", "1/2-inch slices of bread");
-    row("vulgar before a hyphenated length", QString::fromUtf8("2 ½-inch rounds of leek"), true, 2, 2, "2", "", "", QString::fromUtf8("½-inch rounds of leek"));
+    row("vulgar before a hyphenated length", "2 ½-inch rounds of leek", true, 2, 2, "2", "", "",
+        "½-inch rounds of leek");
     row("empty line", "", false, 0, 0, "", "", "", "");
     row("unit against the number", "455g squash", true, 455, 455, "455", "gram", "g", "squash");
     row("abbreviation with a full stop", "2 Tbsp. butter", true, 2, 2, "2", "tablespoon", "Tbsp.", "butter");

@@ -26,6 +26,7 @@
 #include <string>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -339,7 +340,7 @@ void TestBlockReader::eachBlockIsMadeByItsReader()
     QCOMPARE(child.exitCode(), 0);
     // Four runs and the probe behind the last record.
     QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{"1", "2", "3", "4", "4"}));
+             (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4"_s}));
 }
 
 void TestBlockReader::loadsWholeOnAFewProcessors_data()

@@ -108,7 +108,7 @@ void TestFaultKill::killedAtEveryStep()
         // whole copy behind.
         QStringList left = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         left.removeOne(QStringLiteral("book.ckz"));
-        QVERIFY2(left.size() <= 1, qPrintable(left.join(',')));
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(u',')));
         for (const QString& other : left) {
             QVERIFY2(other.size() == 15 && other.startsWith(QLatin1String("book.ckz.")), qPrintable(other));
             QCOMPARE(readBytes(dir_->filePath(other)), after);

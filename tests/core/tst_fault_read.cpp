@@ -55,14 +55,14 @@ private slots:
         QVERIFY(dir.isValid());
         QString path = what;
         if (what == QLatin1String("fifo")) {
-            path = dir.filePath("pipe");
+            path = dir.filePath(QStringLiteral("pipe"));
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (what == QLatin1String("folder")) {
-            path = dir.filePath("folder.ckz");
+            path = dir.filePath(QStringLiteral("folder.ckz"));
             QVERIFY(QDir().mkpath(path));
         }
         if (throughLink) {
-            const QString link = dir.filePath("recipes.ckz");
+            const QString link = dir.filePath(QStringLiteral("recipes.ckz"));
             QVERIFY(QFile::link(path, link));
             path = link;
         }
@@ -77,7 +77,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath("huge.ckz");
+        const QString path = dir.filePath(QStringLiteral("huge.ckz"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize((qint64(4) << 30) + 1));
@@ -96,10 +96,10 @@ private slots:
         RecipeList two;
         two.append(newRecord());
         two.append(newRecord());
-        QVERIFY(WriteRecipeFile(dir.filePath("real.ckz"), two));
-        QVERIFY(QFile::link(dir.filePath("real.ckz"), dir.filePath("link.ckz")));
+        QVERIFY(WriteRecipeFile(dir.filePath(QStringLiteral("real.ckz")), two));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real.ckz")), dir.filePath(QStringLiteral("link.ckz"))));
         RecipeList list;
-        QVERIFY(ReadRecipeFile(dir.filePath("link.ckz"), list));
+        QVERIFY(ReadRecipeFile(dir.filePath(QStringLiteral("link.ckz")), list));
         QCOMPARE(list.count(), 2);
     }
 };

@@ -37,18 +37,18 @@ private slots:
         QFETCH(QByteArray, after);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath("Cookorum.ini");
+        const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(before);
         }
         const SettingsFile file(path);
-        const auto effort = file.sectionValues("Effort");
+        const auto effort = file.sectionValues(QStringLiteral("Effort"));
         const QString key = section + QString::number(file.keyNames(section).size() + 1);
-        QVERIFY(file.writeValue(section, key, "tea"));
+        QVERIFY(file.writeValue(section, key, QStringLiteral("tea")));
         QCOMPARE(file.readValue(section, key), QStringLiteral("tea"));
-        QVERIFY(file.sectionValues("Effort") == effort);
+        QVERIFY(file.sectionValues(QStringLiteral("Effort")) == effort);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), after);

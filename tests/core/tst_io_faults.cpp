@@ -93,7 +93,7 @@ void TestIoFaults::saveFailsAtEveryCall()
     QFETCH(int, error);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("book.ckz");
+    const QString path = dir.filePath(QStringLiteral("book.ckz"));
     auto reset = [&] {
         QFile::remove(path);
         if (!before.isEmpty())
@@ -122,11 +122,13 @@ void TestIoFaults::saveFailsAtEveryCall()
         const QByteArray where = QByteArray("at call ") + QByteArray::number(qulonglong(k)) + " ("
             + callName(sequence[k - 1]) + ")";
         QVERIFY2(!r.ok, where.constData());
-        QVERIFY2(r.error == QString::fromLocal8Bit(std::strerror(error)), qPrintable(r.error + " " + where));
+        QVERIFY2(r.error == QString::fromLocal8Bit(std::strerror(error)),
+                 qPrintable(r.error + QStringLiteral(" ") + QString::fromUtf8(where)));
         const bool renamed = sequence[k - 1] == Call::SyncFolder;
         QVERIFY2(readBytes(path) == (renamed ? after : old), where.constData());
-        QVERIFY2(filesIn(dir.path()) == (old == "<missing>" && !renamed ? QStringList() : QStringList{"book.ckz"}),
-                 qPrintable(filesIn(dir.path()).join(',') + " " + where));
+        QVERIFY2(filesIn(dir.path())
+                     == (old == "<missing>" && !renamed ? QStringList() : QStringList{QStringLiteral("book.ckz")}),
+                 qPrintable(filesIn(dir.path()).join(u',') + QStringLiteral(" ") + QString::fromUtf8(where)));
     }
 }
 
@@ -136,7 +138,7 @@ void TestIoFaults::namedTemporaryWhenUnnamedIsRefused()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("book.ckz");
+    const QString path = dir.filePath(QStringLiteral("book.ckz"));
     writeBytes(path, "old");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     for (Call failing : {Call::Write, Call::Sync, Call::Rename, Call::Close}) {
@@ -149,14 +151,14 @@ void TestIoFaults::namedTemporaryWhenUnnamedIsRefused()
         QVERIFY(!safeSaveBytes(path, "new", 3).ok);
         fileio::setFaultHook({});
         QCOMPARE(readBytes(path), QByteArray("old"));
-        QCOMPARE(filesIn(dir.path()), QStringList{"book.ckz"});
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("book.ckz")});
     }
     std::size_t seen = 0;
     fileio::setFaultHook([&](Call c) { return c == Call::CreateTemporary && ++seen == 1 ? EOPNOTSUPP : 0; });
     QVERIFY(safeSaveBytes(path, "new", 3).ok);
     fileio::setFaultHook({});
     QCOMPARE(readBytes(path), QByteArray("new"));
-    QCOMPARE(filesIn(dir.path()), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("book.ckz")});
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
@@ -168,7 +170,7 @@ void TestIoFaults::namedTemporaryWithoutProc()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("book.ckz");
+    const QString path = dir.filePath(QStringLiteral("book.ckz"));
     writeBytes(path, "old");
     std::vector<Call> calls;
     fileio::setFaultHook([&](Call c) {
@@ -180,7 +182,7 @@ void TestIoFaults::namedTemporaryWithoutProc()
     fileio::setFaultHook({});
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(readBytes(path), content);
-    QCOMPARE(filesIn(dir.path()), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("book.ckz")});
     QCOMPARE(std::count(calls.begin(), calls.end(), Call::CreateTemporary), 2);
 }
 
@@ -198,7 +200,7 @@ void TestIoFaults::settingsWriteFailsAtEveryCall()
     QFETCH(QByteArray, before);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     const SettingsFile file(path);
     auto reset = [&] {
         QFile::remove(path);
@@ -211,30 +213,34 @@ void TestIoFaults::settingsWriteFailsAtEveryCall()
     QByteArray after;
     {
         reset();
-        const int count = static_cast<int>(loadChoiceWords(file, "Cuisine").size());
+        const int count = static_cast<int>(loadChoiceWords(file, QStringLiteral("Cuisine")).size());
         Injector clean;
-        QVERIFY(file.writeValues("Cuisine", {{"Cuisine" + QString::number(count + 1), "greek"}}));
+        QVERIFY(file.writeValues(QStringLiteral("Cuisine"),
+                                 {{QStringLiteral("Cuisine") + QString::number(count + 1), QStringLiteral("greek")}}));
         sequence = clean.calls;
         after = readBytes(path);
     }
     QCOMPARE(sequence.front(), Call::OpenRead);
-    QCOMPARE(loadChoiceWords(file, "Cuisine").constLast(), QStringLiteral("greek"));
+    QCOMPARE(loadChoiceWords(file, QStringLiteral("Cuisine")).constLast(), QStringLiteral("greek"));
 
     for (std::size_t k = 1; k <= sequence.size(); ++k) {
         reset();
-        const int count = static_cast<int>(loadChoiceWords(file, "Cuisine").size());
+        const int count = static_cast<int>(loadChoiceWords(file, QStringLiteral("Cuisine")).size());
         Injector inject;
         inject.failAt = k;
         QString error;
-        const bool ok = file.writeValues("Cuisine", {{"Cuisine" + QString::number(count + 1), "greek"}}, &error);
+        const bool ok = file.writeValues(
+            QStringLiteral("Cuisine"),
+            {{QStringLiteral("Cuisine") + QString::number(count + 1), QStringLiteral("greek")}}, &error);
         const QByteArray where = QByteArray("at call ") + QByteArray::number(qulonglong(k)) + " ("
             + callName(sequence[k - 1]) + ")";
         QVERIFY2(!ok, where.constData());
         QVERIFY2(!error.isEmpty(), where.constData());
         const bool renamed = sequence[k - 1] == Call::SyncFolder;
         QVERIFY2(readBytes(path) == (renamed ? after : old), where.constData());
-        QVERIFY2(filesIn(dir.path()) == (old == "<missing>" && !renamed ? QStringList() : QStringList{"Cookorum.ini"}),
-                 qPrintable(filesIn(dir.path()).join(',') + " " + where));
+        QVERIFY2(filesIn(dir.path())
+                     == (old == "<missing>" && !renamed ? QStringList() : QStringList{QStringLiteral("Cookorum.ini")}),
+                 qPrintable(filesIn(dir.path()).join(u',') + QStringLiteral(" ") + QString::fromUtf8(where)));
     }
 }
 
@@ -244,18 +250,18 @@ void TestIoFaults::addedWordFailsOnABrokenDisk()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     const QByteArray before("[Course]\nCourse1=a\nCourse3=c\n");
     const SettingsFile file(path);
     for (Call failing : {Call::CreateTemporary, Call::Write, Call::Sync, Call::Rename, Call::OpenRead, Call::Read}) {
         writeBytes(path, before);
         fileio::setFaultHook([&](Call c) { return c == failing ? EIO : 0; });
         QString error;
-        QVERIFY(!addChoiceWord(file, "Course", "tea", &error));
+        QVERIFY(!addChoiceWord(file, QStringLiteral("Course"), QStringLiteral("tea"), &error));
         fileio::setFaultHook({});
         QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EIO)));
         QCOMPARE(readBytes(path), before);
-        QCOMPARE(filesIn(dir.path()), QStringList{"Cookorum.ini"});
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Cookorum.ini")});
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -75,10 +76,10 @@ void TestPageEngine::lineAdvance_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("y");
-    QTest::newRow("drawn line: text height plus 2") << QStringList{ "abc" } << 22;
-    QTest::newRow("empty line: full cell height") << QStringList{ "" } << 24;
-    QTest::newRow("mixed") << QStringList{ "a", "", "b", "" } << 22 + 24 + 22 + 24;
-    QTest::newRow("blank line counts as drawn") << QStringList{ " " } << 22;
+    QTest::newRow("drawn line: text height plus 2") << QStringList{u"abc"_s} << 22;
+    QTest::newRow("empty line: full cell height") << QStringList{u""_s} << 24;
+    QTest::newRow("mixed") << QStringList{u"a"_s, u""_s, u"b"_s, u""_s} << 22 + 24 + 22 + 24;
+    QTest::newRow("blank line counts as drawn") << QStringList{u" "_s} << 22;
 }
 
 void TestPageEngine::lineAdvance()
@@ -99,11 +100,11 @@ void TestPageEngine::pageBreak_data()
     QTest::addColumn<int>("pageHeight");
     QTest::addColumn<int>("page");
     // After a drawn line's advance to y, a new page when y > height - 2 * 22.
-    QTest::newRow("drawn: y 66 passes 100-44") << QStringList{ "a", "b", "c" } << 100 << 2;
-    QTest::newRow("drawn: y 66 equals 110-44") << QStringList{ "a", "b", "c" } << 110 << 1;
+    QTest::newRow("drawn: y 66 passes 100-44") << QStringList{u"a"_s, u"b"_s, u"c"_s} << 100 << 2;
+    QTest::newRow("drawn: y 66 equals 110-44") << QStringList{u"a"_s, u"b"_s, u"c"_s} << 110 << 1;
     // After an empty line's advance to y, a new page when y > height.
-    QTest::newRow("empty: y 24 passes 23") << QStringList{ "" } << 23 << 2;
-    QTest::newRow("empty: y 24 equals 24") << QStringList{ "" } << 24 << 1;
+    QTest::newRow("empty: y 24 passes 23") << QStringList{u""_s} << 23 << 2;
+    QTest::newRow("empty: y 24 equals 24") << QStringList{u""_s} << 24 << 1;
 }
 
 void TestPageEngine::pageBreak()
@@ -128,15 +129,14 @@ void TestPageEngine::lineBreaks_data()
     QTest::addColumn<QStringList>("writes");
     QTest::addColumn<QList<Drawn>>("drawn");
     QTest::newRow("broken inside a word")
-        << QStringList{ "abcdefghijklmnopqrstuvwxy" }
-        << QList<Drawn>{ { 1, 0, 0, "abcdefghij" }, { 1, 0, 22, "klmnopqrst" }, { 1, 0, 44, "uvwxy" } };
-    QTest::newRow("exactly the width fits") << QStringList{ "abcdefghij" } << QList<Drawn>{ { 1, 0, 0, "abcdefghij" } };
+        << QStringList{u"abcdefghijklmnopqrstuvwxy"_s}
+        << QList<Drawn>{{1, 0, 0, u"abcdefghij"_s}, {1, 0, 22, u"klmnopqrst"_s}, {1, 0, 44, u"uvwxy"_s}};
+    QTest::newRow("exactly the width fits") << QStringList{u"abcdefghij"_s} << QList<Drawn>{{1, 0, 0, u"abcdefghij"_s}};
     QTest::newRow("rest of a started line")
-        << QStringList{ "abc", "defghijklmn" }
-        << QList<Drawn>{ { 1, 0, 0, "abc" }, { 1, 30, 0, "defghij" }, { 1, 0, 22, "klmn" } };
+        << QStringList{u"abc"_s, u"defghijklmn"_s}
+        << QList<Drawn>{{1, 0, 0, u"abc"_s}, {1, 30, 0, u"defghij"_s}, {1, 0, 22, u"klmn"_s}};
     QTest::newRow("nothing fits behind a full line")
-        << QStringList{ "abcdefghij", "kl" }
-        << QList<Drawn>{ { 1, 0, 0, "abcdefghij" }, { 1, 0, 22, "kl" } };
+        << QStringList{u"abcdefghij"_s, u"kl"_s} << QList<Drawn>{{1, 0, 0, u"abcdefghij"_s}, {1, 0, 22, u"kl"_s}};
 }
 
 Q_DECLARE_METATYPE(QList<Drawn>)
@@ -157,15 +157,14 @@ void TestPageEngine::tabStops_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<Drawn>>("drawn");
     // t = 80: x becomes x + 80 - ((x + 81) mod 80) + 1.
-    QTest::newRow("from the left edge to 80") << QStringLiteral("\tb") << QList<Drawn>{ { 1, 80, 0, "b" } };
-    QTest::newRow("from 30 to 80") << QStringLiteral("abc\tb") << QList<Drawn>{ { 1, 0, 0, "abc" }, { 1, 80, 0, "b" } };
+    QTest::newRow("from the left edge to 80") << QStringLiteral("\tb") << QList<Drawn>{{1, 80, 0, u"b"_s}};
+    QTest::newRow("from 30 to 80") << QStringLiteral("abc\tb") << QList<Drawn>{{1, 0, 0, u"abc"_s}, {1, 80, 0, u"b"_s}};
     QTest::newRow("from 80 to 160") << QStringLiteral("abcdefgh\tb")
-                                    << QList<Drawn>{ { 1, 0, 0, "abcdefgh" }, { 1, 160, 0, "b" } };
-    QTest::newRow("from 79 to 160") << QStringLiteral("\t\tb") << QList<Drawn>{ { 1, 160, 0, "b" } };
+                                    << QList<Drawn>{{1, 0, 0, u"abcdefgh"_s}, {1, 160, 0, u"b"_s}};
+    QTest::newRow("from 79 to 160") << QStringLiteral("\t\tb") << QList<Drawn>{{1, 160, 0, u"b"_s}};
     // Page width 200: a stop at 240 passes the edge, a line advance follows.
-    QTest::newRow("past the right edge")
-        << QStringLiteral("abcdefghijklmnopq\tb")
-        << QList<Drawn>{ { 1, 0, 0, "abcdefghijklmnopq" }, { 1, 0, 22, "b" } };
+    QTest::newRow("past the right edge") << QStringLiteral("abcdefghijklmnopq\tb")
+                                         << QList<Drawn>{{1, 0, 0, u"abcdefghijklmnopq"_s}, {1, 0, 22, u"b"_s}};
 }
 
 void TestPageEngine::tabStops()
@@ -184,7 +183,7 @@ void TestPageEngine::controlCharacters()
     PageWriter w(canvas);
     // CR alone keeps the position; LF advances; FF ends the page.
     w.write(QStringLiteral("ab\rcd\nef\fgh"));
-    const QList<Drawn> expected{ { 1, 0, 0, "ab" }, { 1, 20, 0, "cd" }, { 1, 0, 22, "ef" }, { 2, 0, 0, "gh" } };
+    const QList<Drawn> expected{{1, 0, 0, u"ab"_s}, {1, 20, 0, u"cd"_s}, {1, 0, 22, u"ef"_s}, {2, 0, 0, u"gh"_s}};
     QCOMPARE(canvas.drawn, expected);
 }
 
@@ -195,7 +194,7 @@ void TestPageEngine::characterWiderThanPage()
     FakeCanvas canvas(5, 10000);
     PageWriter w(canvas);
     w.writeLine(QStringLiteral("ab"));
-    const QList<Drawn> expected{ { 1, 0, 0, "a" }, { 1, 0, 22, "b" } };
+    const QList<Drawn> expected{{1, 0, 0, u"a"_s}, {1, 0, 22, u"b"_s}};
     QCOMPARE(canvas.drawn, expected);
     QCOMPARE(w.y(), 44);
 }
@@ -230,7 +229,7 @@ void TestPageEngine::recipeAcrossPages()
     QStringList tail;
     for (qsizetype i = canvas.drawn.size() - 2; i < canvas.drawn.size(); ++i)
         tail << canvas.drawn.at(i).text;
-    QCOMPARE(tail, (QStringList{ "Stir the pot slowly ", "for a long while" }));
+    QCOMPARE(tail, (QStringList{u"Stir the pot slowly "_s, u"for a long while"_s}));
 }
 
 void TestPageEngine::recipeWithoutBlocks()
@@ -242,7 +241,7 @@ void TestPageEngine::recipeWithoutBlocks()
     QStringList texts;
     for (const Drawn& d : canvas.drawn)
         texts << d.text;
-    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{ "Comments: ", "Ingredients:", "Directions:" }));
+    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{u"Comments: "_s, u"Ingredients:"_s, u"Directions:"_s}));
     // Empty lines between them advance by the full cell: "Comments: " at
     // y, "Ingredients:" 22 + 24 lower, "Directions:" 22 + 24 lower again.
     const Drawn& last = canvas.drawn.last();

@@ -8,11 +8,13 @@
 #include <QTest>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 // Nine field lines of a pasted recipe.
-const QStringList kFields{ "Apple Pie", "dessert", "easy", "fruit", "American", "warm", "6", "01:30", "Grandma's" };
+const QStringList kFields{u"Apple Pie"_s, u"dessert"_s, u"easy"_s,  u"fruit"_s,    u"American"_s,
+                          u"warm"_s,      u"6"_s,       u"01:30"_s, u"Grandma's"_s};
 
 QString lines(const QStringList& l, const char* eol = "\r\n")
 {
@@ -69,26 +71,30 @@ void TestPasteParser::fields_data()
 
     QTest::newRow("full field lines") << lines(kFields) << kFields;
     QTest::newRow("empty text keeps the name")
-        << QString() << QStringList{ "<kept>", "", "", "", "", "", "4", "00:00", "" };
+        << QString() << QStringList{u"<kept>"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"4"_s, u"00:00"_s, u""_s};
     QTest::newRow("one line") << QStringLiteral("Soup")
-                              << QStringList{ "Soup", "", "", "", "", "", "4", "00:00", "" };
+                              << QStringList{u"Soup"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"4"_s, u"00:00"_s, u""_s};
     QTest::newRow("fields cut to 20, comment whole")
-        << lines({ QString(30, 'n'), QString(25, 'c'), "e", "g", "k", "t", "4", "00:00", QString(60, 'm') })
-        << QStringList{ QString(20, 'n'), QString(20, 'c'), "e", "g", "k", "t", "4", "00:00", QString(60, 'm') };
-    QTest::newRow("copied text pasted back")
-        << copiedRecipe()
-        << QStringList{ "Recipe name:   Apple", "Course type:   desse", "Group type:    fruit",
-                        "Cuisine type:  Ameri", "Effort amount: easy", "Serving temp:  warm", "4", "00:00",
-                        "Comments:      Grandma's" };
+        << lines({QString(30, u'n'), QString(25, u'c'), u"e"_s, u"g"_s, u"k"_s, u"t"_s, u"4"_s, u"00:00"_s,
+                  QString(60, u'm')})
+        << QStringList{QString(20, u'n'), QString(20, u'c'), u"e"_s, u"g"_s, u"k"_s, u"t"_s, u"4"_s,
+                       u"00:00"_s,        QString(60, u'm')};
+    QTest::newRow("copied text pasted back") << copiedRecipe()
+                                             << QStringList{u"Recipe name:   Apple"_s,
+                                                            u"Course type:   desse"_s,
+                                                            u"Group type:    fruit"_s,
+                                                            u"Cuisine type:  Ameri"_s,
+                                                            u"Effort amount: easy"_s,
+                                                            u"Serving temp:  warm"_s,
+                                                            u"4"_s,
+                                                            u"00:00"_s,
+                                                            u"Comments:      Grandma's"_s};
 
     struct Served { const char* row; QString line; QString kept; };
     const Served served[] = {
-        { "served: leading blank taken", " 12", " 12" },
-        { "served: trailing blank fails", "12 ", "4" },
-        { "served: minus sign taken", "-3", "-3" },
-        { "served: hexadecimal taken", "$1F", "$1F" },
-        { "served: empty line fails", "", "4" },
-        { "served: above 32 bits fails", "2147483648", "4" },
+        {"served: leading blank taken", u" 12"_s, u" 12"_s}, {"served: trailing blank fails", u"12 "_s, u"4"_s},
+        {"served: minus sign taken", u"-3"_s, u"-3"_s},      {"served: hexadecimal taken", u"$1F"_s, u"$1F"_s},
+        {"served: empty line fails", u""_s, u"4"_s},         {"served: above 32 bits fails", u"2147483648"_s, u"4"_s},
     };
     for (const Served& s : served) {
         QStringList in = kFields;
@@ -98,10 +104,10 @@ void TestPasteParser::fields_data()
         QTest::newRow(s.row) << lines(in) << out;
     }
     const Served times[] = {
-        { "time: letters after hh:mm taken whole", "01:30ab", "01:30ab" },
-        { "time: one hour digit fails", "1:30", "00:00" },
-        { "time: full stop fails", "01.30", "00:00" },
-        { "time: no range check", "99:99", "99:99" },
+        {"time: letters after hh:mm taken whole", u"01:30ab"_s, u"01:30ab"_s},
+        {"time: one hour digit fails", u"1:30"_s, u"00:00"_s},
+        {"time: full stop fails", u"01.30"_s, u"00:00"_s},
+        {"time: no range check", u"99:99"_s, u"99:99"_s},
     };
     for (const Served& s : times) {
         QStringList in = kFields;
@@ -110,8 +116,8 @@ void TestPasteParser::fields_data()
         out[7] = s.kept;
         QTest::newRow(s.row) << lines(in) << out;
     }
-    QTest::newRow("only line breaks")
-        << QString(12, '\n') << QStringList{ "", "", "", "", "", "", "4", "00:00", "" };
+    QTest::newRow("only line breaks") << QString(12, u'\n') << QStringList{u""_s, u""_s,  u""_s,      u""_s, u""_s,
+                                                                           u""_s, u"4"_s, u"00:00"_s, u""_s};
 }
 
 void TestPasteParser::fields()
@@ -128,31 +134,31 @@ void TestPasteParser::blocks_data()
     QTest::addColumn<QStringList>("directions");
 
     QTest::newRow("nine lines: no blocks") << lines(kFields) << QStringList() << QStringList();
-    QTest::newRow("both blocks") << lines(kFields + QStringList{ "i1", "i2", "", "d1", "d2" })
-                                 << QStringList{ "i1", "i2" } << QStringList{ "d1", "d2" };
+    QTest::newRow("both blocks") << lines(kFields + QStringList{u"i1"_s, u"i2"_s, u""_s, u"d1"_s, u"d2"_s})
+                                 << QStringList{u"i1"_s, u"i2"_s} << QStringList{u"d1"_s, u"d2"_s};
     QTest::newRow("ingredients to the end: no directions")
-        << lines(kFields + QStringList{ "i1", "i2" }) << QStringList{ "i1", "i2" } << QStringList();
-    QTest::newRow("ten lines, line 10 empty") << lines(kFields + QStringList{ "" }) << QStringList() << QStringList();
+        << lines(kFields + QStringList{u"i1"_s, u"i2"_s}) << QStringList{u"i1"_s, u"i2"_s} << QStringList();
+    QTest::newRow("ten lines, line 10 empty") << lines(kFields + QStringList{u""_s}) << QStringList() << QStringList();
     QTest::newRow("twelve lines, line 10 empty")
-        << lines(kFields + QStringList{ "", "d1", "d2" }) << QStringList() << QStringList{ "d1", "d2" };
+        << lines(kFields + QStringList{u""_s, u"d1"_s, u"d2"_s}) << QStringList() << QStringList{u"d1"_s, u"d2"_s};
     QTest::newRow("two empty lines end the reading")
-        << lines(kFields + QStringList{ "i1", "", "", "d1", "", "more" }) << QStringList{ "i1" } << QStringList();
+        << lines(kFields + QStringList{u"i1"_s, u""_s, u""_s, u"d1"_s, u""_s, u"more"_s}) << QStringList{u"i1"_s}
+        << QStringList();
     QTest::newRow("second empty line ends the directions")
-        << lines(kFields + QStringList{ "i1", "", "d1", "", "d2" }) << QStringList{ "i1" } << QStringList{ "d1" };
+        << lines(kFields + QStringList{u"i1"_s, u""_s, u"d1"_s, u""_s, u"d2"_s}) << QStringList{u"i1"_s}
+        << QStringList{u"d1"_s};
     QTest::newRow("copied text pasted back")
-        << copiedRecipe() << QStringList()
-        << QStringList{ "Ingredients:", "3 apples", "1 crust" };
-    QTest::newRow("lines cut to 255")
-        << lines(kFields + QStringList{ QString(300, 'x'), "", QString(256, 'y') })
-        << QStringList{ QString(255, 'x') } << QStringList{ QString(255, 'y') };
+        << copiedRecipe() << QStringList() << QStringList{u"Ingredients:"_s, u"3 apples"_s, u"1 crust"_s};
+    QTest::newRow("lines cut to 255") << lines(kFields + QStringList{QString(300, u'x'), u""_s, QString(256, u'y')})
+                                      << QStringList{QString(255, u'x')} << QStringList{QString(255, u'y')};
     QTest::newRow("zero byte ends the text")
-        << lines(kFields + QStringList{ "i1", QStringLiteral("i2") + QChar(0) + "rest", "i3" })
-        << QStringList{ "i1", "i2" } << QStringList();
+        << lines(kFields + QStringList{u"i1"_s, QStringLiteral("i2") + QChar(0) + u"rest"_s, u"i3"_s})
+        << QStringList{u"i1"_s, u"i2"_s} << QStringList();
     QTest::newRow("Ctrl+Z ends the text")
-        << lines(kFields + QStringList{ "i1", QStringLiteral("i2") + QChar(26) + "rest", "", "d1" })
-        << QStringList{ "i1", "i2" } << QStringList();
-    QTest::newRow("blanks are not empty")
-        << lines(kFields + QStringList{ "i1", " ", "i3" }) << QStringList{ "i1", " ", "i3" } << QStringList();
+        << lines(kFields + QStringList{u"i1"_s, QStringLiteral("i2") + QChar(26) + u"rest"_s, u""_s, u"d1"_s})
+        << QStringList{u"i1"_s, u"i2"_s} << QStringList();
+    QTest::newRow("blanks are not empty") << lines(kFields + QStringList{u"i1"_s, u" "_s, u"i3"_s})
+                                          << QStringList{u"i1"_s, u" "_s, u"i3"_s} << QStringList();
 }
 
 void TestPasteParser::blocks()
@@ -169,14 +175,14 @@ void TestPasteParser::lineEnds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("split");
-    const QStringList abc{ "a", "", "b", "c" };
+    const QStringList abc{u"a"_s, u""_s, u"b"_s, u"c"_s};
     QTest::newRow("CR LF") << QStringLiteral("a\r\n\r\nb\r\nc\r\n") << abc;
     QTest::newRow("LF only") << QStringLiteral("a\n\nb\nc\n") << abc;
     QTest::newRow("CR only") << QStringLiteral("a\r\rb\rc\r") << abc;
     QTest::newRow("no break after the last line") << QStringLiteral("a\r\n\r\nb\r\nc") << abc;
     QTest::newRow("CR before CR LF") << QStringLiteral("a\r\r\nb\nc") << abc;
     QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb\nc") << abc;
-    QTest::newRow("only a break") << QStringLiteral("\r\n") << QStringList{ "" };
+    QTest::newRow("only a break") << QStringLiteral("\r\n") << QStringList{u""_s};
 }
 
 void TestPasteParser::lineEnds()

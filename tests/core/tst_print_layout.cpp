@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,14 +48,14 @@ private slots:
 void TestPrintLayout::wholeRecipe()
 {
     auto r = pie(2, 1);
-    const QStringList tail{ "ingredient 1", "ingredient 2", "", "Directions:", "direction 1" };
+    const QStringList tail{u"ingredient 1"_s, u"ingredient 2"_s, u""_s, u"Directions:"_s, u"direction 1"_s};
     QCOMPARE(printedLines(*r), kHead + tail);
 }
 
 void TestPrintLayout::emptyBlocks()
 {
     auto r = pie(0, 0);
-    const QStringList tail{ "", "Directions:" };
+    const QStringList tail{u""_s, u"Directions:"_s};
     QCOMPARE(printedLines(*r), kHead + tail);
 }
 

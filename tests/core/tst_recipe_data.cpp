@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 using cko::test::readBytes;
 using cko::test::writeBytes;
 
@@ -83,7 +84,7 @@ void TestRecipeData::fileSizes()
     QCOMPARE(names(parsed).first(), QStringLiteral("already there"));
 
     QTemporaryDir dir;
-    const QString path = dir.filePath("f.ckz");
+    const QString path = dir.filePath(QStringLiteral("f.ckz"));
     writeBytes(path, content);
     RecipeList list;
     int reports = 0;
@@ -109,7 +110,7 @@ void TestRecipeData::fileSizes()
 void TestRecipeData::writeFiveReadBack()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("five.ckz");
+    const QString path = dir.filePath(QStringLiteral("five.ckz"));
     RecipeList list;
     for (const char* n : {"a", "b", "c", "d", "e"})
         list.append(named(n));
@@ -118,12 +119,12 @@ void TestRecipeData::writeFiveReadBack()
     RecipeList back;
     QVERIFY(ReadRecipeFile(path, back));
     QCOMPARE(back.count(), 5);
-    const FileResult failed = WriteRecipeFile(dir.filePath("no/such/folder.ckz"), list);
+    const FileResult failed = WriteRecipeFile(dir.filePath(QStringLiteral("no/such/folder.ckz")), list);
     QCOMPARE(failed.status, FileResult::Status::WriteFailed);
     QVERIFY(!failed.detail.isEmpty());
     for (int i = 0; i < 5; ++i)
         QVERIFY(std::memcmp(back.at(i), list.at(i), kRecordSize) == 0);
-    QCOMPARE(ReadRecipeFile(dir.filePath("missing.ckz"), back).status, FileResult::Status::OpenFailed);
+    QCOMPARE(ReadRecipeFile(dir.filePath(QStringLiteral("missing.ckz")), back).status, FileResult::Status::OpenFailed);
     QCOMPARE(ReadRecipeFile(QString(), back).status, FileResult::Status::OpenFailed);
     QCOMPARE(ReadRecipeFile(dir.path(), back).status, FileResult::Status::NotAFile);
     QCOMPARE(back.count(), 5);
@@ -143,8 +144,8 @@ void TestRecipeData::damagedRecordRoundTrips()
     QCOMPARE(list.at(0)->Name.size(), 20);
     QCOMPARE(list.at(0)->ingredientLines(), 0);
     QCOMPARE(list.at(0)->directionLines(), 40);
-    QVERIFY(WriteRecipeFile(dir.filePath("e.ckz"), list));
-    QFile f(dir.filePath("e.ckz"));
+    QVERIFY(WriteRecipeFile(dir.filePath(QStringLiteral("e.ckz")), list));
+    QFile f(dir.filePath(QStringLiteral("e.ckz")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
 }
@@ -162,8 +163,8 @@ void TestRecipeData::fieldPlacesInTheFile()
     r->Directions[1].assign("second");
     list.append(std::move(r));
     QTemporaryDir dir;
-    QVERIFY(WriteRecipeFile(dir.filePath("f.ckz"), list));
-    QFile f(dir.filePath("f.ckz"));
+    QVERIFY(WriteRecipeFile(dir.filePath(QStringLiteral("f.ckz")), list));
+    QFile f(dir.filePath(QStringLiteral("f.ckz")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();
     QCOMPARE(b.size(), 3463);
@@ -187,7 +188,7 @@ void TestRecipeData::insertOrder()
     InsertRecipe(list, named("A"), {});
     InsertRecipe(list, named("Pie crust"), {});
     InsertRecipe(list, named("Pie"), {});
-    QCOMPARE(names(list), (QStringList{"A", "Pie", "Pie crust", "a", "b", "c", "d"}));
+    QCOMPARE(names(list), (QStringList{u"A"_s, u"Pie"_s, u"Pie crust"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
     QCOMPARE(FindRecipe(list, "Pie"), 1);
     QCOMPARE(FindRecipe(list, "pie"), -1);
     QCOMPARE(FindRecipe(list, "Pie "), -1);
@@ -201,11 +202,11 @@ void TestRecipeData::insertIntoUnsortedList()
     for (const char* n : {"m", "c", "x", "a"})
         list.append(named(n));
     InsertRecipe(list, named("d"), {});
-    QCOMPARE(names(list), (QStringList{"d", "m", "c", "x", "a"}));
+    QCOMPARE(names(list), (QStringList{u"d"_s, u"m"_s, u"c"_s, u"x"_s, u"a"_s}));
     InsertRecipe(list, named("n"), {});
-    QCOMPARE(names(list), (QStringList{"d", "m", "c", "n", "x", "a"}));
+    QCOMPARE(names(list), (QStringList{u"d"_s, u"m"_s, u"c"_s, u"n"_s, u"x"_s, u"a"_s}));
     InsertRecipe(list, named("z"), {});
-    QCOMPARE(names(list), (QStringList{"d", "m", "c", "n", "x", "a", "z"}));
+    QCOMPARE(names(list), (QStringList{u"d"_s, u"m"_s, u"c"_s, u"n"_s, u"x"_s, u"a"_s, u"z"_s}));
     QCOMPARE(FindRecipe(list, "a"), 5);
 }
 
@@ -216,12 +217,12 @@ void TestRecipeData::findRecipe_data()
     QTest::addColumn<int>("position");
     const QString twenty = QStringLiteral("Grandmother's Sunday");
     QTest::newRow("empty list") << QStringList{} << "Stew" << -1;
-    QTest::newRow("exact match") << QStringList{"Dal", "Stew"} << "Stew" << 1;
-    QTest::newRow("case counts") << QStringList{"Stew"} << "stew" << -1;
-    QTest::newRow("a trailing blank counts") << QStringList{"Stew"} << "Stew " << -1;
-    QTest::newRow("the last of one name") << QStringList{"Stew", "Stew", "Stew"} << "Stew" << 2;
-    QTest::newRow("a long query compares its first 20") << QStringList{"Dal", twenty} << twenty + " roast" << 1;
-    QTest::newRow("a prefix is no match") << QStringList{"Pie crust"} << "Pie" << -1;
+    QTest::newRow("exact match") << QStringList{u"Dal"_s, u"Stew"_s} << u"Stew"_s << 1;
+    QTest::newRow("case counts") << QStringList{u"Stew"_s} << u"stew"_s << -1;
+    QTest::newRow("a trailing blank counts") << QStringList{u"Stew"_s} << u"Stew "_s << -1;
+    QTest::newRow("the last of one name") << QStringList{u"Stew"_s, u"Stew"_s, u"Stew"_s} << u"Stew"_s << 2;
+    QTest::newRow("a long query compares its first 20") << QStringList{u"Dal"_s, twenty} << twenty + u" roast"_s << 1;
+    QTest::newRow("a prefix is no match") << QStringList{u"Pie crust"_s} << u"Pie"_s << -1;
 }
 
 void TestRecipeData::findRecipe()

@@ -32,7 +32,7 @@ QString positions(const RecipeList& list, const SearchList& found)
         for (int i = 0; i < list.count(); ++i)
             if (list.at(i) == r)
                 out << QString::number(i);
-    return out.join(',');
+    return out.join(u',');
 }
 
 std::string bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); }

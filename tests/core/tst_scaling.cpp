@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace cko::amount;
+using namespace Qt::StringLiterals;
 
 class TestScaling : public QObject {
     Q_OBJECT
@@ -91,7 +92,9 @@ void TestScaling::piecesWriteTheLine()
     QStringList kinds;
     for (const LinePiece& p : cut.pieces)
         kinds << QStringLiteral("%1:%2").arg(int(p.kind)).arg(p.text);
-    QCOMPARE(kinds, QStringList({"1:2", "0:-", "1:3", "0: ", "2:cups", "0: / ", "1:500", "0: ", "2:ml", "0: stock"}));
+    QCOMPARE(kinds,
+             QStringList({u"1:2"_s, u"0:-"_s, u"1:3"_s, u"0: "_s, u"2:cups"_s, u"0: / "_s, u"1:500"_s, u"0: "_s,
+                          u"2:ml"_s, u"0: stock"_s}));
     QCOMPARE(cut.pieces.at(4).number, 2);
     QCOMPARE(cut.pieces.at(4).singular, QStringLiteral("cup"));
     QCOMPARE(cut.pieces.at(4).plural, QStringLiteral("cups"));

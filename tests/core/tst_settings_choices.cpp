@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 using cko::test::readBytes;
 using cko::test::writeBytes;
 
@@ -46,25 +47,23 @@ void TestSettingsChoices::loadedWords_data()
 
     QTest::newRow("no settings file") << QByteArray("<none>") << "Course" << QStringList();
     QTest::newRow("installer's empty file") << QByteArray("") << "Cuisine" << QStringList();
-    QTest::newRow("two cuisines")
-        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n[Course]\nCourse1=brunch\n")
-        << "Cuisine" << QStringList({"Cajun", "Creole"});
+    QTest::newRow("two cuisines") << QByteArray(
+        "[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n[Course]\nCourse1=brunch\n")
+                                  << u"Cuisine"_s << QStringList({u"Cajun"_s, u"Creole"_s});
     QTest::newRow("keys 1 and 3 only: an empty word, key 3 unread")
-        << QByteArray("[Course]\nCourse1=brunch\nCourse3=supper\n") << "Course" << QStringList({"brunch", ""});
+        << QByteArray("[Course]\nCourse1=brunch\nCourse3=supper\n") << u"Course"_s << QStringList({u"brunch"_s, u""_s});
     QTest::newRow("empty key 1 does not count")
-        << QByteArray("[Course]\nCourse1=\nCourse2=tea\n") << "Course" << QStringList({""});
+        << QByteArray("[Course]\nCourse1=\nCourse2=tea\n") << u"Course"_s << QStringList({u""_s});
     QTest::newRow("names in another case")
-        << QByteArray("[COURSE]\nCOURSE1=brunch\ncourse2=tea\n") << "Course" << QStringList({"brunch", "tea"});
-    QTest::newRow("value cut to 20 characters")
-        << QByteArray("[Temp]\nTemp1=123456789012345678901234567890\n") << "Temp"
-        << QStringList({"12345678901234567890"});
-    QTest::newRow("a name given twice counts once")
-        << QByteArray("[Group]\nGroup1=soup\nGROUP1=other\nGroup2=bread\n") << "Group"
-        << QStringList({"soup", "bread"});
+        << QByteArray("[COURSE]\nCOURSE1=brunch\ncourse2=tea\n") << u"Course"_s << QStringList({u"brunch"_s, u"tea"_s});
+    QTest::newRow("value cut to 20 characters") << QByteArray("[Temp]\nTemp1=123456789012345678901234567890\n")
+                                                << "Temp" << QStringList({u"12345678901234567890"_s});
+    QTest::newRow("a name given twice counts once") << QByteArray("[Group]\nGroup1=soup\nGROUP1=other\nGroup2=bread\n")
+                                                    << "Group" << QStringList({u"soup"_s, u"bread"_s});
     QTest::newRow("keys of another name count but are not read")
-        << QByteArray("[Effort]\nfoo=bar\nEffort1=some\n") << "Effort" << QStringList({"some", ""});
+        << QByteArray("[Effort]\nfoo=bar\nEffort1=some\n") << u"Effort"_s << QStringList({u"some"_s, u""_s});
     QTest::newRow("file order does not matter")
-        << QByteArray("[Course]\nCourse2=tea\nCourse1=brunch\n") << "Course" << QStringList({"brunch", "tea"});
+        << QByteArray("[Course]\nCourse2=tea\nCourse1=brunch\n") << u"Course"_s << QStringList({u"brunch"_s, u"tea"_s});
 }
 
 void TestSettingsChoices::loadedWords()
@@ -83,19 +82,19 @@ void TestSettingsChoices::addedWords_data()
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("first word is key 1")
-        << QByteArray("<none>") << QStringList({"Cajun"}) << QByteArray("[Cuisine]\nCuisine1=Cajun\n");
+    QTest::newRow("first word is key 1") << QByteArray("<none>") << QStringList({u"Cajun"_s})
+                                         << QByteArray("[Cuisine]\nCuisine1=Cajun\n");
     QTest::newRow("second word is key 2, the first kept")
-        << QByteArray("<none>") << QStringList({"Cajun", "Creole"})
+        << QByteArray("<none>") << QStringList({u"Cajun"_s, u"Creole"_s})
         << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine2=Creole\n");
     QTest::newRow("a word added twice is there twice")
-        << QByteArray("[Cuisine]\nCuisine1=main\n") << QStringList({"main"})
+        << QByteArray("[Cuisine]\nCuisine1=main\n") << QStringList({u"main"_s})
         << QByteArray("[Cuisine]\nCuisine1=main\nCuisine2=main\n");
     QTest::newRow("a gap is closed by renumbering")
-        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine3=Creole\n") << QStringList({"Thai"})
+        << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine3=Creole\n") << QStringList({u"Thai"_s})
         << QByteArray("[Cuisine]\nCuisine1=Cajun\nCuisine3=Thai\nCuisine2=Creole\n");
     QTest::newRow("other sections and comments stay")
-        << QByteArray("; words\n[Course]\nCourse1=brunch\n\n[Cuisine]\n") << QStringList({"Cajun"})
+        << QByteArray("; words\n[Course]\nCourse1=brunch\n\n[Cuisine]\n") << QStringList({u"Cajun"_s})
         << QByteArray("; words\n[Course]\nCourse1=brunch\n\n[Cuisine]\nCuisine1=Cajun\n");
 }
 
@@ -135,10 +134,11 @@ void TestSettingsChoices::builtInLists_data()
     QTest::newRow("course") << int(Choice::Course) << "Course" << QStringList() << QStringList() << "main" << "Main";
     QTest::newRow("effort") << int(Choice::Effort) << "Effort" << QStringList() << QStringList() << "average" << "average";
     QTest::newRow("group: the search's own spelling and text")
-        << int(Choice::Group) << "Group" << QStringList{"hors d'ovours"} << QStringList{"hors d'horvors"} << "diner"
-        << "hors d'horvors";
+        << int(Choice::Group) << u"Group"_s << QStringList{u"hors d'ovours"_s} << QStringList{u"hors d'horvors"_s}
+        << u"diner"_s << "hors d'horvors";
     QTest::newRow("cuisine: the search names Brazilian twice")
-        << int(Choice::Cuisine) << "Cuisine" << QStringList() << QStringList{"Brazilian"} << "American" << "American";
+        << int(Choice::Cuisine) << u"Cuisine"_s << QStringList() << QStringList{u"Brazilian"_s} << u"American"_s
+        << u"American"_s;
     QTest::newRow("temp") << int(Choice::Temp) << "Temp" << QStringList() << QStringList() << "warm" << "warm";
 }
 
@@ -180,11 +180,15 @@ void TestSettingsChoices::wordsTakeTheirPlaces_data()
     QTest::addColumn<QStringList>("words");
     const QStringList courses = entryChoices(Choice::Course).items;
     QTest::newRow("no words") << courses << QStringList();
-    QTest::newRow("before, between, after, empty") << courses << QStringList{"Brunch", "zakuski", "", "aaa"};
-    QTest::newRow("an item's own word, in other cases") << courses << QStringList{"MAIN", "main", "Main", "side"};
-    QTest::newRow("equal words keep their order") << courses << QStringList{"Tapas", "tapas", "TAPAS", "b", "B"};
-    QTest::newRow("an empty list") << QStringList() << QStringList{"c", "a", "b", "A"};
-    QTest::newRow("a list out of order") << QStringList{"pear", "apple", "fig"} << QStringList{"kiwi", "a", "z", "fig"};
+    QTest::newRow("before, between, after, empty")
+        << courses << QStringList{u"Brunch"_s, u"zakuski"_s, u""_s, u"aaa"_s};
+    QTest::newRow("an item's own word, in other cases")
+        << courses << QStringList{u"MAIN"_s, u"main"_s, u"Main"_s, u"side"_s};
+    QTest::newRow("equal words keep their order")
+        << courses << QStringList{u"Tapas"_s, u"tapas"_s, u"TAPAS"_s, u"b"_s, u"B"_s};
+    QTest::newRow("an empty list") << QStringList() << QStringList{u"c"_s, u"a"_s, u"b"_s, u"A"_s};
+    QTest::newRow("a list out of order") << QStringList{u"pear"_s, u"apple"_s, u"fig"_s}
+                                         << QStringList{u"kiwi"_s, u"a"_s, u"z"_s, u"fig"_s};
     QStringList many;
     for (int i = 0; i < 500; ++i)
         many << QStringLiteral("word %1").arg((i * 7919) % 503) << QStringLiteral("Word %1").arg(i % 17);

@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 using cko::test::readBytes;
 using cko::test::writeBytes;
 
@@ -108,7 +109,7 @@ void TestSettingsFile::keysInFileOrderAnyCase()
                       "Course2=\n[Course]\nCourse7=second section\n");
     SettingsFile file(path_);
     QCOMPARE(file.keyNames(QStringLiteral("course")),
-             QStringList({"Course3", "course1", "Course3", "Course2"}));
+             QStringList({u"Course3"_s, u"course1"_s, u"Course3"_s, u"Course2"_s}));
     QCOMPARE(file.readValue(QStringLiteral("Course"), QStringLiteral("COURSE3")), QStringLiteral("c"));
     QCOMPARE(file.readValue(QStringLiteral("Course"), QStringLiteral("Course7")), QString());
     QCOMPARE(file.readValue(QStringLiteral("Missing"), QStringLiteral("Course1")), QString());
@@ -116,7 +117,8 @@ void TestSettingsFile::keysInFileOrderAnyCase()
     QCOMPARE(values.size(), std::size_t(4));
     QCOMPARE(values[2].first, QStringLiteral("Course3"));
     QCOMPARE(values[2].second, QStringLiteral("c")); // a repeated name reads as its first
-    QCOMPARE(SettingsFile(dir_->filePath("none.ini")).keyNames("Course"), QStringList());
+    QCOMPARE(SettingsFile(dir_->filePath(QStringLiteral("none.ini"))).keyNames(QStringLiteral("Course")),
+             QStringList());
 }
 
 void TestSettingsFile::valuesReadBackExactly_data()
@@ -143,7 +145,7 @@ void TestSettingsFile::valuesReadBackExactly()
     QCOMPARE(readBytes(path_), QByteArray("[S]\n") + line + '\n');
     const QString back = file.readValue(QStringLiteral("S"), QStringLiteral("K1"));
     if (value.contains(QLatin1Char('\n')))
-        QCOMPARE(file.keyNames(QStringLiteral("S")), QStringList({"K1"}));
+        QCOMPARE(file.keyNames(QStringLiteral("S")), QStringList({QStringLiteral("K1")}));
     else
         QCOMPARE(back, value);
 }
@@ -151,11 +153,11 @@ void TestSettingsFile::valuesReadBackExactly()
 void TestSettingsFile::otherProgramsChangesAreSeen()
 {
     SettingsFile file(path_);
-    QVERIFY(file.writeValue("Course", "Course1", "brunch"));
-    QCOMPARE(file.readValue("Course", "Course1"), QStringLiteral("brunch"));
+    QVERIFY(file.writeValue(QStringLiteral("Course"), QStringLiteral("Course1"), QStringLiteral("brunch")));
+    QCOMPARE(file.readValue(QStringLiteral("Course"), QStringLiteral("Course1")), QStringLiteral("brunch"));
     writeBytes(path_, "[Course]\nCourse1=elevenses\nCourse2=tea\n");
-    QCOMPARE(file.readValue("Course", "Course1"), QStringLiteral("elevenses"));
-    QVERIFY(file.writeValue("Course", "Course3", "supper"));
+    QCOMPARE(file.readValue(QStringLiteral("Course"), QStringLiteral("Course1")), QStringLiteral("elevenses"));
+    QVERIFY(file.writeValue(QStringLiteral("Course"), QStringLiteral("Course3"), QStringLiteral("supper")));
     QCOMPARE(readBytes(path_), QByteArray("[Course]\nCourse1=elevenses\nCourse2=tea\nCourse3=supper\n"));
 }
 
@@ -166,19 +168,20 @@ void TestSettingsFile::failedWritesAreReported()
     QVERIFY(QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     SettingsFile file(path_);
     QString error;
-    QVERIFY(!file.writeValue("Course", "Course2", "tea", &error));
+    QVERIFY(!file.writeValue(QStringLiteral("Course"), QStringLiteral("Course2"), QStringLiteral("tea"), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(path_), before);
     QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const QString asDirectory = dir_->filePath("folder.ini");
+    const QString asDirectory = dir_->filePath(QStringLiteral("folder.ini"));
     QVERIFY(QDir().mkdir(asDirectory));
-    QVERIFY(!SettingsFile(asDirectory).writeValue("Course", "Course1", "x"));
+    QVERIFY(!SettingsFile(asDirectory)
+                 .writeValue(QStringLiteral("Course"), QStringLiteral("Course1"), QStringLiteral("x")));
     QVERIFY(QFileInfo(asDirectory).isDir());
 
     // The directory is created on the first write.
-    const QString nested = dir_->filePath("a/b/Cookorum.ini");
-    QVERIFY(SettingsFile(nested).writeValue("Course", "Course1", "x"));
+    const QString nested = dir_->filePath(QStringLiteral("a/b/Cookorum.ini"));
+    QVERIFY(SettingsFile(nested).writeValue(QStringLiteral("Course"), QStringLiteral("Course1"), QStringLiteral("x")));
     QCOMPARE(readBytes(nested), QByteArray("[Course]\nCourse1=x\n"));
 }
 
@@ -195,20 +198,20 @@ void TestSettingsFile::damagedFilesAreReadWhereTheyCanBe()
     damaged += "[Effort\nEffort1=unclosed header\n";
     writeBytes(path_, damaged);
     SettingsFile file(path_);
-    QCOMPARE(file.keyNames("Course").size(), 2);
-    QCOMPARE(file.readValue("Course", "Course1").size(), 200000);
-    QCOMPARE(file.keyNames("Temp").size(), 5000);
-    QCOMPARE(file.readValue("Temp", "Temp5000"), QStringLiteral("w5000"));
-    QCOMPARE(file.readValue("Effort", "Effort1"), QStringLiteral("unclosed header"));
-    QVERIFY(file.writeValue("Temp", "Temp5001", "new"));
-    QCOMPARE(file.keyNames("Temp").size(), 5001);
+    QCOMPARE(file.keyNames(QStringLiteral("Course")).size(), 2);
+    QCOMPARE(file.readValue(QStringLiteral("Course"), QStringLiteral("Course1")).size(), 200000);
+    QCOMPARE(file.keyNames(QStringLiteral("Temp")).size(), 5000);
+    QCOMPARE(file.readValue(QStringLiteral("Temp"), QStringLiteral("Temp5000")), QStringLiteral("w5000"));
+    QCOMPARE(file.readValue(QStringLiteral("Effort"), QStringLiteral("Effort1")), QStringLiteral("unclosed header"));
+    QVERIFY(file.writeValue(QStringLiteral("Temp"), QStringLiteral("Temp5001"), QStringLiteral("new")));
+    QCOMPARE(file.keyNames(QStringLiteral("Temp")).size(), 5001);
     QVERIFY(readBytes(path_).startsWith(damaged.left(damaged.indexOf("[Effort"))));
 }
 
 void TestSettingsFile::defaultPathIsInTheConfigDirectory()
 {
     qputenv("XDG_CONFIG_HOME", dir_->path().toLocal8Bit());
-    QCOMPARE(defaultSettingsPath(), dir_->filePath("Cookorum.ini"));
+    QCOMPARE(defaultSettingsPath(), dir_->filePath(QStringLiteral("Cookorum.ini")));
 }
 
 namespace {

@@ -63,29 +63,29 @@ void TestSettingsHostile::notARegularFile()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     const QByteArray name = QFile::encodeName(path);
-    if (kind == "fifo") {
+    if (kind == QLatin1StringView("fifo")) {
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    } else if (kind == "fifolink") {
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
-        QVERIFY(QFile::link(dir.filePath("pipe"), path));
-    } else if (kind == "zero") {
-        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == QLatin1StringView("fifolink")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("pipe")), path));
+    } else if (kind == QLatin1StringView("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else {
         QVERIFY(QDir().mkdir(path));
     }
     const SettingsFile file(path);
     for (const QString& section : choiceSections())
         QCOMPARE(loadChoiceWords(file, section), QStringList());
-    QCOMPARE(file.readValue("Cuisine", "Cuisine1"), QString());
+    QCOMPARE(file.readValue(QStringLiteral("Cuisine"), QStringLiteral("Cuisine1")), QString());
     QString error;
-    QVERIFY(!addChoiceWord(file, "Cuisine", "thai", &error));
+    QVERIFY(!addChoiceWord(file, QStringLiteral("Cuisine"), QStringLiteral("thai"), &error));
     QVERIFY(!error.isEmpty());
     struct stat st {};
     QCOMPARE(::lstat(name.constData(), &st), 0);
     QVERIFY(!S_ISREG(st.st_mode));
-    QCOMPARE(filesIn(dir.path()).size(), kind == "fifolink" ? 2 : 1);
+    QCOMPARE(filesIn(dir.path()).size(), kind == QLatin1StringView("fifolink") ? 2 : 1);
 }
 
 void TestSettingsHostile::sizeBound_data()
@@ -104,7 +104,7 @@ void TestSettingsHostile::sizeBound()
     QFETCH(bool, read);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     const QByteArray head("[Cuisine]\nCuisine1=thai\n");
     {
         QFile f(path);
@@ -116,10 +116,11 @@ void TestSettingsHostile::sizeBound()
             QVERIFY(f.resize(size));
     }
     const SettingsFile file(path);
-    QCOMPARE(loadChoiceWords(file, "Cuisine"), read ? QStringList{"thai"} : QStringList());
+    QCOMPARE(loadChoiceWords(file, QStringLiteral("Cuisine")),
+             read ? QStringList{QStringLiteral("thai")} : QStringList());
     QString error;
     // At the bound, the word would take the file past it: refused too.
-    QVERIFY(!addChoiceWord(file, "Cuisine", "greek", &error));
+    QVERIFY(!addChoiceWord(file, QStringLiteral("Cuisine"), QStringLiteral("greek"), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(QFileInfo(path).size(), size);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -146,17 +147,17 @@ void TestSettingsHostile::oneWriteEqualsKeyByKey()
     QFETCH(QString, section);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString one = dir.filePath("one.ini");
-    const QString each = dir.filePath("each.ini");
+    const QString one = dir.filePath(QStringLiteral("one.ini"));
+    const QString each = dir.filePath(QStringLiteral("each.ini"));
     if (!before.isEmpty()) {
         writeBytes(one, before);
         writeBytes(each, before);
     }
-    QVERIFY(addChoiceWord(SettingsFile(one), section, " new word "));
+    QVERIFY(addChoiceWord(SettingsFile(one), section, QStringLiteral(" new word ")));
     std::vector<std::pair<QString, QString>> values;
     for (const auto& entry : SettingsFile(each).sectionValues(section))
         values.emplace_back(section + QString::number(values.size() + 1), entry.second);
-    values.emplace_back(section + QString::number(values.size() + 1), " new word ");
+    values.emplace_back(section + QString::number(values.size() + 1), QStringLiteral(" new word "));
     for (const auto& [key, value] : values)
         QVERIFY(SettingsFile(each).writeValue(section, key, value));
     QCOMPARE(readBytes(one), readBytes(each));
@@ -166,17 +167,17 @@ void TestSettingsHostile::manyWords()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     QByteArray text("[Cuisine]\n");
     const int n = 100000;
     for (int i = 1; i <= n; ++i)
         text += "Cuisine" + QByteArray::number(i) + "=word" + QByteArray::number(i) + '\n';
     writeBytes(path, text);
     const SettingsFile file(path);
-    const QStringList words = loadChoiceWords(file, "Cuisine");
+    const QStringList words = loadChoiceWords(file, QStringLiteral("Cuisine"));
     QCOMPARE(words.size(), n);
     QCOMPARE(words.constLast(), QStringLiteral("word%1").arg(n));
-    QVERIFY(addChoiceWord(file, "Cuisine", "last"));
+    QVERIFY(addChoiceWord(file, QStringLiteral("Cuisine"), QStringLiteral("last")));
     QCOMPARE(readBytes(path), text + "Cuisine" + QByteArray::number(n + 1) + "=last\n");
 }
 
@@ -195,7 +196,7 @@ void TestSettingsHostile::failedAddReadsFewTimes()
     QFETCH(QByteArray, keyForm);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     QByteArray text("[Cuisine]\n");
     const int n = 5000;
     for (int i = 1; i <= n; ++i)
@@ -208,7 +209,7 @@ void TestSettingsHostile::failedAddReadsFewTimes()
         return c == fileio::Call::Write ? ENOSPC : 0;
     });
     QString error;
-    const bool added = addChoiceWord(SettingsFile(path), "Cuisine", "last", &error);
+    const bool added = addChoiceWord(SettingsFile(path), QStringLiteral("Cuisine"), QStringLiteral("last"), &error);
     fileio::setFaultHook({});
     QVERIFY(!added);
     QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
@@ -236,17 +237,17 @@ void TestSettingsHostile::wordsByTheRule()
     QFETCH(QByteArray, section);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Cookorum.ini");
+    const QString path = dir.filePath(QStringLiteral("Cookorum.ini"));
     writeBytes(path, "[Temp]\nTemp1=t\n[Cuisine]\n" + section + "[Course]\nCourse1=c\n");
     const SettingsFile file(path);
     QHash<QString, QString> entries;
-    for (const auto& [name, value] : file.sectionValues("Cuisine"))
+    for (const auto& [name, value] : file.sectionValues(QStringLiteral("Cuisine")))
         if (!value.isEmpty())
             entries.insert(name.toCaseFolded(), value);
     QStringList expected;
     for (qsizetype i = 1; i <= entries.size(); ++i)
         expected << entries.value(QStringLiteral("cuisine%1").arg(i)).left(kChoiceWordLength);
-    QCOMPARE(loadChoiceWords(file, "Cuisine"), expected);
+    QCOMPARE(loadChoiceWords(file, QStringLiteral("Cuisine")), expected);
     const auto all = loadAllChoiceWords(file);
     for (std::size_t k = 0; k < all.size(); ++k)
         QCOMPARE(all[k], loadChoiceWords(file, choiceSections()[k]));

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace cko::amount;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(QList<ShoppingRecipe>)
 
@@ -57,53 +58,60 @@ void TestShoppingList::sums_data()
     QTest::addColumn<QStringList>("aside");
 
     QTest::newRow("same ingredient, same unit")
-        << QList<ShoppingRecipe>{recipe("Bread", 1, {"2 cups flour"}), recipe("Cake", 1, {"1 1/2 cups flour, sifted"})}
-        << QStringList{"3 1/2 cups flour [Bread,Cake]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Bread", 1, {u"2 cups flour"_s}),
+                                 recipe("Cake", 1, {u"1 1/2 cups flour, sifted"_s})}
+        << QStringList{u"3 1/2 cups flour [Bread,Cake]"_s} << QStringList{};
     QTest::newRow("each recipe at its own scale")
-        << QList<ShoppingRecipe>{recipe("Bread", 2, {"1/3 cup oil"}), recipe("Cake", 0.5, {"2/3 cup oil"})}
-        << QStringList{"1 cup oil [Bread,Cake]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Bread", 2, {u"1/3 cup oil"_s}), recipe("Cake", 0.5, {u"2/3 cup oil"_s})}
+        << QStringList{u"1 cup oil [Bread,Cake]"_s} << QStringList{};
     QTest::newRow("counted without a unit")
-        << QList<ShoppingRecipe>{recipe("Omelette", 1, {"3 eggs"}), recipe("Cake", 0.5, {"1 egg"})}
-        << QStringList{"3 1/2 eggs [Omelette,Cake]"} << QStringList{};
-    QTest::newRow("packages of a size")
-        << QList<ShoppingRecipe>{recipe("Cheesecake", 1, {"2 pkg (8 oz) cream cheese"}), recipe("Dip", 1, {"1 pkg (8 oz) cream cheese"})}
-        << QStringList{"3 pkg (8 oz) cream cheese [Cheesecake,Dip]"} << QStringList{};
-    QTest::newRow("cans of two sizes")
-        << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 (14 oz) cans tomatoes"}), recipe("Sauce", 1, {"1 (28 oz) can tomatoes"}),
-                                 recipe("Soup", 1, {"1 (14 oz) can tomatoes"})}
-        << QStringList{"3 (14 oz) cans tomatoes [Chili,Soup]", "1 (28 oz) can tomatoes [Sauce]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Omelette", 1, {u"3 eggs"_s}), recipe("Cake", 0.5, {u"1 egg"_s})}
+        << QStringList{u"3 1/2 eggs [Omelette,Cake]"_s} << QStringList{};
+    QTest::newRow("packages of a size") << QList<ShoppingRecipe>{recipe("Cheesecake", 1,
+                                                                        {u"2 pkg (8 oz) cream cheese"_s}),
+                                                                 recipe("Dip", 1, {u"1 pkg (8 oz) cream cheese"_s})}
+                                        << QStringList{u"3 pkg (8 oz) cream cheese [Cheesecake,Dip]"_s}
+                                        << QStringList{};
+    QTest::newRow("cans of two sizes") << QList<ShoppingRecipe>{recipe("Chili", 1, {u"2 (14 oz) cans tomatoes"_s}),
+                                                                recipe("Sauce", 1, {u"1 (28 oz) can tomatoes"_s}),
+                                                                recipe("Soup", 1, {u"1 (14 oz) can tomatoes"_s})}
+                                       << QStringList{u"3 (14 oz) cans tomatoes [Chili,Soup]"_s,
+                                                      u"1 (28 oz) can tomatoes [Sauce]"_s}
+                                       << QStringList{};
     QTest::newRow("counted in a unit of its own")
-        << QList<ShoppingRecipe>{recipe("Chili", 1, {"2 cans kidney beans"}), recipe("Salad", 1, {"1 can kidney beans"})}
-        << QStringList{"3 cans kidney beans [Chili,Salad]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Chili", 1, {u"2 cans kidney beans"_s}),
+                                 recipe("Salad", 1, {u"1 can kidney beans"_s})}
+        << QStringList{u"3 cans kidney beans [Chili,Salad]"_s} << QStringList{};
     QTest::newRow("volumes summed in a readable unit")
-        << QList<ShoppingRecipe>{recipe("Soup", 1, {"1 cup milk"}), recipe("Sauce", 1, {"4 tablespoons milk"})}
-        << QStringList{"1 1/4 cups milk [Soup,Sauce]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {u"1 cup milk"_s}), recipe("Sauce", 1, {u"4 tablespoons milk"_s})}
+        << QStringList{u"1 1/4 cups milk [Soup,Sauce]"_s} << QStringList{};
     QTest::newRow("small volumes in spoons")
-        << QList<ShoppingRecipe>{recipe("Soup", 1, {"1 tsp salt"}), recipe("Sauce", 1, {"1 tbsp salt"})}
-        << QStringList{"1 1/3 tablespoons salt [Soup,Sauce]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {u"1 tsp salt"_s}), recipe("Sauce", 1, {u"1 tbsp salt"_s})}
+        << QStringList{u"1 1/3 tablespoons salt [Soup,Sauce]"_s} << QStringList{};
     QTest::newRow("weights summed, metric when most is metric")
-        << QList<ShoppingRecipe>{recipe("Tart", 1, {"500 g butter"}), recipe("Cookies", 1, {"8 oz butter"}),
-                                 recipe("Cake", 1, {"0.5 kg butter"})}
-        << QStringList{"1.23 kg butter [Tart,Cookies,Cake]"} << QStringList{};
-    QTest::newRow("ounces into pounds")
-        << QList<ShoppingRecipe>{recipe("Stew", 1, {"12 oz beef"}), recipe("Pie", 1, {"1 lb beef"})}
-        << QStringList{"1 3/4 pounds beef [Stew,Pie]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Tart", 1, {u"500 g butter"_s}), recipe("Cookies", 1, {u"8 oz butter"_s}),
+                                 recipe("Cake", 1, {u"0.5 kg butter"_s})}
+        << QStringList{u"1.23 kg butter [Tart,Cookies,Cake]"_s} << QStringList{};
+    QTest::newRow("ounces into pounds") << QList<ShoppingRecipe>{recipe("Stew", 1, {u"12 oz beef"_s}),
+                                                                 recipe("Pie", 1, {u"1 lb beef"_s})}
+                                        << QStringList{u"1 3/4 pounds beef [Stew,Pie]"_s} << QStringList{};
     QTest::newRow("volume and weight never converted")
-        << QList<ShoppingRecipe>{recipe("Bread", 1, {"1 cup flour"}), recipe("Cake", 1, {"200 g flour"})}
-        << QStringList{"1 cup flour [Bread]", "200 g flour [Cake]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Bread", 1, {u"1 cup flour"_s}), recipe("Cake", 1, {u"200 g flour"_s})}
+        << QStringList{u"1 cup flour [Bread]"_s, u"200 g flour [Cake]"_s} << QStringList{};
     QTest::newRow("ranges add end by end")
-        << QList<ShoppingRecipe>{recipe("Soup", 1, {"2-3 carrots"}), recipe("Stew", 1, {"1 carrot"})}
-        << QStringList{"3-4 carrots [Soup,Stew]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Soup", 1, {u"2-3 carrots"_s}), recipe("Stew", 1, {u"1 carrot"_s})}
+        << QStringList{u"3-4 carrots [Soup,Stew]"_s} << QStringList{};
     QTest::newRow("size words stay with the name")
-        << QList<ShoppingRecipe>{recipe("Cake", 1, {"3 large eggs"}), recipe("Flan", 1, {"2 large eggs"})}
-        << QStringList{"5 large eggs [Cake,Flan]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Cake", 1, {u"3 large eggs"_s}), recipe("Flan", 1, {u"2 large eggs"_s})}
+        << QStringList{u"5 large eggs [Cake,Flan]"_s} << QStringList{};
     QTest::newRow("what cannot be summed is listed beside")
-        << QList<ShoppingRecipe>{recipe("Soup", 2, {"salt to taste", "2-inch piece ginger", "1 onion"}),
-                                 recipe("Stew", 1, {"Salt to taste", "", "1 onion"})}
-        << QStringList{"3 onion [Soup,Stew]"} << QStringList{"salt to taste [Soup,Stew]", "2-inch piece ginger [Soup]"};
+        << QList<ShoppingRecipe>{recipe("Soup", 2, {u"salt to taste"_s, u"2-inch piece ginger"_s, u"1 onion"_s}),
+                                 recipe("Stew", 1, {u"Salt to taste"_s, u""_s, u"1 onion"_s})}
+        << QStringList{u"3 onion [Soup,Stew]"_s}
+        << QStringList{u"salt to taste [Soup,Stew]"_s, u"2-inch piece ginger [Soup]"_s};
     QTest::newRow("sorted by ingredient")
-        << QList<ShoppingRecipe>{recipe("Pie", 1, {"2 apples", "1 cup sugar", "1 tsp cinnamon"})}
-        << QStringList{"2 apples [Pie]", "1 tsp cinnamon [Pie]", "1 cup sugar [Pie]"} << QStringList{};
+        << QList<ShoppingRecipe>{recipe("Pie", 1, {u"2 apples"_s, u"1 cup sugar"_s, u"1 tsp cinnamon"_s})}
+        << QStringList{u"2 apples [Pie]"_s, u"1 tsp cinnamon [Pie]"_s, u"1 cup sugar [Pie]"_s} << QStringList{};
     QTest::newRow("no recipes") << QList<ShoppingRecipe>{} << QStringList{} << QStringList{};
 }
 
@@ -119,7 +127,7 @@ void TestShoppingList::sums()
 
 void TestShoppingList::entryCarriesTheSum()
 {
-    const ShoppingList list = makeShoppingList({recipe("A", 1, {"1 cup milk", "2 tablespoons milk"})});
+    const ShoppingList list = makeShoppingList({recipe("A", 1, {u"1 cup milk"_s, u"2 tablespoons milk"_s})});
     QCOMPARE(list.entries.size(), 1);
     const ShoppingEntry& e = list.entries.front();
     QVERIFY(e.unit);

@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 using namespace cko::help;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,10 +29,11 @@ QString repeated(const QString& piece, int n)
 // belong and inside the bounds; an empty text, or what is wrong.
 QString shapeFault(const QString& markup)
 {
-    static const QSet<QString> allowed{"a", "b", "big", "blockquote", "br", "code", "dd", "div", "dl", "dt", "em",
-                                       "h1", "h2", "h3", "h4", "h5", "h6", "hr", "i", "li", "ol", "p", "pre",
-                                       "small", "span", "strong", "sub", "sup", "table", "td", "th", "tr", "tt",
-                                       "u", "ul"};
+    static const QSet<QString> allowed{
+        u"a"_s,   u"b"_s,     u"big"_s, u"blockquote"_s, u"br"_s,  u"code"_s,  u"dd"_s,   u"div"_s,    u"dl"_s,
+        u"dt"_s,  u"em"_s,    u"h1"_s,  u"h2"_s,         u"h3"_s,  u"h4"_s,    u"h5"_s,   u"h6"_s,     u"hr"_s,
+        u"i"_s,   u"li"_s,    u"ol"_s,  u"p"_s,          u"pre"_s, u"small"_s, u"span"_s, u"strong"_s, u"sub"_s,
+        u"sup"_s, u"table"_s, u"td"_s,  u"th"_s,         u"tr"_s,  u"tt"_s,    u"u"_s,    u"ul"_s};
     // Character references are the rich text's business, not XML's.
     QString xml = markup;
     xml.replace(QLatin1Char('&'), QLatin1String("&amp;"));
@@ -155,16 +157,14 @@ void tst_TopicMarkup::written_data()
                + QString::fromUcs4(U"\U0001F600") + QStringLiteral(" &amp;no");
     QTest::newRow("empty elements written as such") << "a<br>b<hr/>c<b/>d" << "a<br />b<hr />cd";
     QTest::newRow("a long word gets places to break")
-        << QString(130, QLatin1Char('x')) + " " + QString(64, QLatin1Char('y'))
-        << QString(64, QLatin1Char('x')) + zwsp + QString(64, QLatin1Char('x')) + zwsp + "xx "
-               + QString(64, QLatin1Char('y'));
-    QTest::newRow("tables nested more than three deep")
-        << repeated("<table><tr><td>", 5) + "x"
-        << repeated("<table><tr><td>", 3) + repeated("</td></tr><tr><td>", 2) + "x"
-               + repeated("</td></tr></table>", 3);
-    QTest::newRow("nesting beyond the bound")
-        << repeated("<div>", 20) + "x"
-        << repeated("<div>", kMaxNesting) + "x" + repeated("</div>", kMaxNesting);
+        << QString(130, QLatin1Char('x')) + u" "_s + QString(64, QLatin1Char('y'))
+        << QString(64, QLatin1Char('x')) + zwsp + QString(64, QLatin1Char('x')) + zwsp + u"xx "_s
+            + QString(64, QLatin1Char('y'));
+    QTest::newRow("tables nested more than three deep") << repeated(u"<table><tr><td>"_s, 5) + u"x"_s
+                                                        << repeated(u"<table><tr><td>"_s, 3)
+            + repeated(u"</td></tr><tr><td>"_s, 2) + u"x"_s + repeated(u"</td></tr></table>"_s, 3);
+    QTest::newRow("nesting beyond the bound") << repeated(u"<div>"_s, 20)
+            + u"x"_s << repeated(u"<div>"_s, kMaxNesting) + u"x"_s + repeated(u"</div>"_s, kMaxNesting);
 }
 
 void tst_TopicMarkup::written()
@@ -180,11 +180,19 @@ void tst_TopicMarkup::written()
 // beyond every bound of the help file: what is written keeps within them.
 void tst_TopicMarkup::boundsHoldForAnyBody()
 {
-    const QStringList names{"table", "tr", "td", "th", "ul", "ol", "li", "dl", "dt", "dd", "p", "div", "b",
-                            "a", "pre", "br", "hr", "img", "style", "span", "h1", "font", "blockquote"};
-    const QStringList extras{"", " border=\"9\"", " href=\"topic:Search\"", " href=\"x\"", " style=\"a\"",
-                             " cellpadding=100", "/", " title=\"<b>\""};
-    const QStringList texts{"word ", " ", "\n", "&amp;", "&#65;", "< ", ">", "&", QString(70, QLatin1Char('w'))};
+    const QStringList names{u"table"_s, u"tr"_s,  u"td"_s,    u"th"_s,   u"ul"_s, u"ol"_s,   u"li"_s,        u"dl"_s,
+                            u"dt"_s,    u"dd"_s,  u"p"_s,     u"div"_s,  u"b"_s,  u"a"_s,    u"pre"_s,       u"br"_s,
+                            u"hr"_s,    u"img"_s, u"style"_s, u"span"_s, u"h1"_s, u"font"_s, u"blockquote"_s};
+    const QStringList extras{u""_s,
+                             u" border=\"9\""_s,
+                             u" href=\"topic:Search\""_s,
+                             u" href=\"x\""_s,
+                             u" style=\"a\""_s,
+                             u" cellpadding=100"_s,
+                             u"/"_s,
+                             u" title=\"<b>\""_s};
+    const QStringList texts{
+        u"word "_s, u" "_s, u"\n"_s, u"&amp;"_s, u"&#65;"_s, u"< "_s, u">"_s, u"&"_s, QString(70, QLatin1Char('w'))};
     QRandomGenerator rng(20261223);
     for (int round = 0; round < 300; ++round) {
         QString body;

@@ -18,6 +18,7 @@ using cko::test::ownedDialog;
 using cko::test::part;
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -232,11 +233,14 @@ void tst_AboutQuiz::answers_data()
     QTest::addColumn<QString>("reply"); // empty: no message
     const QString right = QStringLiteral("Yes that's right, the code is: pelican, pelican\rpelican, stormy slate pelican");
     QTest::newRow("the stored answer") << std::optional<QString>(QStringLiteral("Field Hockey Semi Qualifiers")) << right;
-    QTest::newRow("other letter case") << std::optional<QString>(QStringLiteral("field hockey semi qualifiers")) << "Nope, your wrong.";
-    QTest::newRow("extra blank at the end") << std::optional<QString>(QStringLiteral("Field Hockey Semi Qualifiers ")) << "Nope, your wrong.";
-    QTest::newRow("double blank inside") << std::optional<QString>(QStringLiteral("Field Hockey  Semi Qualifiers")) << "Nope, your wrong.";
-    QTest::newRow("empty answer") << std::optional<QString>(QString()) << "Nope, your wrong.";
-    QTest::newRow("input box cancelled") << std::optional<QString>() << "";
+    QTest::newRow("other letter case") << std::optional<QString>(u"field hockey semi qualifiers"_s)
+                                       << u"Nope, your wrong."_s;
+    QTest::newRow("extra blank at the end")
+        << std::optional<QString>(u"Field Hockey Semi Qualifiers "_s) << u"Nope, your wrong."_s;
+    QTest::newRow("double blank inside") << std::optional<QString>(u"Field Hockey  Semi Qualifiers"_s)
+                                         << u"Nope, your wrong."_s;
+    QTest::newRow("empty answer") << std::optional<QString>(QString()) << u"Nope, your wrong."_s;
+    QTest::newRow("input box cancelled") << std::optional<QString>() << u""_s;
 }
 
 void tst_AboutQuiz::answers()

@@ -24,6 +24,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -172,17 +173,19 @@ void TestAccessibility::nameFromCaption_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("tool-bar picture button: hint") << Window::Main << "OpenBtn" << "Open";
-    QTest::newRow("tool-bar letter button: hint, not letters") << Window::Main << "SearchNameBtn" << "Search by name";
-    QTest::newRow("browse button in the tool bar: hint") << Window::Main << "LeftButton" << "Left";
-    QTest::newRow("memo under its caption") << Window::Main << "DirectionMemo" << "Directions";
-    QTest::newRow("check box without its access key") << Window::SpecialSearch << "GroupCheckBox" << "Recipe Group";
-    QTest::newRow("field beside its check box") << Window::SpecialSearch << "CuisineComboBox" << "Cuisine Type";
-    QTest::newRow("time field beside its radio button") << Window::SpecialSearch << "ExactEdit" << "Exact";
-    QTest::newRow("second time of between: the latest") << Window::SpecialSearch << "BetweenEdit2"
-                                                          << "Cooking time, latest";
-    QTest::newRow("time group") << Window::SpecialSearch << "GroupBox" << "Cooking Time";
-    QTest::newRow("dialog button") << Window::SpecialSearch << "BitBtn3" << "Help";
+    QTest::newRow("tool-bar picture button: hint") << Window::Main << u"OpenBtn"_s << u"Open"_s;
+    QTest::newRow("tool-bar letter button: hint, not letters")
+        << Window::Main << u"SearchNameBtn"_s << u"Search by name"_s;
+    QTest::newRow("browse button in the tool bar: hint") << Window::Main << u"LeftButton"_s << u"Left"_s;
+    QTest::newRow("memo under its caption") << Window::Main << u"DirectionMemo"_s << u"Directions"_s;
+    QTest::newRow("check box without its access key")
+        << Window::SpecialSearch << u"GroupCheckBox"_s << u"Recipe Group"_s;
+    QTest::newRow("field beside its check box") << Window::SpecialSearch << u"CuisineComboBox"_s << u"Cuisine Type"_s;
+    QTest::newRow("time field beside its radio button") << Window::SpecialSearch << u"ExactEdit"_s << u"Exact"_s;
+    QTest::newRow("second time of between: the latest")
+        << Window::SpecialSearch << u"BetweenEdit2"_s << u"Cooking time, latest"_s;
+    QTest::newRow("time group") << Window::SpecialSearch << u"GroupBox"_s << u"Cooking Time"_s;
+    QTest::newRow("dialog button") << Window::SpecialSearch << u"BitBtn3"_s << u"Help"_s;
 }
 
 void TestAccessibility::nameFromCaption()
@@ -206,8 +209,8 @@ void TestAccessibility::containerRole_data()
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("tool bar") << "SpeedPanel" << QAccessible::ToolBar << "Tool bar";
-    QTest::newRow("status bar") << "StatusBar" << QAccessible::StatusBar << "Status bar";
+    QTest::newRow("tool bar") << u"SpeedPanel"_s << QAccessible::ToolBar << u"Tool bar"_s;
+    QTest::newRow("status bar") << u"StatusBar"_s << QAccessible::StatusBar << u"Status bar"_s;
 }
 
 void TestAccessibility::containerRole()
@@ -249,15 +252,16 @@ void TestAccessibility::labelledByCaption_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("shown name by its caption") << Window::Main << "NameEdit" << "Recipe Name";
-    QTest::newRow("shown comment by its caption") << Window::Main << "CommentEdit" << "Comment";
-    QTest::newRow("memo by the caption above it") << Window::Main << "IngredientMemo" << "Ingredients";
-    QTest::newRow("recipe count in the status bar") << Window::Main << "NumberEdit" << "Number of Recipes";
-    QTest::newRow("combo box by its check box") << Window::SpecialSearch << "GroupComboBox" << "Recipe Group";
-    QTest::newRow("last combo box by its check box") << Window::SpecialSearch << "TempComboBox" << "Serving Temp.";
-    QTest::newRow("served field by its check box") << Window::SpecialSearch << "ServesEdit" << "Amount Served";
-    QTest::newRow("time field by its radio button") << Window::SpecialSearch << "LessEdit" << "Less";
-    QTest::newRow("latest time by the word between") << Window::SpecialSearch << "BetweenEdit2" << "and";
+    QTest::newRow("shown name by its caption") << Window::Main << u"NameEdit"_s << u"Recipe Name"_s;
+    QTest::newRow("shown comment by its caption") << Window::Main << u"CommentEdit"_s << u"Comment"_s;
+    QTest::newRow("memo by the caption above it") << Window::Main << u"IngredientMemo"_s << u"Ingredients"_s;
+    QTest::newRow("recipe count in the status bar") << Window::Main << u"NumberEdit"_s << u"Number of Recipes"_s;
+    QTest::newRow("combo box by its check box") << Window::SpecialSearch << u"GroupComboBox"_s << u"Recipe Group"_s;
+    QTest::newRow("last combo box by its check box")
+        << Window::SpecialSearch << u"TempComboBox"_s << u"Serving Temp."_s;
+    QTest::newRow("served field by its check box") << Window::SpecialSearch << u"ServesEdit"_s << u"Amount Served"_s;
+    QTest::newRow("time field by its radio button") << Window::SpecialSearch << u"LessEdit"_s << u"Less"_s;
+    QTest::newRow("latest time by the word between") << Window::SpecialSearch << u"BetweenEdit2"_s << u"and"_s;
 }
 
 void TestAccessibility::labelledByCaption()

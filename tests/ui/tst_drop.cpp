@@ -23,6 +23,7 @@
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -136,13 +137,14 @@ void TestDrop::refused_data()
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("busy"); // a dialog of the program waits for an answer
-    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/recipe.json")} << QString() << false;
+    QTest::newRow("a web address") << QList<QUrl>{QUrl(u"https://example.org/recipe.json"_s)} << QString() << false;
     QTest::newRow("a local file and a web address")
-        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf"), QUrl("https://example.org/b.mmf")} << QString() << false;
-    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl("sftp://host/a.mmf")} << QString() << false;
+        << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.mmf"_s), QUrl(u"https://example.org/b.mmf"_s)} << QString()
+        << false;
+    QTest::newRow("a file of another machine") << QList<QUrl>{QUrl(u"sftp://host/a.mmf"_s)} << QString() << false;
     QTest::newRow("text") << QList<QUrl>{} << QStringLiteral("file:///tmp/a.mmf") << false;
     QTest::newRow("a local file while a dialog is open")
-        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.mmf")} << QString() << true;
+        << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.mmf"_s)} << QString() << true;
 }
 
 void TestDrop::refused()
@@ -181,24 +183,28 @@ void TestDrop::drop_data()
 
     // The list starts with "Apple Pie" and "Barley Broth" from own.ckz.
     QTest::newRow("meal-master, a name already there and a cut")
-        << QStringList{"two.mmf"} << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Oat Cakes"} << true
+        << QStringList{u"two.mmf"_s}
+        << QStringList{u"Apple Pie"_s, u"Barley Broth"_s, u"Barley Broth"_s, u"Oat Cakes"_s} << true
         << QStringLiteral("2 recipes came in from 1 file.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("two files of two formats")
-        << QStringList{"two.mmf", "soup.json"}
-        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Lentil Soup", "Oat Cakes"} << true
+        << QStringList{u"two.mmf"_s, u"soup.json"_s}
+        << QStringList{u"Apple Pie"_s, u"Barley Broth"_s, u"Barley Broth"_s, u"Lentil Soup"_s, u"Oat Cakes"_s} << true
         << QStringLiteral("3 recipes came in from 2 files.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
     QTest::newRow("a folder, a file beside it")
-        << QStringList{"folder", "more.ckz"}
-        << QStringList{"Apple Pie", "Barley Broth", "Barley Broth", "Cheese Scones", "Lentil Soup", "Oat Cakes"} << true
+        << QStringList{u"folder"_s, u"more.ckz"_s}
+        << QStringList{u"Apple Pie"_s,     u"Barley Broth"_s, u"Barley Broth"_s,
+                       u"Cheese Scones"_s, u"Lentil Soup"_s,  u"Oat Cakes"_s}
+        << true
         << QStringLiteral(
                "4 recipes came in from 1 file and 1 folder.\n\n1 cut to fit:\n1 character Windows-1252 cannot hold")
         << true;
-    QTest::newRow("a recipe file") << QStringList{"more.ckz"}
-                                   << QStringList{"Apple Pie", "Barley Broth", "Cheese Scones"} << true
+    QTest::newRow("a recipe file") << QStringList{u"more.ckz"_s}
+                                   << QStringList{u"Apple Pie"_s, u"Barley Broth"_s, u"Cheese Scones"_s} << true
                                    << QStringLiteral("1 recipe came in from 1 file.") << false;
-    QTest::newRow("nothing of recipes") << QStringList{"notes.txt"} << QStringList{"Apple Pie", "Barley Broth"} << false
+    QTest::newRow("nothing of recipes") << QStringList{u"notes.txt"_s} << QStringList{u"Apple Pie"_s, u"Barley Broth"_s}
+                                        << false
                                         << QStringLiteral("0 recipes came in from 1 file.\n\n1 not read: a recipe or a "
                                                           "file that could not be read.")
                                         << true;
@@ -212,15 +218,15 @@ void TestDrop::drop()
     QFETCH(QString, box);
     QFETCH(bool, asks);
 
-    const QString own = dir_->filePath("own.ckz");
-    QVERIFY(writeRecipes(own, {"Apple Pie", "Barley Broth"}));
-    QVERIFY(writeRecipes(dir_->filePath("more.ckz"), {"Cheese Scones"}));
-    QVERIFY(writeFile(dir_->filePath("two.mmf"), kMealMaster));
-    QVERIFY(writeFile(dir_->filePath("soup.json"), kJsonLd));
-    QVERIFY(writeFile(dir_->filePath("notes.txt"), "Buy milk.\n"));
-    QVERIFY(QDir(dir_->path()).mkdir("folder"));
-    QVERIFY(writeFile(dir_->filePath("folder/two.mmf"), kMealMaster));
-    QVERIFY(writeFile(dir_->filePath("folder/soup.json"), kJsonLd));
+    const QString own = dir_->filePath(QStringLiteral("own.ckz"));
+    QVERIFY(writeRecipes(own, {QStringLiteral("Apple Pie"), QStringLiteral("Barley Broth")}));
+    QVERIFY(writeRecipes(dir_->filePath(QStringLiteral("more.ckz")), {QStringLiteral("Cheese Scones")}));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("two.mmf")), kMealMaster));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("soup.json")), kJsonLd));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("notes.txt")), "Buy milk.\n"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("folder/two.mmf")), kMealMaster));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("folder/soup.json")), kJsonLd));
     QVERIFY(startProgram(own));
     QCOMPARE(RecipeForm->state().RecipeList.count(), 2);
 
@@ -234,7 +240,7 @@ void TestDrop::drop()
 
     QCOMPARE(listNames(), names);
     QCOMPARE(RecipeForm->state().Modified, modified);
-    QCOMPARE(RecipeForm->findChild<QLabel*>("NumberEdit")->text(), QString::number(names.size()));
+    QCOMPARE(RecipeForm->findChild<QLabel*>(QStringLiteral("NumberEdit"))->text(), QString::number(names.size()));
     QCOMPARE(seam_->shown().size(), 1);
     const Shown& shown = seam_->shown().front();
     QCOMPARE(shown.what, Shown::What::Message);
@@ -247,17 +253,17 @@ void TestDrop::drop()
 
 void TestDrop::reportSaved()
 {
-    QVERIFY(writeFile(dir_->filePath("two.mmf"), kMealMaster));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("two.mmf")), kMealMaster));
     QVERIFY(startProgram());
-    const QString report = dir_->filePath("cut.txt");
+    const QString report = dir_->filePath(QStringLiteral("cut.txt"));
     seam_->answerMessage(MsgResult::Yes);
     seam_->answerFile(report);
-    QVERIFY(dropFiles({dir_->filePath("two.mmf")}));
+    QVERIFY(dropFiles({dir_->filePath(QStringLiteral("two.mmf"))}));
     QVERIFY(QTest::qWaitFor([&] { return seam_->shown().size() >= 2; }, 10000));
     const Shown& asked = seam_->shown().at(1);
     QCOMPARE(asked.what, Shown::What::FileDialog);
     QVERIFY(asked.file.save);
-    QCOMPARE(asked.file.fileName, dir_->filePath("cookorum-report.txt"));
+    QCOMPARE(asked.file.fileName, dir_->filePath(QStringLiteral("cookorum-report.txt")));
     QFile f(report);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -265,7 +271,7 @@ void TestDrop::reportSaved()
     QVERIFY(text.endsWith(u'\n'));
     // The list counts as changed: the Exit question follows.
     QVERIFY(RecipeForm->state().Modified);
-    QCOMPARE(listNames(), (QStringList{"Barley Broth", "Oat Cakes"}));
+    QCOMPARE(listNames(), (QStringList{QStringLiteral("Barley Broth"), QStringLiteral("Oat Cakes")}));
 }
 
 void TestDrop::largeCollectionShowsProgress()
@@ -276,7 +282,7 @@ void TestDrop::largeCollectionShowsProgress()
         many += "MMMMM----- Recipe via Meal-Master (tm) v8.05\n\n      Title: Recipe "
             + QByteArray::number(i).rightJustified(4, '0')
             + "\n      Yield: 2\n\n      1 c  Flour\n\n  Stir.\n\nMMMMM\n\n";
-    QVERIFY(writeFile(dir_->filePath("many.mmf"), many));
+    QVERIFY(writeFile(dir_->filePath(QStringLiteral("many.mmf")), many));
     QVERIFY(startProgram());
     ProgressScope::setDelayMs(0);
     QString shown;
@@ -287,7 +293,7 @@ void TestDrop::largeCollectionShowsProgress()
                 shown = label->text();
     });
     watch.start(0);
-    QVERIFY(dropFiles({dir_->filePath("many.mmf")}));
+    QVERIFY(dropFiles({dir_->filePath(QStringLiteral("many.mmf"))}));
     QVERIFY(QTest::qWaitFor([&] { return !seam_->shown().isEmpty(); }, 30000));
     watch.stop();
     ProgressScope::setDelayMs(ProgressScope::kDelayMs);

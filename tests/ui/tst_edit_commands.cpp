@@ -32,6 +32,7 @@ using cko::test::ScriptedSeam;
 using cko::test::Shown;
 using cko::test::makeRecipe;
 using cko::test::startProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -189,12 +190,13 @@ void TestEditCommands::addStoresTheDialog_data()
     QTest::addColumn<QString>("ingredients");
     QTest::addColumn<QStringList>("stored");
     QStringList fortyFive = numbered(45, 2);
-    QTest::newRow("45 lines keep the first 40") << fortyFive.join('\n') << fortyFive.mid(0, 40);
-    QTest::newRow("a 50-character line keeps 40") << QString(50, QLatin1Char('i')) << QStringList({QString(40, 'i')});
-    QTest::newRow("a final line break adds no line") << "flour\nsugar\n" << QStringList({"flour", "sugar"});
-    QTest::newRow("an empty middle line stays") << "flour\n\nsugar" << QStringList({"flour", "", "sugar"});
-    QTest::newRow("blanks are kept") << "  salt  " << QStringList({"  salt  "});
-    QTest::newRow("empty memo") << "" << QStringList();
+    QTest::newRow("45 lines keep the first 40") << fortyFive.join(QLatin1Char('\n')) << fortyFive.mid(0, 40);
+    QTest::newRow("a 50-character line keeps 40")
+        << QString(50, QLatin1Char('i')) << QStringList({QString(40, QLatin1Char('i'))});
+    QTest::newRow("a final line break adds no line") << u"flour\nsugar\n"_s << QStringList({u"flour"_s, u"sugar"_s});
+    QTest::newRow("an empty middle line stays") << u"flour\n\nsugar"_s << QStringList({u"flour"_s, u""_s, u"sugar"_s});
+    QTest::newRow("blanks are kept") << u"  salt  "_s << QStringList({u"  salt  "_s});
+    QTest::newRow("empty memo") << u""_s << QStringList();
 }
 
 void TestEditCommands::addStoresTheDialog()
@@ -203,13 +205,13 @@ void TestEditCommands::addStoresTheDialog()
     QFETCH(QStringList, stored);
     seam_->answerDialog([&](QDialog*) {
         part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QString::fromUtf8("Crème Brûlée"));
-        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->setEditText("dessert");
-        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CuisineComboBox")->setEditText("French");
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "ServesEdit")->setText("12345");
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->setText("01:15 or so");
+        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CourseComboBox")->setEditText(QStringLiteral("dessert"));
+        part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "CuisineComboBox")->setEditText(QStringLiteral("French"));
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "ServesEdit")->setText(QStringLiteral("12345"));
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "TotalEdit")->setText(QStringLiteral("01:15 or so"));
         part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "CommentEdit")->setText(QString(45, QLatin1Char('c')));
         part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText(ingredients);
-        part<Memo>(ownedDialog<TAddRecipeDlg>(), "DirectionMemo")->setPlainText("Bake.");
+        part<Memo>(ownedDialog<TAddRecipeDlg>(), "DirectionMemo")->setPlainText(QStringLiteral("Bake."));
         return int(QDialog::Accepted);
     });
     part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
@@ -225,16 +227,16 @@ void TestEditCommands::addStoresTheDialog()
     QCOMPARE(str(r->Total.view()), QStringLiteral("01:15"));
     QCOMPARE(str(r->Comment.view()), QString(40, QLatin1Char('c')));
     QCOMPARE(lines(r, true), stored);
-    QCOMPARE(lines(r, false), QStringList({"Bake."}));
+    QCOMPARE(lines(r, false), QStringList({QStringLiteral("Bake.")}));
 }
 
 void TestEditCommands::addStates()
 {
-    addRecipes({"Pie"});
+    addRecipes({QStringLiteral("Pie")});
     showAll();
     RecipeForm->setOutputCommands(true);
     seam_->answerDialog([](QDialog*) {
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Stew");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Stew"));
         return int(QDialog::Accepted);
     });
     part<QToolButton>(RecipeForm, "AddBtn")->click();
@@ -248,11 +250,11 @@ void TestEditCommands::addStates()
 
 void TestEditCommands::addCancelledKeepsTheTyping()
 {
-    addRecipes({"Pie"});
+    addRecipes({QStringLiteral("Pie")});
     showAll();
     const Groups before = groups();
     seam_->answerDialog([](QDialog*) {
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Half typed");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Half typed"));
         return int(QDialog::Rejected);
     });
     part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
@@ -267,8 +269,8 @@ void TestEditCommands::addCancelledKeepsTheTyping()
 void TestEditCommands::addTwiceShowsTheResetTexts()
 {
     seam_->answerDialog([](QDialog*) {
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("First");
-        part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText("flour");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("First"));
+        part<Memo>(ownedDialog<TAddRecipeDlg>(), "IngredientMemo")->setPlainText(QStringLiteral("flour"));
         return int(QDialog::Accepted);
     });
     part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
@@ -281,7 +283,7 @@ void TestEditCommands::addTwiceShowsTheResetTexts()
     // A user who never enters the time field stores "0:00"; one who moves
     // through it gets the time message and "00:00".
     seam_->answerDialog([](QDialog*) {
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Second");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Second"));
         return int(QDialog::Accepted);
     });
     part<QAction>(RecipeForm, "AddRecipeItem")->trigger();
@@ -301,10 +303,10 @@ void TestEditCommands::addTwiceShowsTheResetTexts()
 
 void TestEditCommands::addSameNameAsks()
 {
-    addRecipes({"Stew"});
+    addRecipes({QStringLiteral("Stew")});
     seam_->answerDialog([](QDialog*) {
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText("Stew");
-        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "CommentEdit")->setText("new");
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit")->setText(QStringLiteral("Stew"));
+        part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "CommentEdit")->setText(QStringLiteral("new"));
         return int(QDialog::Accepted);
     });
     seam_->answerDialog([](QDialog* d) {
@@ -318,24 +320,26 @@ void TestEditCommands::addSameNameAsks()
 
 void TestEditCommands::editWritesBackWhatTheUserChanged()
 {
-    st().RecipeList.append(makeRecipe("Stew", {"old 1"}, {"old d"}));
-    st().RecipeList.append(makeRecipe("Stew", {"later 1", "later 2"}, {"later d"}));
+    st().RecipeList.append(makeRecipe(QStringLiteral("Stew"), {QStringLiteral("old 1")}, {QStringLiteral("old d")}));
+    st().RecipeList.append(makeRecipe(QStringLiteral("Stew"), {QStringLiteral("later 1"), QStringLiteral("later 2")},
+                                      {QStringLiteral("later d")}));
     opened();
     showAll();
     seam_->answerInput(QStringLiteral("Stew"));
     seam_->answerDialog([](QDialog*) {
         [] {
-            QCOMPARE(part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->lines(), QStringList({"later 1", "later 2"}));
+            QCOMPARE(part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->lines(),
+                     QStringList({QStringLiteral("later 1"), QStringLiteral("later 2")}));
             QCOMPARE(part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "CourseComboBox")->currentText(), QStringLiteral("main"));
             QCOMPARE(ownedDialog<TEditRecipeDlg>()->focusWidget(), part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "CourseComboBox"));
         }();
         part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->setFocus();
         part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->selectAll();
-        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), "changed");
-        part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "GroupComboBox")->setEditText("supper");
+        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), QStringLiteral("changed"));
+        part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "GroupComboBox")->setEditText(QStringLiteral("supper"));
         // Set by the program: not written back.
-        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "ServesEdit")->setText("99");
-        part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->setPlainText("not mine");
+        part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "ServesEdit")->setText(QStringLiteral("99"));
+        part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo")->setPlainText(QStringLiteral("not mine"));
         return int(QDialog::Accepted);
     });
     part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
@@ -347,7 +351,7 @@ void TestEditCommands::editWritesBackWhatTheUserChanged()
     QCOMPARE(str(later->Group.view()), QStringLiteral("supper"));
     QCOMPARE(str(later->Serves.view()), QStringLiteral("4"));
     QCOMPARE(str(later->Total.view()), QStringLiteral("01:30"));
-    QCOMPARE(lines(later, true), QStringList({"later 1", "later 2"}));
+    QCOMPARE(lines(later, true), QStringList({QStringLiteral("later 1"), QStringLiteral("later 2")}));
     QCOMPARE(str(st().RecipeList.at(0)->Comment.view()), QStringLiteral("A test recipe"));
     QVERIFY(st().Modified);
     QVERIFY(st().SearchList.empty());
@@ -359,7 +363,7 @@ void TestEditCommands::editFillsLongTextsWithoutBeeping()
 {
     // A stored number served of five characters is longer than the field
     // takes when typed; the program's own fill neither cuts it nor beeps.
-    auto r = makeRecipe("Stew");
+    auto r = makeRecipe(QStringLiteral("Stew"));
     r->Serves.assign("12345");
     st().RecipeList.append(std::move(r));
     opened();
@@ -378,7 +382,7 @@ void TestEditCommands::editFillsLongTextsWithoutBeeping()
 void TestEditCommands::editCutsLines()
 {
     const QStringList ten = numbered(10, 3);
-    st().RecipeList.append(makeRecipe("Soup", ten));
+    st().RecipeList.append(makeRecipe(QStringLiteral("Soup"), ten));
     opened();
     seam_->answerInput(QStringLiteral("Soup"));
     seam_->answerDialog([](QDialog*) {
@@ -402,12 +406,12 @@ void TestEditCommands::editCutsLines()
 
 void TestEditCommands::editOverflowStopsBeforeTheDialog()
 {
-    addRecipes({"Small"});
-    st().RecipeList.append(makeRecipe("Big", QStringList(40, QString(40, QLatin1Char('x')))));
+    addRecipes({QStringLiteral("Small")});
+    st().RecipeList.append(makeRecipe(QStringLiteral("Big"), QStringList(40, QString(40, QLatin1Char('x')))));
     showAll();
     seam_->answerInput(QStringLiteral("Big"));
     part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
-    QCOMPARE(seam_->messageTexts(), QStringList({"Unable to insert a line."}));
+    QCOMPARE(seam_->messageTexts(), QStringList({QStringLiteral("Unable to insert a line.")}));
     QCOMPARE(seam_->shown().last().what, Shown::What::ErrorBox);
     for (const Shown& s : seam_->shown())
         QVERIFY(s.what != Shown::What::Dialog);
@@ -418,13 +422,13 @@ void TestEditCommands::editOverflowStopsBeforeTheDialog()
 
 void TestEditCommands::editCancelled()
 {
-    addRecipes({"Pie"});
+    addRecipes({QStringLiteral("Pie")});
     showAll();
     const Groups before = groups();
     seam_->answerInput(QStringLiteral("Pie"));
     seam_->answerDialog([](QDialog*) {
         part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit")->setFocus();
-        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), "zzz");
+        QTest::keyClicks(part<QLineEdit>(ownedDialog<TEditRecipeDlg>(), "CommentEdit"), QStringLiteral("zzz"));
         return int(QDialog::Rejected);
     });
     part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
@@ -441,13 +445,13 @@ void TestEditCommands::editUnknownOrEmpty()
     RecipeForm->DeleteRecipeItemClick();
     QVERIFY(seam_->shown().isEmpty());
 
-    addRecipes({"apple pie"});
+    addRecipes({QStringLiteral("apple pie")});
     showAll();
     seam_->answerInput(QStringLiteral("Apple Pie"));
     part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
     seam_->answerInput(std::nullopt);
     part<QAction>(RecipeForm, "EditRecipeItem")->trigger();
-    QCOMPARE(seam_->messageTexts(), QStringList({"That Recipe does not Exist."}));
+    QCOMPARE(seam_->messageTexts(), QStringList({QStringLiteral("That Recipe does not Exist.")}));
     QVERIFY(!st().Modified);
     QCOMPARE(st().SearchList.size(), std::size_t(1));
     QVERIFY(!displayBlank());
@@ -466,7 +470,7 @@ void TestEditCommands::editDamagedCounts()
 {
     QFETCH(int, count);
     QFETCH(int, shown);
-    RecordPtr r = makeRecipe("Odd", numbered(40, 2));
+    RecordPtr r = makeRecipe(QStringLiteral("Odd"), numbered(40, 2));
     r->IngredientCount.set(static_cast<std::int16_t>(count));
     st().RecipeList.append(std::move(r));
     opened();
@@ -489,12 +493,17 @@ void TestEditCommands::deleteOutcomes_data()
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("listCommands");
 
-    QTest::newRow("cancelled, recipes remain") << QStringList({"Pie", "Stew"}) << QVariant() << QStringList({"Pie", "Stew"}) << "" << true << true;
-    QTest::newRow("unknown name") << QStringList({"Pie"}) << QVariant("pie") << QStringList({"Pie"}) << "That recipe does not exist." << true << true;
-    QTest::newRow("one of two") << QStringList({"Pie", "Stew"}) << QVariant("Pie") << QStringList({"Stew"}) << "" << true << true;
-    QTest::newRow("the last recipe") << QStringList({"Pie"}) << QVariant("Pie") << QStringList() << "" << false << false;
+    QTest::newRow("cancelled, recipes remain") << QStringList({u"Pie"_s, u"Stew"_s}) << QVariant()
+                                               << QStringList({u"Pie"_s, u"Stew"_s}) << u""_s << true << true;
+    QTest::newRow("unknown name") << QStringList({u"Pie"_s}) << QVariant(u"pie"_s) << QStringList({u"Pie"_s})
+                                  << u"That recipe does not exist."_s << true << true;
+    QTest::newRow("one of two") << QStringList({u"Pie"_s, u"Stew"_s}) << QVariant(u"Pie"_s) << QStringList({u"Stew"_s})
+                                << u""_s << true << true;
+    QTest::newRow("the last recipe") << QStringList({u"Pie"_s}) << QVariant(u"Pie"_s) << QStringList() << u""_s << false
+                                     << false;
     QTest::newRow("a 25-character answer is cut to 20")
-        << QStringList({"abcdefghijklmnopqrst"}) << QVariant("abcdefghijklmnopqrstuvwxy") << QStringList() << "" << false << false;
+        << QStringList({u"abcdefghijklmnopqrst"_s}) << QVariant(u"abcdefghijklmnopqrstuvwxy"_s) << QStringList()
+        << u""_s << false << false;
 }
 
 void TestEditCommands::deleteOutcomes()
@@ -530,11 +539,12 @@ void TestEditCommands::customizeItems_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("section");
-    QTest::newRow("cuisine") << "AddCuisine" << "Add Cuisine" << "Enter the cuisine to add" << "Cuisine";
-    QTest::newRow("course") << "AddCourse" << "Add Course" << "Enter the course to add" << "Course";
-    QTest::newRow("effort") << "AddEffort" << "Add Effort Level" << "Enter the effort level to add" << "Effort";
-    QTest::newRow("group") << "AddGroup" << "Add Group" << "Enter the Group to add" << "Group";
-    QTest::newRow("temp") << "AddTemp" << "Add Serving Temp" << "Enter the serving temp to add" << "Temp";
+    QTest::newRow("cuisine") << u"AddCuisine"_s << u"Add Cuisine"_s << u"Enter the cuisine to add"_s << u"Cuisine"_s;
+    QTest::newRow("course") << u"AddCourse"_s << u"Add Course"_s << u"Enter the course to add"_s << u"Course"_s;
+    QTest::newRow("effort") << u"AddEffort"_s << u"Add Effort Level"_s << u"Enter the effort level to add"_s
+                            << u"Effort"_s;
+    QTest::newRow("group") << u"AddGroup"_s << u"Add Group"_s << u"Enter the Group to add"_s << u"Group"_s;
+    QTest::newRow("temp") << u"AddTemp"_s << u"Add Serving Temp"_s << u"Enter the serving temp to add"_s << u"Temp"_s;
 }
 
 void TestEditCommands::customizeItems()
@@ -593,12 +603,13 @@ void TestEditCommands::wordsLoadAtTheNextStart()
                                         "[Course]\nCourse1=main\n"));
     restart();
     for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(ownedDialog<TAddRecipeDlg>()), static_cast<TRecipeEntryDlg*>(ownedDialog<TEditRecipeDlg>())}) {
-        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "main", "side"}));
+        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")),
+                 QStringList({u"appetizer"_s, u"dessert"_s, u"hors d'oeuve"_s, u"main"_s, u"main"_s, u"side"_s}));
         const QStringList cuisines = items(part<QComboBox>(d, "CuisineComboBox"));
         QCOMPARE(cuisines.size(), 45);
-        QCOMPARE(cuisines.indexOf("Cajun"), cuisines.indexOf("Brazilian") + 1);
-        QCOMPARE(cuisines.indexOf("Creole"), cuisines.indexOf("Columbian") + 1);
-        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
+        QCOMPARE(cuisines.indexOf(QLatin1StringView("Cajun")), cuisines.indexOf(QLatin1StringView("Brazilian")) + 1);
+        QCOMPARE(cuisines.indexOf(QLatin1StringView("Creole")), cuisines.indexOf(QLatin1StringView("Columbian")) + 1);
+        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({u"cold"_s, u"hot"_s, u"room"_s, u"warm"_s}));
     }
 }
 

@@ -27,6 +27,7 @@ using cko::test::part;
 using namespace cko;
 using cko::test::ScriptedSeam;
 using cko::test::Shown;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,15 +85,22 @@ const Control kControls[] = {
 
 QWidget* control(TRecipeEntryDlg* d, const QString& name)
 {
-    if (auto* add = qobject_cast<TAddRecipeDlg*>(d); add && name == "NameEdit")
+    if (auto* add = qobject_cast<TAddRecipeDlg*>(d); add && name == QLatin1StringView("NameEdit"))
         return part<QLineEdit>(add, "NameEdit");
     const QHash<QString, QWidget*> controls = {
-        {"CourseComboBox", part<QComboBox>(d, "CourseComboBox")}, {"EffortComboBox", part<QComboBox>(d, "EffortComboBox")},
-        {"ServesEdit", part<QLineEdit>(d, "ServesEdit")}, {"TotalEdit", part<QLineEdit>(d, "TotalEdit")}, {"GroupComboBox", part<QComboBox>(d, "GroupComboBox")},
-        {"CuisineComboBox", part<QComboBox>(d, "CuisineComboBox")}, {"TempComboBox", part<QComboBox>(d, "TempComboBox")},
-        {"CommentEdit", part<QLineEdit>(d, "CommentEdit")}, {"IngredientMemo", part<Memo>(d, "IngredientMemo")},
-        {"DirectionMemo", part<Memo>(d, "DirectionMemo")}, {"AddOKBtn", part<QPushButton>(d, "AddOKBtn")},
-        {"AddCancelBitBtn", part<QPushButton>(d, "AddCancelBitBtn")}, {"AddHelpBitBtn", part<QPushButton>(d, "AddHelpBitBtn")}};
+        {QStringLiteral("CourseComboBox"), part<QComboBox>(d, "CourseComboBox")},
+        {QStringLiteral("EffortComboBox"), part<QComboBox>(d, "EffortComboBox")},
+        {QStringLiteral("ServesEdit"), part<QLineEdit>(d, "ServesEdit")},
+        {QStringLiteral("TotalEdit"), part<QLineEdit>(d, "TotalEdit")},
+        {QStringLiteral("GroupComboBox"), part<QComboBox>(d, "GroupComboBox")},
+        {QStringLiteral("CuisineComboBox"), part<QComboBox>(d, "CuisineComboBox")},
+        {QStringLiteral("TempComboBox"), part<QComboBox>(d, "TempComboBox")},
+        {QStringLiteral("CommentEdit"), part<QLineEdit>(d, "CommentEdit")},
+        {QStringLiteral("IngredientMemo"), part<Memo>(d, "IngredientMemo")},
+        {QStringLiteral("DirectionMemo"), part<Memo>(d, "DirectionMemo")},
+        {QStringLiteral("AddOKBtn"), part<QPushButton>(d, "AddOKBtn")},
+        {QStringLiteral("AddCancelBitBtn"), part<QPushButton>(d, "AddCancelBitBtn")},
+        {QStringLiteral("AddHelpBitBtn"), part<QPushButton>(d, "AddHelpBitBtn")}};
     return controls.value(name);
 }
 
@@ -236,7 +244,7 @@ void TestEntryDialogs::controls_data()
         for (int i = 0; i < int(std::size(kControls)); ++i) {
             const Control& c = kControls[i];
             if (!(inAdd ? c.add : c.edit).place.isNull())
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(inAdd ? "add" : "edit", c.name)))
+                QTest::newRow(qPrintable(u"%1 %2"_s.arg(inAdd ? u"add"_s : u"edit"_s, QString::fromUtf8(c.name))))
                     << inAdd << i;
         }
     }
@@ -250,7 +258,7 @@ void TestEntryDialogs::controls()
     const Control& c = kControls[row];
     const Layout& at = inAdd ? c.add : c.edit;
     TRecipeEntryDlg* d = inAdd ? static_cast<TRecipeEntryDlg*>(add_) : edit_;
-    QWidget* w = control(d, c.name);
+    QWidget* w = control(d, QString::fromUtf8(c.name));
     QVERIFY(w);
     QCOMPARE(w->geometry(), at.place);
     QCOMPARE(helpContextOf(w), at.help);
@@ -273,7 +281,7 @@ void TestEntryDialogs::tabOrderFollowsTheTable()
         QList<QWidget*> expected;
         for (const Control& c : kControls)
             if (!(inAdd ? c.add : c.edit).place.isNull())
-                expected << control(d, c.name);
+                expected << control(d, QString::fromUtf8(c.name));
         QList<QWidget*> chain;
         QWidget* at = expected.first();
         do {
@@ -318,10 +326,10 @@ void TestEntryDialogs::memoLabelHints_data()
     QTest::addColumn<bool>("ingredients");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("tip");
-    QTest::newRow("add, ingredients label pops up") << true << true << "Enter the ingredients here" << true;
-    QTest::newRow("add, directions label never pops up") << true << false << "Enter the directions here" << false;
-    QTest::newRow("edit, ingredients label pops up") << false << true << "Enter the ingredients here" << true;
-    QTest::newRow("edit, directions label never pops up") << false << false << "Enter the directions here" << false;
+    QTest::newRow("add, ingredients label pops up") << true << true << u"Enter the ingredients here"_s << true;
+    QTest::newRow("add, directions label never pops up") << true << false << u"Enter the directions here"_s << false;
+    QTest::newRow("edit, ingredients label pops up") << false << true << u"Enter the ingredients here"_s << true;
+    QTest::newRow("edit, directions label never pops up") << false << false << u"Enter the directions here"_s << false;
 }
 
 void TestEntryDialogs::memoLabelHints()
@@ -345,21 +353,28 @@ void TestEntryDialogs::comboBoxes()
         return out;
     };
     for (TRecipeEntryDlg* d : {static_cast<TRecipeEntryDlg*>(add_), static_cast<TRecipeEntryDlg*>(edit_)}) {
-        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
-        QCOMPARE(items(part<QComboBox>(d, "GroupComboBox")), QStringList({"condiment", "fruit", "hors d'ovours", "vegitable", "vegitarian"}));
-        QCOMPARE(items(part<QComboBox>(d, "EffortComboBox")), QStringList({"average", "easy", "hard", "very hard"}));
-        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
+        QCOMPARE(items(part<QComboBox>(d, "CourseComboBox")),
+                 QStringList({u"appetizer"_s, u"dessert"_s, u"hors d'oeuve"_s, u"main"_s, u"side"_s}));
+        QCOMPARE(items(part<QComboBox>(d, "GroupComboBox")),
+                 QStringList({u"condiment"_s, u"fruit"_s, u"hors d'ovours"_s, u"vegitable"_s, u"vegitarian"_s}));
+        QCOMPARE(items(part<QComboBox>(d, "EffortComboBox")),
+                 QStringList({u"average"_s, u"easy"_s, u"hard"_s, u"very hard"_s}));
+        QCOMPARE(items(part<QComboBox>(d, "TempComboBox")), QStringList({u"cold"_s, u"hot"_s, u"room"_s, u"warm"_s}));
         QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->count(), 43);
         QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->itemText(29), QStringLiteral("Pacific NorthWest"));
         QCOMPARE(part<QComboBox>(d, "CuisineComboBox")->itemText(42), QStringLiteral("Vietmanese"));
-        QCOMPARE(items(part<QComboBox>(d, "CuisineComboBox")),
-                 QStringList({"American", "Arabic", "Brazilian", "Chinese", "Columbian", "Danish", "Egyptian",
-                              "English", "European", "Finnish", "French", "German", "Greek", "Hawaiian",
-                              "Hong Kong", "Hungarian", "Indian", "Italian", "Japanese", "Korean",
-                              "Latin American", "Latvian", "Mexican", "MidWest", "Mongolian", "Moroccan",
-                              "Native American", "New England", "Norwegian", "Pacific NorthWest", "Pakistanian",
-                              "Polish", "Portagese", "Russian", "South American", "Southern", "SouthWestern",
-                              "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
+        QCOMPARE(
+            items(part<QComboBox>(d, "CuisineComboBox")),
+            QStringList(
+                {u"American"_s,       u"Arabic"_s,          u"Brazilian"_s,   u"Chinese"_s,   u"Columbian"_s,
+                 u"Danish"_s,         u"Egyptian"_s,        u"English"_s,     u"European"_s,  u"Finnish"_s,
+                 u"French"_s,         u"German"_s,          u"Greek"_s,       u"Hawaiian"_s,  u"Hong Kong"_s,
+                 u"Hungarian"_s,      u"Indian"_s,          u"Italian"_s,     u"Japanese"_s,  u"Korean"_s,
+                 u"Latin American"_s, u"Latvian"_s,         u"Mexican"_s,     u"MidWest"_s,   u"Mongolian"_s,
+                 u"Moroccan"_s,       u"Native American"_s, u"New England"_s, u"Norwegian"_s, u"Pacific NorthWest"_s,
+                 u"Pakistanian"_s,    u"Polish"_s,          u"Portagese"_s,   u"Russian"_s,   u"South American"_s,
+                 u"Southern"_s,       u"SouthWestern"_s,    u"Spanish"_s,     u"Swedish"_s,   u"Swiss"_s,
+                 u"Thai"_s,           u"Ukranian"_s,        u"Vietmanese"_s}));
         QCOMPARE(part<QComboBox>(d, "CourseComboBox")->currentText(), QStringLiteral("main"));
         QCOMPARE(part<QComboBox>(d, "GroupComboBox")->currentText(), QStringLiteral("hors d'horvors"));
         QCOMPARE(part<QComboBox>(d, "EffortComboBox")->currentText(), QStringLiteral("average"));
@@ -382,7 +397,9 @@ void TestEntryDialogs::addedWordsTakeTheirPlace()
     QStringList out;
     for (int i = 0; i < part<QComboBox>(add_, "CourseComboBox")->count(); ++i)
         out << part<QComboBox>(add_, "CourseComboBox")->itemText(i);
-    QCOMPARE(out, QStringList({"", "appetizer", "Brunch", "dessert", "hors d'oeuve", "main", "main", "side", "zakuski"}));
+    QCOMPARE(out,
+             QStringList({u""_s, u"appetizer"_s, u"Brunch"_s, u"dessert"_s, u"hors d'oeuve"_s, u"main"_s, u"main"_s,
+                          u"side"_s, u"zakuski"_s}));
     QCOMPARE(part<QComboBox>(add_, "CourseComboBox")->currentText(), QStringLiteral("main"));
 }
 
@@ -420,18 +437,19 @@ void TestEntryDialogs::typingRules_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("inEntryFields"); // the typed code, -1 for none
     QTest::addColumn<int>("inTimeEdits");
-    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << "a" << int('a') << int('a');
-    QTest::newRow("backspace is 8") << int(Qt::Key_Backspace) << 0 << "\b" << 8 << 8;
-    QTest::newRow("Ctrl+P is 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << "\x10" << 16 << 16;
-    QTest::newRow("Ctrl with a digit types nothing") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << -1 << -1;
-    QTest::newRow("Alt with a letter types nothing") << int(Qt::Key_A) << int(Qt::AltModifier) << "a" << -1 << -1;
-    QTest::newRow("Delete types nothing") << int(Qt::Key_Delete) << 0 << "\x7f" << -1 << -1;
-    QTest::newRow("Return types nothing") << int(Qt::Key_Return) << 0 << "\r" << -1 << -1;
-    QTest::newRow("Tab types nothing") << int(Qt::Key_Tab) << 0 << "\t" << -1 << -1;
-    QTest::newRow("a moving key types nothing") << int(Qt::Key_Left) << 0 << "" << -1 << -1;
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << u"a"_s << int('a') << int('a');
+    QTest::newRow("backspace is 8") << int(Qt::Key_Backspace) << 0 << u"\b"_s << 8 << 8;
+    QTest::newRow("Ctrl+P is 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << u"\x10"_s << 16 << 16;
+    QTest::newRow("Ctrl with a digit types nothing")
+        << int(Qt::Key_1) << int(Qt::ControlModifier) << u"1"_s << -1 << -1;
+    QTest::newRow("Alt with a letter types nothing") << int(Qt::Key_A) << int(Qt::AltModifier) << u"a"_s << -1 << -1;
+    QTest::newRow("Delete types nothing") << int(Qt::Key_Delete) << 0 << u"\x7f"_s << -1 << -1;
+    QTest::newRow("Return types nothing") << int(Qt::Key_Return) << 0 << u"\r"_s << -1 << -1;
+    QTest::newRow("Tab types nothing") << int(Qt::Key_Tab) << 0 << u"\t"_s << -1 << -1;
+    QTest::newRow("a moving key types nothing") << int(Qt::Key_Left) << 0 << u""_s << -1 << -1;
     // Where the two have always differed:
-    QTest::newRow("Meta with a letter") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a') << -1;
-    QTest::newRow("a control code as text") << int(Qt::Key_unknown) << 0 << "\x01" << -1 << 1;
+    QTest::newRow("Meta with a letter") << int(Qt::Key_A) << int(Qt::MetaModifier) << u"a"_s << int('a') << -1;
+    QTest::newRow("a control code as text") << int(Qt::Key_unknown) << 0 << u"\x01"_s << -1 << 1;
 }
 
 void TestEntryDialogs::typingRules()
@@ -455,10 +473,10 @@ void TestEntryDialogs::timeKeys_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("messages");
-    QTest::newRow("digits and colons anywhere") << "1::2" << "1::2" << 0;
-    QTest::newRow("letter refused with the message") << "1a" << "1" << 1;
-    QTest::newRow("minus sign refused") << "-5" << "5" << 1;
-    QTest::newRow("blank refused") << " " << "" << 1;
+    QTest::newRow("digits and colons anywhere") << u"1::2"_s << u"1::2"_s << 0;
+    QTest::newRow("letter refused with the message") << u"1a"_s << u"1"_s << 1;
+    QTest::newRow("minus sign refused") << u"-5"_s << u"5"_s << 1;
+    QTest::newRow("blank refused") << u" "_s << u""_s << 1;
 }
 
 void TestEntryDialogs::timeKeys()
@@ -490,13 +508,13 @@ void TestEntryDialogs::timeExit_data()
 {
     QTest::addColumn<QString>("time");
     QTest::addColumn<bool>("fails");
-    QTest::newRow("hh:mm passes") << "01:30" << false;
-    QTest::newRow("hours above 23 pass") << "25:99" << false;
-    QTest::newRow("longer text with the shape passes") << "12:345" << false;
-    QTest::newRow("one digit before the colon") << "1:30" << true;
-    QTest::newRow("after an Add, 0:00") << "0:00" << true;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("misplaced colon") << "123:4" << true;
+    QTest::newRow("hh:mm passes") << u"01:30"_s << false;
+    QTest::newRow("hours above 23 pass") << u"25:99"_s << false;
+    QTest::newRow("longer text with the shape passes") << u"12:345"_s << false;
+    QTest::newRow("one digit before the colon") << u"1:30"_s << true;
+    QTest::newRow("after an Add, 0:00") << u"0:00"_s << true;
+    QTest::newRow("empty") << u""_s << true;
+    QTest::newRow("misplaced colon") << u"123:4"_s << true;
 }
 
 void TestEntryDialogs::timeExit()
@@ -524,7 +542,7 @@ void TestEntryDialogs::servesKeys()
     shown(edit_);
     part<QLineEdit>(edit_, "ServesEdit")->setFocus();
     part<QLineEdit>(edit_, "ServesEdit")->clear();
-    QTest::keyClicks(part<QLineEdit>(edit_, "ServesEdit"), "1x2-");
+    QTest::keyClicks(part<QLineEdit>(edit_, "ServesEdit"), QStringLiteral("1x2-"));
     QCOMPARE(part<QLineEdit>(edit_, "ServesEdit")->text(), QStringLiteral("12"));
     QCOMPARE(beeps(*seam_), 2);
     QVERIFY(seam_->messageTexts().isEmpty());
@@ -536,11 +554,11 @@ void TestEntryDialogs::servesNumberCheck_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<bool>("fails");
-    QTest::newRow("digits") << "12" << false;
-    QTest::newRow("hexadecimal") << "$1F" << false;
-    QTest::newRow("sign and blanks") << " -3" << false;
-    QTest::newRow("letters") << "abc" << true;
-    QTest::newRow("trailing blank") << "12 " << true;
+    QTest::newRow("digits") << u"12"_s << false;
+    QTest::newRow("hexadecimal") << u"$1F"_s << false;
+    QTest::newRow("sign and blanks") << u" -3"_s << false;
+    QTest::newRow("letters") << u"abc"_s << true;
+    QTest::newRow("trailing blank") << u"12 "_s << true;
 }
 
 void TestEntryDialogs::servesNumberCheck()
@@ -573,12 +591,12 @@ void TestEntryDialogs::typingLimits()
 {
     shown(add_);
     part<QLineEdit>(add_, "NameEdit")->setFocus();
-    QTest::keyClicks(part<QLineEdit>(add_, "NameEdit"), "abcdefghijklmnopqrstuvwxy");
+    QTest::keyClicks(part<QLineEdit>(add_, "NameEdit"), QStringLiteral("abcdefghijklmnopqrstuvwxy"));
     QCOMPARE(part<QLineEdit>(add_, "NameEdit")->text(), QStringLiteral("abcdefghijklmnopqrst"));
     part<QLineEdit>(add_, "ServesEdit")->clear();
-    QTest::keyClicks(part<QLineEdit>(add_, "ServesEdit"), "123456");
+    QTest::keyClicks(part<QLineEdit>(add_, "ServesEdit"), QStringLiteral("123456"));
     QCOMPARE(part<QLineEdit>(add_, "ServesEdit")->text(), QStringLiteral("1234"));
-    QTest::keyClicks(part<QComboBox>(add_, "CourseComboBox"), "a very long course name");
+    QTest::keyClicks(part<QComboBox>(add_, "CourseComboBox"), QStringLiteral("a very long course name"));
     QVERIFY(part<QComboBox>(add_, "CourseComboBox")->currentText().size() <= 20);
     // Text the program puts in is not cut by the field.
     part<QLineEdit>(add_, "ServesEdit")->setText(QStringLiteral("12345"));
@@ -618,17 +636,21 @@ void TestEntryDialogs::memoLineKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("closes");
-    const QStringList twoLines = {"a", "b"};
+    const QStringList twoLines = {u"a"_s, u"b"_s};
     const int keypad = Qt::KeypadModifier;
     QTest::newRow("Return") << int(Qt::Key_Return) << 0 << twoLines << false;
     QTest::newRow("Shift+Return gives a new line") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << twoLines << false;
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << twoLines << false;
     QTest::newRow("Shift+keypad Enter gives a new line") << int(Qt::Key_Enter) << int(keypad | Qt::ShiftModifier) << twoLines << false;
     QTest::newRow("Shift+Enter gives a new line") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << twoLines << false;
-    QTest::newRow("Ctrl+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList{"ab"} << false;
-    QTest::newRow("Ctrl+Shift+Return types nothing") << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList{"ab"} << false;
-    QTest::newRow("Alt+Return types nothing") << int(Qt::Key_Return) << int(Qt::AltModifier) << QStringList{"ab"} << false;
-    QTest::newRow("Ctrl+keypad Enter presses OK") << int(Qt::Key_Enter) << int(keypad | Qt::ControlModifier) << QStringList{"ab"} << true;
+    QTest::newRow("Ctrl+Return types nothing")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList{u"ab"_s} << false;
+    QTest::newRow("Ctrl+Shift+Return types nothing")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringList{u"ab"_s} << false;
+    QTest::newRow("Alt+Return types nothing")
+        << int(Qt::Key_Return) << int(Qt::AltModifier) << QStringList{u"ab"_s} << false;
+    QTest::newRow("Ctrl+keypad Enter presses OK")
+        << int(Qt::Key_Enter) << int(keypad | Qt::ControlModifier) << QStringList{u"ab"_s} << true;
 }
 
 // Every key that breaks a memo's line gives a line of its own, as Return
@@ -646,10 +668,10 @@ void TestEntryDialogs::memoLineKeys()
         QApplication::setActiveWindow(d);
         Memo* memo = part<Memo>(add_, "IngredientMemo");
         memo->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(memo, "a");
+        QTest::keyClicks(memo, QStringLiteral("a"));
         QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (d->isVisible())
-            QTest::keyClicks(memo, "b");
+            QTest::keyClicks(memo, QStringLiteral("b"));
         else
             memo->insertPlainText(QStringLiteral("b"));
         closed = !d->isVisible();
@@ -705,7 +727,7 @@ void TestEntryDialogs::mustFillInName()
     });
     QCOMPARE(seam().exec(add_), int(QDialog::Accepted));
     QVERIFY(stayedOpen);
-    QCOMPARE(seam_->messageTexts(), QStringList({"Must Fill In Name"}));
+    QCOMPARE(seam_->messageTexts(), QStringList({QStringLiteral("Must Fill In Name")}));
     QCOMPARE(seam_->shown().at(1).kind, MsgKind::Information);
     QCOMPARE(part<QLineEdit>(add_, "CommentEdit")->text(), QStringLiteral("keep me"));
 
@@ -717,7 +739,7 @@ void TestEntryDialogs::mustFillInName()
         return d->result();
     });
     QCOMPARE(seam().exec(add_), 0);
-    QCOMPARE(seam_->messageTexts(), QStringList({"Must Fill In Name"}));
+    QCOMPARE(seam_->messageTexts(), QStringList({QStringLiteral("Must Fill In Name")}));
     add_->hide();
     seam_->answerDialog([&](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Return);
@@ -746,10 +768,11 @@ void TestEntryDialogs::enterOnAFocusedButton_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("result");
-    QTest::newRow("add, Cancel") << true << "AddCancelBitBtn" << true << int(QDialog::Rejected);
-    QTest::newRow("add, OK") << true << "AddOKBtn" << true << int(QDialog::Accepted);
-    QTest::newRow("edit, Cancel") << false << "AddCancelBitBtn" << true << int(QDialog::Rejected);
-    QTest::newRow("edit, Help, then Enter in a field") << false << "AddHelpBitBtn" << false << int(QDialog::Accepted);
+    QTest::newRow("add, Cancel") << true << u"AddCancelBitBtn"_s << true << int(QDialog::Rejected);
+    QTest::newRow("add, OK") << true << u"AddOKBtn"_s << true << int(QDialog::Accepted);
+    QTest::newRow("edit, Cancel") << false << u"AddCancelBitBtn"_s << true << int(QDialog::Rejected);
+    QTest::newRow("edit, Help, then Enter in a field")
+        << false << u"AddHelpBitBtn"_s << false << int(QDialog::Accepted);
 }
 
 // Enter presses the button that has the focus; from a field it presses OK.

@@ -34,6 +34,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 class TestFaultSave : public QObject {
     Q_OBJECT
@@ -82,7 +83,8 @@ void TestFaultSave::startWithRecipes(int count)
     RecipeState& s = RecipeForm->state();
     for (int i = 0; i < count; ++i)
         s.RecipeList.append(makeRecipe(QStringLiteral("Recipe %1").arg(i, 4, 10, QLatin1Char('0')),
-                                       {"2 cups flour", QStringLiteral("%1 eggs").arg(i)}, {"Mix.", "Bake."}));
+                                       {QStringLiteral("2 cups flour"), QStringLiteral("%1 eggs").arg(i)},
+                                       {QStringLiteral("Mix."), QStringLiteral("Bake.")}));
     s.Modified = true;
     RecipeForm->setSaveControls(true);
 }
@@ -101,11 +103,11 @@ void TestFaultSave::failedSaveLosesNothing_data()
     QTest::addColumn<int>("oldCount");
     QTest::addColumn<int>("newCount");
     // A record is 3463 bytes, a tmpfs page 4096.
-    QTest::newRow("16 KiB disk mostly taken by the old file") << "full" << 16 << 3 << 4;
-    QTest::newRow("64 KiB disk, the new list one page too large") << "full" << 64 << 2 << 17;
-    QTest::newRow("1 MiB disk full within the first block") << "full" << 1024 << 2 << 1000;
-    QTest::newRow("4 MiB disk full in the fourth block") << "full" << 4096 << 2 << 2000;
-    QTest::newRow("read-only bind mount of the folder") << "readonly" << 0 << 2 << 5;
+    QTest::newRow("16 KiB disk mostly taken by the old file") << u"full"_s << 16 << 3 << 4;
+    QTest::newRow("64 KiB disk, the new list one page too large") << u"full"_s << 64 << 2 << 17;
+    QTest::newRow("1 MiB disk full within the first block") << u"full"_s << 1024 << 2 << 1000;
+    QTest::newRow("4 MiB disk full in the fourth block") << u"full"_s << 4096 << 2 << 2000;
+    QTest::newRow("read-only bind mount of the folder") << u"readonly"_s << 0 << 2 << 5;
 }
 
 void TestFaultSave::failedSaveLosesNothing()
@@ -114,14 +116,14 @@ void TestFaultSave::failedSaveLosesNothing()
     QFETCH(int, diskKiB);
     QFETCH(int, oldCount);
     QFETCH(int, newCount);
-    const QString folder = dir_->filePath("disk");
+    const QString folder = dir_->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + "/book.ckz";
+    const QString path = folder + QStringLiteral("/book.ckz");
     std::unique_ptr<FaultMount> mount;
     if (how == QLatin1String("full"))
         mount = FaultMount::tmpfs(folder, diskKiB);
     else if (::geteuid() == 0)
-        QVERIFY(writeRecipes(path, {"Old 1", "Old 2"}));
+        QVERIFY(writeRecipes(path, {QStringLiteral("Old 1"), QStringLiteral("Old 2")}));
     if (mount && !mount->why().isEmpty())
         QSKIP(qPrintable(mount->why()));
     if (how == QLatin1String("full")) {
@@ -140,13 +142,13 @@ void TestFaultSave::failedSaveLosesNothing()
     startWithRecipes(newCount);
     RecipeState& s = RecipeForm->state();
     save(path);
-    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Error writing output file.")});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
     QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.RecipeList.count(), newCount);
     QCOMPARE(readBytes(path), before);
-    QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("book.ckz")});
 
     // With room to spare the same list saves whole.
     QVERIFY(how == QLatin1String("full") ? mount->grow(64 * 1024) : mount->makeWritable());
@@ -154,37 +156,37 @@ void TestFaultSave::failedSaveLosesNothing()
     QCOMPARE(seam_->messageTexts(), QStringList());
     QVERIFY(!s.Modified);
     QCOMPARE(readBytes(path), listBytes(s.RecipeList));
-    QCOMPARE(filesIn(folder), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("book.ckz")});
 }
 
 void TestFaultSave::saveThroughLink_data()
 {
     QTest::addColumn<QString>("target"); // what the link points to
     QTest::addColumn<bool>("saved");
-    QTest::newRow("a file in another folder") << "file" << true;
-    QTest::newRow("a file that does not exist yet") << "dangling" << true;
-    QTest::newRow("a file on a full disk") << "full" << false;
-    QTest::newRow("a directory") << "directory" << false;
+    QTest::newRow("a file in another folder") << u"file"_s << true;
+    QTest::newRow("a file that does not exist yet") << u"dangling"_s << true;
+    QTest::newRow("a file on a full disk") << u"full"_s << false;
+    QTest::newRow("a directory") << u"directory"_s << false;
 }
 
 void TestFaultSave::saveThroughLink()
 {
     QFETCH(QString, target);
     QFETCH(bool, saved);
-    QVERIFY(QDir().mkpath(dir_->filePath("here")));
-    QVERIFY(QDir().mkpath(dir_->filePath("there")));
-    const QString link = dir_->filePath("here/book.ckz");
-    QString real = dir_->filePath("there/real.ckz");
+    QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("here"))));
+    QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("there"))));
+    const QString link = dir_->filePath(QStringLiteral("here/book.ckz"));
+    QString real = dir_->filePath(QStringLiteral("there/real.ckz"));
     std::unique_ptr<FaultMount> mount;
     if (target == QLatin1String("full")) {
-        mount = FaultMount::tmpfs(dir_->filePath("there"), 16);
+        mount = FaultMount::tmpfs(dir_->filePath(QStringLiteral("there")), 16);
         if (!mount->why().isEmpty())
             QSKIP(qPrintable(mount->why()));
     }
     if (target == QLatin1String("directory"))
         QVERIFY(QDir().mkpath(real));
     else if (target != QLatin1String("dangling"))
-        QVERIFY(writeRecipes(real, {"Old 1", "Old 2", "Old 3"}));
+        QVERIFY(writeRecipes(real, {QStringLiteral("Old 1"), QStringLiteral("Old 2"), QStringLiteral("Old 3")}));
     QVERIFY(QFile::link(real, link));
     const QByteArray before = readBytes(real);
 
@@ -199,21 +201,21 @@ void TestFaultSave::saveThroughLink()
         QVERIFY(!s.Modified);
         QCOMPARE(readBytes(real), listBytes(s.RecipeList));
     } else {
-        QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+        QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Error writing output file.")});
         QVERIFY(s.Modified);
         QCOMPARE(readBytes(real), before);
     }
-    QCOMPARE(filesIn(dir_->filePath("here")), QStringList{"book.ckz"});
-    QCOMPARE(filesIn(dir_->filePath("there")), QStringList{"real.ckz"});
+    QCOMPARE(filesIn(dir_->filePath(QStringLiteral("here"))), QStringList{QStringLiteral("book.ckz")});
+    QCOMPARE(filesIn(dir_->filePath(QStringLiteral("there"))), QStringList{QStringLiteral("real.ckz")});
 }
 
 void TestFaultSave::saveOntoWhatIsNotAFile_data()
 {
     QTest::addColumn<QString>("node"); // "fifo" or "device"
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("a FIFO") << "fifo" << false;
-    QTest::newRow("a symbolic link to a FIFO") << "fifo" << true;
-    QTest::newRow("a character device") << "device" << false;
+    QTest::newRow("a FIFO") << u"fifo"_s << false;
+    QTest::newRow("a symbolic link to a FIFO") << u"fifo"_s << true;
+    QTest::newRow("a character device") << u"device"_s << false;
 }
 
 // Save As onto a FIFO or a device shows the error of a file that cannot be
@@ -222,7 +224,7 @@ void TestFaultSave::saveOntoWhatIsNotAFile()
 {
     QFETCH(QString, node);
     QFETCH(bool, throughLink);
-    const QString target = dir_->filePath("node");
+    const QString target = dir_->filePath(QStringLiteral("node"));
     const QByteArray name = QFile::encodeName(target);
     if (node == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
@@ -235,18 +237,20 @@ void TestFaultSave::saveOntoWhatIsNotAFile()
     }
     QString path = target;
     if (throughLink) {
-        path = dir_->filePath("book.ckz");
+        path = dir_->filePath(QStringLiteral("book.ckz"));
         QVERIFY(QFile::link(target, path));
     }
     startWithRecipes(3);
     RecipeState& s = RecipeForm->state();
     save(path);
-    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Error writing output file.")});
     QVERIFY(s.Modified);
     struct stat st { };
     QCOMPARE(::lstat(name.constData(), &st), 0);
     QVERIFY(node == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
-    QCOMPARE(filesIn(dir_->path()), throughLink ? (QStringList{"book.ckz", "node"}) : QStringList{"node"});
+    QCOMPARE(filesIn(dir_->path()),
+             throughLink ? (QStringList{QStringLiteral("book.ckz"), QStringLiteral("node")})
+                         : QStringList{QStringLiteral("node")});
 }
 
 namespace {
@@ -265,7 +269,8 @@ int runFileSizeChild(const QString& path)
         return 3;
     RecipeState& s = RecipeForm->state();
     for (int i = 0; i < 100; ++i)
-        s.RecipeList.append(makeRecipe(QStringLiteral("Recipe %1").arg(i), {"salt"}, {"Mix."}));
+        s.RecipeList.append(
+            makeRecipe(QStringLiteral("Recipe %1").arg(i), {QStringLiteral("salt")}, {QStringLiteral("Mix.")}));
     s.Modified = true;
     RecipeForm->setSaveControls(true);
     seam.answerFile(path);
@@ -282,8 +287,8 @@ int runFileSizeChild(const QString& path)
 
 void TestFaultSave::saveOverFileSizeLimit()
 {
-    const QString path = dir_->filePath("book.ckz");
-    QVERIFY(writeRecipes(path, {"Old 1", "Old 2"}));
+    const QString path = dir_->filePath(QStringLiteral("book.ckz"));
+    QVERIFY(writeRecipes(path, {QStringLiteral("Old 1"), QStringLiteral("Old 2")}));
     const QByteArray before = readBytes(path);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -295,10 +300,11 @@ void TestFaultSave::saveOverFileSizeLimit()
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, qPrintable(out));
-    QCOMPARE(out.trimmed().split(QLatin1Char('\n')),
-             (QStringList{"box: Error writing output file.", "modified: 1, recipes: 100"}));
+    QCOMPARE(
+        out.trimmed().split(QLatin1Char('\n')),
+        (QStringList{QStringLiteral("box: Error writing output file."), QStringLiteral("modified: 1, recipes: 100")}));
     QCOMPARE(readBytes(path), before);
-    QCOMPARE(filesIn(dir_->path()), QStringList{"book.ckz"});
+    QCOMPARE(filesIn(dir_->path()), QStringList{QStringLiteral("book.ckz")});
 }
 
 int main(int argc, char* argv[])

@@ -24,6 +24,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,10 +57,10 @@ void TestFaultSettings::init()
     cko::test::failOnAnyWarning();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QDir().mkpath(dir_->filePath("config")));
+    QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("config"))));
     oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->filePath("config")));
-    QCOMPARE(defaultSettingsPath(), dir_->filePath("config/Cookorum.ini"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->filePath(QStringLiteral("config"))));
+    QCOMPARE(defaultSettingsPath(), dir_->filePath(QStringLiteral("config/Cookorum.ini")));
     seam_ = std::make_unique<ScriptedSeam>();
 }
 
@@ -80,14 +81,14 @@ void TestFaultSettings::failedWriteKeepsTheFile_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after"); // the file after the failed command
     const QByteArray small("; hand made\n[Course]\nCourse1=brunch\n");
-    QTest::newRow("full disk") << "full" << 4 << small << small;
-    QTest::newRow("read-only file system") << "readonly" << 64 << small << small;
+    QTest::newRow("full disk") << u"full"_s << 4 << small << small;
+    QTest::newRow("read-only file system") << u"readonly"_s << 64 << small << small;
     // Words 1 and 3 with 2 missing: the command writes Course2 (the file
     // grows to one whole page, which fits) and then Course3 (which would
     // take a second page, and the disk has none): Course2 stays written.
     const QByteArray gap("[Course]\nCourse1=a\nCourse3=c\n");
-    QTest::newRow("full disk at the second key") << "full" << 8 << paddedTo(4086, gap)
-                                                 << paddedTo(4096, gap + "Course2=c\n");
+    QTest::newRow("full disk at the second key")
+        << u"full"_s << 8 << paddedTo(4086, gap) << paddedTo(4096, gap + "Course2=c\n");
 }
 
 void TestFaultSettings::failedWriteKeepsTheFile()
@@ -96,7 +97,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QFETCH(int, diskKiB);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    const QString folder = dir_->filePath("config");
+    const QString folder = dir_->filePath(QStringLiteral("config"));
     const QString path = defaultSettingsPath();
     const std::unique_ptr<FaultMount> disk = FaultMount::tmpfs(folder, diskKiB);
     if (!disk->why().isEmpty())
@@ -113,7 +114,7 @@ void TestFaultSettings::failedWriteKeepsTheFile()
     QCOMPARE(seam_->shown().constLast().caption, QStringLiteral("The Cookorum"));
     QCOMPARE(readBytes(path), after);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"Cookorum.ini"});
+             QStringList{QStringLiteral("Cookorum.ini")});
     QVERIFY(!RecipeForm->state().Modified);
 
     // With room again the same word goes in, behind the words already there.

@@ -16,6 +16,7 @@
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 class TestFileChanged : public QObject {
     Q_OBJECT
@@ -41,7 +42,7 @@ void TestFileChanged::init()
     seam_ = std::make_unique<ScriptedSeam>();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    path_ = dir_->filePath("book.ckz");
+    path_ = dir_->filePath(QStringLiteral("book.ckz"));
 }
 
 void TestFileChanged::cleanup()
@@ -70,12 +71,12 @@ void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile_data()
     QTest::addColumn<QString>("other");   // what the other program does: "nothing", "write", "remove"
     QTest::addColumn<bool>("savedFirst"); // the window saved once before the other program came
     QTest::addColumn<QString>("answer");  // to the question, if asked: "yes" or "no"
-    QTest::newRow("nobody else wrote") << "nothing" << false << "";
-    QTest::newRow("nobody else wrote since the last save") << "nothing" << true << "";
-    QTest::newRow("changed since it was opened, No") << "write" << false << "no";
-    QTest::newRow("changed since it was opened, Yes") << "write" << false << "yes";
-    QTest::newRow("changed since the last save, No") << "write" << true << "no";
-    QTest::newRow("removed since it was opened") << "remove" << false << "";
+    QTest::newRow("nobody else wrote") << u"nothing"_s << false << u""_s;
+    QTest::newRow("nobody else wrote since the last save") << u"nothing"_s << true << u""_s;
+    QTest::newRow("changed since it was opened, No") << u"write"_s << false << u"no"_s;
+    QTest::newRow("changed since it was opened, Yes") << u"write"_s << false << u"yes"_s;
+    QTest::newRow("changed since the last save, No") << u"write"_s << true << u"no"_s;
+    QTest::newRow("removed since it was opened") << u"remove"_s << false << u""_s;
 }
 
 void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile()
@@ -83,24 +84,24 @@ void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile()
     QFETCH(QString, other);
     QFETCH(bool, savedFirst);
     QFETCH(QString, answer);
-    QVERIFY(writeRecipes(path_, {"Bread", "Soup"}));
+    QVERIFY(writeRecipes(path_, {QStringLiteral("Bread"), QStringLiteral("Soup")}));
     QVERIFY(startProgram(path_));
     RecipeState& s = RecipeForm->state();
     QCOMPARE(s.RecipeList.count(), 2);
     if (savedFirst) {
-        addAndSave("Cake");
+        addAndSave(QStringLiteral("Cake"));
         QCOMPARE(seam_->messageTexts(), QStringList());
         QVERIFY(!s.Modified);
     }
     if (other == QLatin1String("write"))
-        QVERIFY(writeRecipes(path_, {"Theirs"}));
+        QVERIFY(writeRecipes(path_, {QStringLiteral("Theirs")}));
     else if (other == QLatin1String("remove"))
         QVERIFY(QFile::remove(path_));
     const QByteArray theirs = other == QLatin1String("remove") ? QByteArray() : readBytes(path_);
 
     if (!answer.isEmpty())
         seam_->answerMessage(answer == QLatin1String("yes") ? MsgResult::Yes : MsgResult::No);
-    addAndSave("Pie");
+    addAndSave(QStringLiteral("Pie"));
     if (answer.isEmpty()) {
         QCOMPARE(seam_->messageTexts(), QStringList());
     } else {
@@ -124,14 +125,14 @@ void TestFileChanged::saveAsksWhenAnotherProgramChangedTheFile()
 // program stays open with its list, and the other program's file stays.
 void TestFileChanged::exitKeepsTheListWhenTheReplaceIsRefused()
 {
-    QVERIFY(writeRecipes(path_, {"Bread", "Soup"}));
+    QVERIFY(writeRecipes(path_, {QStringLiteral("Bread"), QStringLiteral("Soup")}));
     QVERIFY(startProgram(path_));
     QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
     RecipeState& s = RecipeForm->state();
-    InsertRecipe(s.RecipeList, makeRecipe("Pie"), {});
+    InsertRecipe(s.RecipeList, makeRecipe(QStringLiteral("Pie")), {});
     s.Modified = true;
     RecipeForm->setSaveControls(true);
-    QVERIFY(writeRecipes(path_, {"Theirs"}));
+    QVERIFY(writeRecipes(path_, {QStringLiteral("Theirs")}));
     const QByteArray theirs = readBytes(path_);
     seam_->answerMessage(MsgResult::Yes); // save before exiting
     seam_->answerFile(path_);

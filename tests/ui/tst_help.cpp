@@ -33,6 +33,7 @@ using cko::test::ownedDialog;
 using cko::test::part;
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -118,12 +119,12 @@ void tst_Help::f1InControls_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QList<long>>("asked");
-    QTest::newRow("field with its own number") << "numbered" << QList<long>{2100};
-    QTest::newRow("field without one inside a numbered dialog") << "plain" << QList<long>{100};
-    QTest::newRow("editable combo box, its inner edit has the focus") << "combo" << QList<long>{2300};
-    QTest::newRow("field in a frame without a number") << "framed" << QList<long>{100};
-    QTest::newRow("dialog without a number, owner window has one") << "ownerless" << QList<long>{};
-    QTest::newRow("no number anywhere") << "bare" << QList<long>{};
+    QTest::newRow("field with its own number") << u"numbered"_s << QList<long>{2100};
+    QTest::newRow("field without one inside a numbered dialog") << u"plain"_s << QList<long>{100};
+    QTest::newRow("editable combo box, its inner edit has the focus") << u"combo"_s << QList<long>{2300};
+    QTest::newRow("field in a frame without a number") << u"framed"_s << QList<long>{100};
+    QTest::newRow("dialog without a number, owner window has one") << u"ownerless"_s << QList<long>{};
+    QTest::newRow("no number anywhere") << u"bare"_s << QList<long>{};
 }
 
 void tst_Help::f1InControls()
@@ -148,12 +149,12 @@ void tst_Help::f1InControls()
     QDialog alone;
     auto* bare = new QLineEdit(&alone);
 
-    QWidget* target = control == "numbered" ? withNumber
-        : control == "plain"                ? plain
-        : control == "combo"                ? static_cast<QWidget*>(combo->lineEdit())
-        : control == "framed"               ? framed
-        : control == "ownerless"            ? inUnnumbered
-                                            : bare;
+    QWidget* target = control == QLatin1StringView("numbered") ? withNumber
+        : control == QLatin1StringView("plain")                ? plain
+        : control == QLatin1StringView("combo")                ? static_cast<QWidget*>(combo->lineEdit())
+        : control == QLatin1StringView("framed")               ? framed
+        : control == QLatin1StringView("ownerless")            ? inUnnumbered
+                                                               : bare;
     target->window()->show();
     QTest::keyClick(target, Qt::Key_F1);
     QCOMPARE(takeNumbers(), asked);
@@ -189,11 +190,11 @@ void tst_Help::f1OnMenuItems_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QList<long>>("asked");
-    QTest::newRow("item with its own number") << "Contents" << QList<long>{1};
-    QTest::newRow("item without one beside a numbered item") << "Other" << QList<long>{};
-    QTest::newRow("item in a submenu of a numbered item") << "Sub" << QList<long>{700};
-    QTest::newRow("item two levels below a numbered item") << "Deep" << QList<long>{700};
-    QTest::newRow("no number in its tree") << "Plain" << QList<long>{};
+    QTest::newRow("item with its own number") << u"Contents"_s << QList<long>{1};
+    QTest::newRow("item without one beside a numbered item") << u"Other"_s << QList<long>{};
+    QTest::newRow("item in a submenu of a numbered item") << u"Sub"_s << QList<long>{700};
+    QTest::newRow("item two levels below a numbered item") << u"Deep"_s << QList<long>{700};
+    QTest::newRow("no number in its tree") << u"Plain"_s << QList<long>{};
 }
 
 void tst_Help::f1OnMenuItems()
@@ -214,8 +215,15 @@ void tst_Help::f1OnMenuItems()
     QMenu plainMenu(&window);
     QAction* plainItem = plainMenu.addAction(QStringLiteral("Plain"));
 
-    QMenu* menu = item == "Contents" || item == "Other" ? &help : item == "Sub" ? tools : item == "Deep" ? deeper : &plainMenu;
-    QAction* action = item == "Contents" ? contents : item == "Other" ? other : item == "Sub" ? sub : item == "Deep" ? deep : plainItem;
+    QMenu* menu = item == QLatin1StringView("Contents") || item == QLatin1StringView("Other") ? &help
+        : item == QLatin1StringView("Sub")                                                    ? tools
+        : item == QLatin1StringView("Deep")                                                   ? deeper
+                                                                                              : &plainMenu;
+    QAction* action = item == QLatin1StringView("Contents") ? contents
+        : item == QLatin1StringView("Other")                ? other
+        : item == QLatin1StringView("Sub")                  ? sub
+        : item == QLatin1StringView("Deep")                 ? deep
+                                                            : plainItem;
     menu->popup(QPoint(10, 10));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     menu->setActiveAction(action);
@@ -230,14 +238,14 @@ void tst_Help::f1InRealWindows_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QList<long>>("asked");
-    QTest::newRow("main window") << "main" << QList<long>{1100};
-    QTest::newRow("Add dialog, name field") << "add name" << QList<long>{2100};
-    QTest::newRow("Add dialog, serving temperature") << "add temp" << QList<long>{2600};
-    QTest::newRow("Edit dialog, serving temperature") << "edit temp" << QList<long>{2800};
-    QTest::newRow("Edit dialog, ingredients") << "edit ingredients" << QList<long>{3000};
-    QTest::newRow("Override dialog") << "override" << QList<long>{600};
-    QTest::newRow("About box") << "about" << QList<long>{};
-    QTest::newRow("quiz") << "quiz" << QList<long>{};
+    QTest::newRow("main window") << u"main"_s << QList<long>{1100};
+    QTest::newRow("Add dialog, name field") << u"add name"_s << QList<long>{2100};
+    QTest::newRow("Add dialog, serving temperature") << u"add temp"_s << QList<long>{2600};
+    QTest::newRow("Edit dialog, serving temperature") << u"edit temp"_s << QList<long>{2800};
+    QTest::newRow("Edit dialog, ingredients") << u"edit ingredients"_s << QList<long>{3000};
+    QTest::newRow("Override dialog") << u"override"_s << QList<long>{600};
+    QTest::newRow("About box") << u"about"_s << QList<long>{};
+    QTest::newRow("quiz") << u"quiz"_s << QList<long>{};
 }
 
 void tst_Help::f1InRealWindows()
@@ -247,19 +255,19 @@ void tst_Help::f1InRealWindows()
     QVERIFY(test::startProgram());
     g_requests.clear();
     QWidget* target = nullptr;
-    if (where == "main")
+    if (where == QLatin1StringView("main"))
         target = part<QLabel>(RecipeForm, "NameEdit");
-    else if (where == "add name")
+    else if (where == QLatin1StringView("add name"))
         target = part<QLineEdit>(ownedDialog<TAddRecipeDlg>(), "NameEdit");
-    else if (where == "add temp")
+    else if (where == QLatin1StringView("add temp"))
         target = part<QComboBox>(ownedDialog<TAddRecipeDlg>(), "TempComboBox");
-    else if (where == "edit temp")
+    else if (where == QLatin1StringView("edit temp"))
         target = part<QComboBox>(ownedDialog<TEditRecipeDlg>(), "TempComboBox");
-    else if (where == "edit ingredients")
+    else if (where == QLatin1StringView("edit ingredients"))
         target = part<Memo>(ownedDialog<TEditRecipeDlg>(), "IngredientMemo");
-    else if (where == "override")
+    else if (where == QLatin1StringView("override"))
         target = ownedDialog<Toverwt>();
-    else if (where == "about")
+    else if (where == QLatin1StringView("about"))
         target = part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton");
     else
         target = part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3");
@@ -300,14 +308,14 @@ void tst_Help::f1OnMainWindowMenu_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("numberedCustomize");
     QTest::addColumn<QList<long>>("asked");
-    QTest::newRow("Contents, its own number") << "Contents" << false << QList<long>{1};
-    QTest::newRow("Windows Help, none in its tree") << "WindowsHelp1" << false << QList<long>{};
-    QTest::newRow("File > New, none in its tree") << "Newitem" << false << QList<long>{};
-    QTest::newRow("Options > Edit Existing Recipe, none in its tree") << "EditRecipeItem" << false << QList<long>{};
-    QTest::newRow("Customize itself, none") << "Customize1Item" << false << QList<long>{};
-    QTest::newRow("Customize > Add Cuisine, none in its tree") << "AddCuisine" << false << QList<long>{};
-    QTest::newRow("Customize > Add Cuisine, the item above numbered") << "AddCuisine" << true << QList<long>{700};
-    QTest::newRow("Customize numbered itself") << "Customize1Item" << true << QList<long>{700};
+    QTest::newRow("Contents, its own number") << u"Contents"_s << false << QList<long>{1};
+    QTest::newRow("Windows Help, none in its tree") << u"WindowsHelp1"_s << false << QList<long>{};
+    QTest::newRow("File > New, none in its tree") << u"Newitem"_s << false << QList<long>{};
+    QTest::newRow("Options > Edit Existing Recipe, none in its tree") << u"EditRecipeItem"_s << false << QList<long>{};
+    QTest::newRow("Customize itself, none") << u"Customize1Item"_s << false << QList<long>{};
+    QTest::newRow("Customize > Add Cuisine, none in its tree") << u"AddCuisine"_s << false << QList<long>{};
+    QTest::newRow("Customize > Add Cuisine, the item above numbered") << u"AddCuisine"_s << true << QList<long>{700};
+    QTest::newRow("Customize numbered itself") << u"Customize1Item"_s << true << QList<long>{700};
 }
 
 void tst_Help::f1OnMainWindowMenu()
@@ -358,11 +366,11 @@ void tst_Help::viewerCommands_data()
     QTest::addColumn<QString>("macro");
     QTest::addColumn<int>("topicNumber");
     QTest::addColumn<QString>("topicId");
-    QTest::newRow("topic by number") << 1 << 2700L << QString() << 2700 << "TimeField";
-    QTest::newRow("main window's topic") << 1 << 1100L << QString() << 1100 << "MainWindow";
-    QTest::newRow("contents") << 3 << 0L << QString() << 0 << "Contents";
-    QTest::newRow("help on using help") << 4 << 0L << QString() << 0 << "UsingHelp";
-    QTest::newRow("jump to Search") << 258 << 0L << "JumpID(\"\",\"Search\")" << 0 << "Search";
+    QTest::newRow("topic by number") << 1 << 2700L << QString() << 2700 << u"TimeField"_s;
+    QTest::newRow("main window's topic") << 1 << 1100L << QString() << 1100 << u"MainWindow"_s;
+    QTest::newRow("contents") << 3 << 0L << QString() << 0 << u"Contents"_s;
+    QTest::newRow("help on using help") << 4 << 0L << QString() << 0 << u"UsingHelp"_s;
+    QTest::newRow("jump to Search") << 258 << 0L << u"JumpID(\"\",\"Search\")"_s << 0 << u"Search"_s;
 }
 
 void tst_Help::viewerCommands()
@@ -390,12 +398,12 @@ void tst_Help::viewerRefusesUnknownRequests_data()
     QTest::addColumn<long>("number");
     QTest::addColumn<QString>("macro");
     QTest::addColumn<QString>("report"); // empty: refused without a word
-    QTest::newRow("unknown help number") << 1 << 4242L << QString() << "no topic for help number 4242";
-    QTest::newRow("help number 0") << 1 << 0L << QString() << "no topic for help number 0";
-    QTest::newRow("unknown identifier") << 258 << 0L << "JumpID(\"\",\"Nowhere\")" << "no topic named Nowhere";
-    QTest::newRow("macro of another form") << 258 << 0L << "JumpID(\"\", \"Search\")" << "cannot run the macro";
-    QTest::newRow("another macro") << 258 << 0L << "Exit()" << "cannot run the macro";
-    QTest::newRow("unknown viewer command") << 2 << 0L << QString() << "";
+    QTest::newRow("unknown help number") << 1 << 4242L << QString() << u"no topic for help number 4242"_s;
+    QTest::newRow("help number 0") << 1 << 0L << QString() << u"no topic for help number 0"_s;
+    QTest::newRow("unknown identifier") << 258 << 0L << u"JumpID(\"\",\"Nowhere\")"_s << u"no topic named Nowhere"_s;
+    QTest::newRow("macro of another form") << 258 << 0L << u"JumpID(\"\", \"Search\")"_s << u"cannot run the macro"_s;
+    QTest::newRow("another macro") << 258 << 0L << u"Exit()"_s << u"cannot run the macro"_s;
+    QTest::newRow("unknown viewer command") << 2 << 0L << QString() << u""_s;
 }
 
 void tst_Help::viewerRefusesUnknownRequests()

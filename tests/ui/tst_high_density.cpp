@@ -29,15 +29,19 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 QWidget* window(const QString& name)
 {
-    const QHash<QString, QWidget*> windows = {
-        {"RecipeForm", RecipeForm},           {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()},
-        {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()}, {"overwt", ownedDialog<Toverwt>()},           {"AboutBox", ownedDialog<TAboutBox>()},
-        {"WorldCup", ownedDialog<TWorldCup>()}};
+    const QHash<QString, QWidget*> windows = {{QStringLiteral("RecipeForm"), RecipeForm},
+                                              {QStringLiteral("AddRecipeDlg"), ownedDialog<TAddRecipeDlg>()},
+                                              {QStringLiteral("EditRecipeDlg"), ownedDialog<TEditRecipeDlg>()},
+                                              {QStringLiteral("SpecialSearchDlg"), ownedDialog<TSpecialSearchDlg>()},
+                                              {QStringLiteral("overwt"), ownedDialog<Toverwt>()},
+                                              {QStringLiteral("AboutBox"), ownedDialog<TAboutBox>()},
+                                              {QStringLiteral("WorldCup"), ownedDialog<TWorldCup>()}};
     return windows.value(name);
 }
 
@@ -45,11 +49,15 @@ QWidget* window(const QString& name)
 QWidget* control(const QString& name)
 {
     const QHash<QString, QWidget*> controls = {
-        {"IngredientMemo", part<Memo>(RecipeForm, "IngredientMemo")}, {"DirectionMemo", part<Memo>(RecipeForm, "DirectionMemo")},
-        {"DisplayAllBtn", part<QToolButton>(RecipeForm, "DisplayAllBtn")},   {"Add AddOKBtn", part<QPushButton>(ownedDialog<TAddRecipeDlg>(), "AddOKBtn")},
-        {"Edit DirectionMemo", part<Memo>(ownedDialog<TEditRecipeDlg>(), "DirectionMemo")}, {"BitBtn1", part<QPushButton>(ownedDialog<TSpecialSearchDlg>(), "BitBtn1")},
-        {"AddNewBtn", part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")},               {"OKButton", part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")},
-        {"BitBtn3", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")}};
+        {QStringLiteral("IngredientMemo"), part<Memo>(RecipeForm, "IngredientMemo")},
+        {QStringLiteral("DirectionMemo"), part<Memo>(RecipeForm, "DirectionMemo")},
+        {QStringLiteral("DisplayAllBtn"), part<QToolButton>(RecipeForm, "DisplayAllBtn")},
+        {QStringLiteral("Add AddOKBtn"), part<QPushButton>(ownedDialog<TAddRecipeDlg>(), "AddOKBtn")},
+        {QStringLiteral("Edit DirectionMemo"), part<Memo>(ownedDialog<TEditRecipeDlg>(), "DirectionMemo")},
+        {QStringLiteral("BitBtn1"), part<QPushButton>(ownedDialog<TSpecialSearchDlg>(), "BitBtn1")},
+        {QStringLiteral("AddNewBtn"), part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")},
+        {QStringLiteral("OKButton"), part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")},
+        {QStringLiteral("BitBtn3"), part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")}};
     return controls.value(name);
 }
 
@@ -98,13 +106,16 @@ void TestHighDensity::windows_data()
     // One control each whose place the layout fixes; the main window's memos
     // take their size from the window's resize handler. The main window's
     // other controls: mainWindowAtTablePlaces.
-    QTest::newRow("main window") << "RecipeForm" << QSize(664, 481) << "IngredientMemo" << QRect(16, 136, 297, 253);
-    QTest::newRow("Add dialog") << "AddRecipeDlg" << QSize(667, 436) << "Add AddOKBtn" << QRect(144, 360, 89, 33);
-    QTest::newRow("Edit dialog") << "EditRecipeDlg" << QSize(668, 468) << "Edit DirectionMemo" << QRect(328, 120, 297, 257);
-    QTest::newRow("specialized search") << "SpecialSearchDlg" << QSize(610, 280) << "BitBtn1" << QRect(120, 216, 89, 33);
-    QTest::newRow("name taken question") << "overwt" << QSize(394, 159) << "AddNewBtn" << QRect(16, 96, 105, 33);
-    QTest::newRow("About box") << "AboutBox" << QSize(523, 284) << "OKButton" << QRect(216, 218, 65, 33);
-    QTest::newRow("quiz") << "WorldCup" << QSize(604, 504) << "BitBtn3" << QRect(360, 288, 89, 33);
+    QTest::newRow("main window") << u"RecipeForm"_s << QSize(664, 481) << u"IngredientMemo"_s
+                                 << QRect(16, 136, 297, 253);
+    QTest::newRow("Add dialog") << u"AddRecipeDlg"_s << QSize(667, 436) << u"Add AddOKBtn"_s << QRect(144, 360, 89, 33);
+    QTest::newRow("Edit dialog") << u"EditRecipeDlg"_s << QSize(668, 468) << u"Edit DirectionMemo"_s
+                                 << QRect(328, 120, 297, 257);
+    QTest::newRow("specialized search") << u"SpecialSearchDlg"_s << QSize(610, 280) << u"BitBtn1"_s
+                                        << QRect(120, 216, 89, 33);
+    QTest::newRow("name taken question") << u"overwt"_s << QSize(394, 159) << u"AddNewBtn"_s << QRect(16, 96, 105, 33);
+    QTest::newRow("About box") << u"AboutBox"_s << QSize(523, 284) << u"OKButton"_s << QRect(216, 218, 65, 33);
+    QTest::newRow("quiz") << u"WorldCup"_s << QSize(604, 504) << u"BitBtn3"_s << QRect(360, 288, 89, 33);
 }
 
 void TestHighDensity::windows()

@@ -28,6 +28,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -231,7 +232,8 @@ void TestKeyboard::menuCommands_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("keys");
     for (const Way& w : kWays)
-        QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(w.action, w.keys))) << w.action << w.keys;
+        QTest::newRow(qPrintable(u"%1 by %2"_s.arg(QString::fromUtf8(w.action), QString::fromUtf8(w.keys))))
+            << QString::fromUtf8(w.action) << QString::fromUtf8(w.keys);
 }
 
 void TestKeyboard::menuCommands()
@@ -272,25 +274,32 @@ void TestKeyboard::tabOrder_data()
     // columns), or as the dialog lists its controls.
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QStringList>("order"); // empty: the focus chain
-    QTest::newRow("Add dialog") << "AddRecipeDlg" << QStringList();
-    QTest::newRow("Edit dialog") << "EditRecipeDlg" << QStringList();
-    QTest::newRow("specialized search, every box checked") << "SpecialSearchDlg" << QStringList();
-    QTest::newRow("name taken question") << "overwt" << QStringList{"AddNewBtn", "ReplaceBtn", "HelpBtn"};
-    QTest::newRow("About box") << "AboutBox" << QStringList{"OKButton"};
-    QTest::newRow("quiz") << "WorldCup" << QStringList{"BitBtn3", "BitBtn1", "BitBtn2"};
+    QTest::newRow("Add dialog") << u"AddRecipeDlg"_s << QStringList();
+    QTest::newRow("Edit dialog") << u"EditRecipeDlg"_s << QStringList();
+    QTest::newRow("specialized search, every box checked") << u"SpecialSearchDlg"_s << QStringList();
+    QTest::newRow("name taken question") << u"overwt"_s << QStringList{u"AddNewBtn"_s, u"ReplaceBtn"_s, u"HelpBtn"_s};
+    QTest::newRow("About box") << u"AboutBox"_s << QStringList{u"OKButton"_s};
+    QTest::newRow("quiz") << u"WorldCup"_s << QStringList{u"BitBtn3"_s, u"BitBtn1"_s, u"BitBtn2"_s};
 }
 
 void TestKeyboard::tabOrder()
 {
     QFETCH(QString, dialog);
     QFETCH(QStringList, order);
-    const QHash<QString, QDialog*> dialogs = {
-        {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()}, {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()},
-        {"overwt", ownedDialog<Toverwt>()},             {"AboutBox", ownedDialog<TAboutBox>()},           {"WorldCup", ownedDialog<TWorldCup>()}};
+    const QHash<QString, QDialog*> dialogs = {{QStringLiteral("AddRecipeDlg"), ownedDialog<TAddRecipeDlg>()},
+                                              {QStringLiteral("EditRecipeDlg"), ownedDialog<TEditRecipeDlg>()},
+                                              {QStringLiteral("SpecialSearchDlg"), ownedDialog<TSpecialSearchDlg>()},
+                                              {QStringLiteral("overwt"), ownedDialog<Toverwt>()},
+                                              {QStringLiteral("AboutBox"), ownedDialog<TAboutBox>()},
+                                              {QStringLiteral("WorldCup"), ownedDialog<TWorldCup>()}};
     const QHash<QString, QWidget*> buttons = {
-        {"AddNewBtn", part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")}, {"ReplaceBtn", part<QPushButton>(ownedDialog<Toverwt>(), "ReplaceBtn")}, {"HelpBtn", part<QPushButton>(ownedDialog<Toverwt>(), "HelpBtn")},
-        {"OKButton", part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")}, {"BitBtn3", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")},     {"BitBtn1", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn1")},
-        {"BitBtn2", part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn2")}};
+        {QStringLiteral("AddNewBtn"), part<QPushButton>(ownedDialog<Toverwt>(), "AddNewBtn")},
+        {QStringLiteral("ReplaceBtn"), part<QPushButton>(ownedDialog<Toverwt>(), "ReplaceBtn")},
+        {QStringLiteral("HelpBtn"), part<QPushButton>(ownedDialog<Toverwt>(), "HelpBtn")},
+        {QStringLiteral("OKButton"), part<QPushButton>(ownedDialog<TAboutBox>(), "OKButton")},
+        {QStringLiteral("BitBtn3"), part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn3")},
+        {QStringLiteral("BitBtn1"), part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn1")},
+        {QStringLiteral("BitBtn2"), part<QPushButton>(ownedDialog<TWorldCup>(), "BitBtn2")}};
 
     QDialog* d = dialogs.value(dialog);
     QVERIFY(d);
@@ -347,15 +356,23 @@ void TestKeyboard::dialogKeys_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<int>("result");
-    QTest::newRow("About box, Enter presses OK") << "AboutBox" << QKeyCombination(Qt::Key_Return) << int(QDialog::Accepted);
-    QTest::newRow("About box, Alt+O presses OK") << "AboutBox" << (Qt::AltModifier | Qt::Key_O) << int(QDialog::Accepted);
-    QTest::newRow("About box, Escape closes it") << "AboutBox" << QKeyCombination(Qt::Key_Escape) << int(QDialog::Rejected);
-    QTest::newRow("name taken, Alt+A adds a new one") << "overwt" << (Qt::AltModifier | Qt::Key_A) << int(Toverwt::ResultYes);
-    QTest::newRow("name taken, Alt+R replaces the old") << "overwt" << (Qt::AltModifier | Qt::Key_R) << int(Toverwt::ResultRetry);
-    QTest::newRow("quiz, Alt+C cancels") << "WorldCup" << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
-    QTest::newRow("Add dialog, Alt+C cancels") << "AddRecipeDlg" << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
-    QTest::newRow("Edit dialog, Alt+O confirms") << "EditRecipeDlg" << (Qt::AltModifier | Qt::Key_O) << int(QDialog::Accepted);
-    QTest::newRow("specialized search, Alt+C cancels") << "SpecialSearchDlg" << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
+    QTest::newRow("About box, Enter presses OK")
+        << u"AboutBox"_s << QKeyCombination(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("About box, Alt+O presses OK")
+        << u"AboutBox"_s << (Qt::AltModifier | Qt::Key_O) << int(QDialog::Accepted);
+    QTest::newRow("About box, Escape closes it")
+        << u"AboutBox"_s << QKeyCombination(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("name taken, Alt+A adds a new one")
+        << u"overwt"_s << (Qt::AltModifier | Qt::Key_A) << int(Toverwt::ResultYes);
+    QTest::newRow("name taken, Alt+R replaces the old")
+        << u"overwt"_s << (Qt::AltModifier | Qt::Key_R) << int(Toverwt::ResultRetry);
+    QTest::newRow("quiz, Alt+C cancels") << u"WorldCup"_s << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
+    QTest::newRow("Add dialog, Alt+C cancels")
+        << u"AddRecipeDlg"_s << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
+    QTest::newRow("Edit dialog, Alt+O confirms")
+        << u"EditRecipeDlg"_s << (Qt::AltModifier | Qt::Key_O) << int(QDialog::Accepted);
+    QTest::newRow("specialized search, Alt+C cancels")
+        << u"SpecialSearchDlg"_s << (Qt::AltModifier | Qt::Key_C) << int(QDialog::Rejected);
 }
 
 void TestKeyboard::dialogKeys()
@@ -363,9 +380,12 @@ void TestKeyboard::dialogKeys()
     QFETCH(QString, dialog);
     QFETCH(QKeyCombination, key);
     QFETCH(int, result);
-    const QHash<QString, QDialog*> dialogs = {
-        {"AddRecipeDlg", ownedDialog<TAddRecipeDlg>()}, {"EditRecipeDlg", ownedDialog<TEditRecipeDlg>()}, {"SpecialSearchDlg", ownedDialog<TSpecialSearchDlg>()},
-        {"overwt", ownedDialog<Toverwt>()},             {"AboutBox", ownedDialog<TAboutBox>()},           {"WorldCup", ownedDialog<TWorldCup>()}};
+    const QHash<QString, QDialog*> dialogs = {{QStringLiteral("AddRecipeDlg"), ownedDialog<TAddRecipeDlg>()},
+                                              {QStringLiteral("EditRecipeDlg"), ownedDialog<TEditRecipeDlg>()},
+                                              {QStringLiteral("SpecialSearchDlg"), ownedDialog<TSpecialSearchDlg>()},
+                                              {QStringLiteral("overwt"), ownedDialog<Toverwt>()},
+                                              {QStringLiteral("AboutBox"), ownedDialog<TAboutBox>()},
+                                              {QStringLiteral("WorldCup"), ownedDialog<TWorldCup>()}};
     seam_->answerDialog([&](QDialog* d) {
         activate(d);
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());

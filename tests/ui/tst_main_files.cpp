@@ -34,6 +34,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -175,16 +176,18 @@ void TestMainFiles::startUp_data()
     QTest::addColumn<QString>("states");
     QTest::addColumn<QStringList>("messages");
     const QStringList none;
-    const QStringList error{"Error reading input file"};
-    QTest::newRow("no command line") << "" << "" << "recipes.ckz" << "0" << "000" << none;
-    QTest::newRow("three recipes") << "three.ckz" << "three.ckz" << "three.ckz" << "3" << "101" << none;
-    QTest::newRow("a name with a blank, taken whole") << "my recipes.ckz" << "my recipes.ckz" << "my recipes.ckz"
-                                                       << "3" << "101" << none;
-    QTest::newRow("a name with quotes and accents") << "crème \"brûlée\".ckz" << "crème \"brûlée\".ckz"
-                                                    << "crème \"brûlée\".ckz" << "3" << "101" << none;
-    QTest::newRow("a file that does not exist") << "missing" << "nothere.ckz" << "" << "0" << "000" << error;
-    QTest::newRow("a trailing partial record") << "partial" << "partial.ckz" << "" << "0" << "000" << error;
-    QTest::newRow("a directory") << "missing" << "." << "" << "0" << "000" << error;
+    const QStringList error{u"Error reading input file"_s};
+    QTest::newRow("no command line") << u""_s << u""_s << u"recipes.ckz"_s << u"0"_s << u"000"_s << none;
+    QTest::newRow("three recipes") << u"three.ckz"_s << u"three.ckz"_s << u"three.ckz"_s << u"3"_s << u"101"_s << none;
+    QTest::newRow("a name with a blank, taken whole")
+        << u"my recipes.ckz"_s << u"my recipes.ckz"_s << u"my recipes.ckz"_s << u"3"_s << u"101"_s << none;
+    QTest::newRow("a name with quotes and accents") << u"crème \"brûlée\".ckz"_s << u"crème \"brûlée\".ckz"_s
+                                                    << u"crème \"brûlée\".ckz"_s << u"3"_s << u"101"_s << none;
+    QTest::newRow("a file that does not exist")
+        << u"missing"_s << u"nothere.ckz"_s << u""_s << u"0"_s << u"000"_s << error;
+    QTest::newRow("a trailing partial record")
+        << u"partial"_s << u"partial.ckz"_s << u""_s << u"0"_s << u"000"_s << error;
+    QTest::newRow("a directory") << u"missing"_s << u"."_s << u""_s << u"0"_s << u"000"_s << error;
 }
 
 void TestMainFiles::startUp()
@@ -198,11 +201,12 @@ void TestMainFiles::startUp()
     const QString oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
     if (file == QLatin1String("partial")) {
-        QFile f(dir_->filePath("partial.ckz"));
+        QFile f(dir_->filePath(QStringLiteral("partial.ckz")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3463 * 2 + 1, 'x'));
     } else if (!file.isEmpty() && file != QLatin1String("missing")) {
-        QVERIFY(writeRecipes(dir_->filePath(file), {"Borscht", "Apple Pie", "Chili"}));
+        QVERIFY(writeRecipes(dir_->filePath(file),
+                             {QStringLiteral("Borscht"), QStringLiteral("Apple Pie"), QStringLiteral("Chili")}));
     }
     start(commandLine);
     QDir::setCurrent(oldDir);
@@ -235,9 +239,10 @@ void TestMainFiles::helpFileName_data()
 {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a folder") << "/home/cook" << "/home/cook/ckohelp.hlp";
-    QTest::newRow("a long path") << "/" + QString(59, 'p') << "/" + QString(59, 'p') + "/ckohelp.hlp";
-    QTest::newRow("the root") << "/" << "/ckohelp.hlp";
+    QTest::newRow("a folder") << u"/home/cook"_s << u"/home/cook/ckohelp.hlp"_s;
+    QTest::newRow("a long path") << u"/"_s + QString(59, QLatin1Char('p'))
+                                 << u"/"_s + QString(59, QLatin1Char('p')) + u"/ckohelp.hlp"_s;
+    QTest::newRow("the root") << u"/"_s << u"/ckohelp.hlp"_s;
 }
 
 void TestMainFiles::helpFileName()
@@ -250,13 +255,13 @@ void TestMainFiles::helpFileName()
     QVERIFY(QDir::setCurrent(dir_->path()));
     start();
     QDir::setCurrent(oldDir);
-    QCOMPARE(helpFile(), QDir(dir_->path()).absolutePath() + "/ckohelp.hlp");
+    QCOMPARE(helpFile(), QDir(dir_->path()).absolutePath() + QStringLiteral("/ckohelp.hlp"));
 }
 
 void TestMainFiles::newList()
 {
-    const QString path = dir_->filePath("five.ckz");
-    QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
+    const QString path = dir_->filePath(QStringLiteral("five.ckz"));
+    QVERIFY(writeRecipes(path, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
     start(path);
     part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
     part<QPushButton>(RecipeForm, "RightButton")->click();
@@ -284,10 +289,10 @@ void TestMainFiles::open_data()
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("error");
-    QTest::newRow("a file of three recipes") << -1 << "x.ckz" << "3" << "111" << "Apple Pie" << false;
-    QTest::newRow("an empty file") << 0 << "x.ckz" << "0" << "101" << "" << false;
-    QTest::newRow("two records and one byte") << 3463 * 2 + 1 << "" << "0" << "000" << "" << true;
-    QTest::newRow("no such file (after the create question)") << -2 << "" << "0" << "000" << "" << true;
+    QTest::newRow("a file of three recipes") << -1 << u"x.ckz"_s << u"3"_s << u"111"_s << u"Apple Pie"_s << false;
+    QTest::newRow("an empty file") << 0 << u"x.ckz"_s << u"0"_s << u"101"_s << u""_s << false;
+    QTest::newRow("two records and one byte") << 3463 * 2 + 1 << u""_s << u"0"_s << u"000"_s << u""_s << true;
+    QTest::newRow("no such file (after the create question)") << -2 << u""_s << u"0"_s << u"000"_s << u""_s << true;
 }
 
 void TestMainFiles::open()
@@ -298,16 +303,16 @@ void TestMainFiles::open()
     QFETCH(QString, states);
     QFETCH(QString, shown);
     QFETCH(bool, error);
-    const QString path = dir_->filePath("x.ckz");
+    const QString path = dir_->filePath(QStringLiteral("x.ckz"));
     if (bytes == -1) {
-        QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht", "Chili"}));
+        QVERIFY(writeRecipes(path, {QStringLiteral("Apple Pie"), QStringLiteral("Borscht"), QStringLiteral("Chili")}));
     } else if (bytes >= 0) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(bytes, 'x'));
     }
     start();
-    RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
+    RecipeForm->state().RecipeList.append(makeRecipe(QStringLiteral("Unsaved")));
     RecipeForm->state().Modified = true;
     seam_->answerFile(path);
     part<QToolButton>(RecipeForm, "OpenBtn")->click();
@@ -320,13 +325,13 @@ void TestMainFiles::open()
     QCOMPARE(groups(), states);
     QVERIFY(!s.Modified);
     QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), shown);
-    QCOMPARE(seam_->messageTexts(), error ? QStringList{"Error reading input file"} : QStringList());
+    QCOMPARE(seam_->messageTexts(), error ? QStringList{QStringLiteral("Error reading input file")} : QStringList());
 }
 
 void TestMainFiles::openCancelledRestartsBrowsing()
 {
-    const QString path = dir_->filePath("five.ckz");
-    QVERIFY(writeRecipes(path, {"a", "b", "c", "d", "e"}));
+    const QString path = dir_->filePath(QStringLiteral("five.ckz"));
+    QVERIFY(writeRecipes(path, {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
     start(path);
     part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
     part<QPushButton>(RecipeForm, "RightButton")->click();
@@ -358,13 +363,13 @@ void TestMainFiles::save()
     QFETCH(bool, confirm);
     QFETCH(bool, dialog);
     QFETCH(bool, written);
-    const QString path = dir_->filePath("book.ckz");
-    QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht"}));
+    const QString path = dir_->filePath(QStringLiteral("book.ckz"));
+    QVERIFY(writeRecipes(path, {QStringLiteral("Apple Pie"), QStringLiteral("Borscht")}));
     const QByteArray before = contents(path);
     start(path);
     RecipeState& s = RecipeForm->state();
     if (modified) {
-        s.RecipeList.append(makeRecipe("Chili"));
+        s.RecipeList.append(makeRecipe(QStringLiteral("Chili")));
         s.Modified = true;
     }
     if (dialog)
@@ -389,9 +394,9 @@ void TestMainFiles::saveWithoutNameGoesSaveAs()
     start();
     part<QAction>(RecipeForm, "Newitem")->trigger(); // CurrentFileName empty
     RecipeState& s = RecipeForm->state();
-    s.RecipeList.append(makeRecipe("Dal"));
+    s.RecipeList.append(makeRecipe(QStringLiteral("Dal")));
     s.Modified = true;
-    const QString path = dir_->filePath("new.ckz");
+    const QString path = dir_->filePath(QStringLiteral("new.ckz"));
     seam_->answerFile(path);
     seam_->answerFile(path);
     part<QAction>(RecipeForm, "SaveItem")->setEnabled(true);
@@ -423,10 +428,10 @@ void TestMainFiles::saveAs()
     QFETCH(QList<bool>, answers);
     QFETCH(bool, modified);
     QFETCH(bool, written);
-    const QString first = dir_->filePath("first.ckz");
-    QVERIFY(writeRecipes(first, {"Apple Pie"}));
+    const QString first = dir_->filePath(QStringLiteral("first.ckz"));
+    QVERIFY(writeRecipes(first, {QStringLiteral("Apple Pie")}));
     start(empty ? QString() : first);
-    const QString target = dir_->filePath("other.ckz");
+    const QString target = dir_->filePath(QStringLiteral("other.ckz"));
     for (bool a : answers)
         seam_->answerFile(a ? std::optional<QString>(target) : std::nullopt);
     part<QAction>(RecipeForm, "SaveAs")->trigger();
@@ -446,11 +451,11 @@ void TestMainFiles::saveTellsItsOutcome_data()
     QTest::addColumn<QString>("answer"); // "-": no dialog; "": the dialog cancelled
     QTest::addColumn<O>("outcome");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("unchanged: nothing to save") << false << "-" << O::NothingToSave << QStringList();
-    QTest::newRow("the dialog cancelled") << true << "" << O::Cancelled << QStringList();
-    QTest::newRow("written") << true << "book.ckz" << O::Saved << QStringList();
+    QTest::newRow("unchanged: nothing to save") << false << u"-"_s << O::NothingToSave << QStringList();
+    QTest::newRow("the dialog cancelled") << true << u""_s << O::Cancelled << QStringList();
+    QTest::newRow("written") << true << u"book.ckz"_s << O::Saved << QStringList();
     QTest::newRow("into a folder that does not exist")
-        << true << "missing/book.ckz" << O::Failed << QStringList{"Error writing output file."};
+        << true << u"missing/book.ckz"_s << O::Failed << QStringList{u"Error writing output file."_s};
 }
 
 // Save says what it came to, which the Exit question goes by.
@@ -460,8 +465,8 @@ void TestMainFiles::saveTellsItsOutcome()
     QFETCH(QString, answer);
     QFETCH(TRecipeForm::SaveOutcome, outcome);
     QFETCH(QStringList, messages);
-    const QString first = dir_->filePath("first.ckz");
-    QVERIFY(writeRecipes(first, {"Apple Pie"}));
+    const QString first = dir_->filePath(QStringLiteral("first.ckz"));
+    QVERIFY(writeRecipes(first, {QStringLiteral("Apple Pie")}));
     start(first);
     RecipeForm->state().Modified = modified;
     if (answer != QLatin1String("-"))
@@ -475,27 +480,27 @@ void TestMainFiles::saveTellsItsOutcome()
 // silent until its info messages are turned on.
 void TestMainFiles::failureReasonsLoggedWhenAsked()
 {
-    const QString damaged = dir_->filePath("damaged.ckz");
+    const QString damaged = dir_->filePath(QStringLiteral("damaged.ckz"));
     QFile f(damaged);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.write(QByteArray(3463 + 1, 'x')) == 3463 + 1);
     f.close();
-    const QString unwritable = dir_->filePath("missing/book.ckz");
+    const QString unwritable = dir_->filePath(QStringLiteral("missing/book.ckz"));
     const FileLog log;
     start();
     for (bool asked : {false, true}) {
         QLoggingCategory::setFilterRules(asked ? QStringLiteral("cookorum.file.info=true") : QString());
         seam_->answerFile(damaged);
         part<QToolButton>(RecipeForm, "OpenBtn")->click();
-        RecipeForm->state().RecipeList.append(makeRecipe("Unsaved"));
+        RecipeForm->state().RecipeList.append(makeRecipe(QStringLiteral("Unsaved")));
         RecipeForm->state().Modified = true;
         RecipeForm->state().CurrentFileName = unwritable;
         seam_->answerFile(unwritable);
         QCOMPARE(RecipeForm->save(), TRecipeForm::SaveOutcome::Failed);
     }
     QCOMPARE(seam_->messageTexts(),
-             QStringList({"Error reading input file", "Error writing output file.", "Error reading input file",
-                          "Error writing output file."}));
+             QStringList({u"Error reading input file"_s, u"Error writing output file."_s, u"Error reading input file"_s,
+                          u"Error writing output file."_s}));
     QCOMPARE(FileLog::messages.size(), 2);
     QCOMPARE(FileLog::messages.at(0),
              QStringLiteral("cannot read %1: the size is not a whole number of records").arg(damaged));
@@ -507,19 +512,19 @@ void TestMainFiles::failureReasonsLoggedWhenAsked()
 void TestMainFiles::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("a directory of that name") << "directory";
-    QTest::newRow("a folder that does not exist") << "nofolder";
-    QTest::newRow("a read-only folder") << "readonly";
-    QTest::newRow("a full disk") << "full";
+    QTest::newRow("a directory of that name") << u"directory"_s;
+    QTest::newRow("a folder that does not exist") << u"nofolder"_s;
+    QTest::newRow("a read-only folder") << u"readonly"_s;
+    QTest::newRow("a full disk") << u"full"_s;
 }
 
 void TestMainFiles::failedSaveKeepsOldFile()
 {
     QFETCH(QString, how);
-    QString path = dir_->filePath("book.ckz");
+    QString path = dir_->filePath(QStringLiteral("book.ckz"));
     std::unique_ptr<FaultMount> fs;
     if (how == QLatin1String("readonly") || how == QLatin1String("full")) {
-        const QString mountPoint = dir_->filePath("small");
+        const QString mountPoint = dir_->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(mountPoint));
         // A small disk of its own fills up; a read-only folder stops only an
         // ordinary user, so root gets a file system of its own for that too.
@@ -527,20 +532,21 @@ void TestMainFiles::failedSaveKeepsOldFile()
             fs = FaultMount::tmpfs(mountPoint, 64);
             COOKORUM_SKIP_UNLESS_MOUNTED(fs);
         }
-        path = mountPoint + "/book.ckz";
+        path = mountPoint + QStringLiteral("/book.ckz");
     }
     if (how == QLatin1String("directory"))
         QVERIFY(QDir().mkpath(path));
     else if (how != QLatin1String("nofolder"))
-        QVERIFY(writeRecipes(path, {"Apple Pie", "Borscht"}));
+        QVERIFY(writeRecipes(path, {QStringLiteral("Apple Pie"), QStringLiteral("Borscht")}));
     if (how == QLatin1String("nofolder"))
-        path = dir_->filePath("no/such/folder/book.ckz");
+        path = dir_->filePath(QStringLiteral("no/such/folder/book.ckz"));
     const QByteArray before = contents(path);
     if (how == QLatin1String("readonly")) {
         if (fs)
             QVERIFY(fs->makeReadOnly());
         else
-            QVERIFY(QFile::setPermissions(dir_->filePath("small"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(dir_->filePath(QStringLiteral("small")),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
     start();
     RecipeState& s = RecipeForm->state();
@@ -552,15 +558,15 @@ void TestMainFiles::failedSaveKeepsOldFile()
     RecipeForm->setSaveControls(true);
     seam_->answerFile(path);
     part<QToolButton>(RecipeForm, "SaveBtn")->click();
-    QCOMPARE(seam_->messageTexts(), QStringList{"Error writing output file."});
+    QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Error writing output file.")});
     QCOMPARE(seam_->shown().constLast().kind, MsgKind::Error);
     QVERIFY(s.Modified);
     QVERIFY(part<QToolButton>(RecipeForm, "SaveBtn")->isEnabled());
     QCOMPARE(s.CurrentFileName, path);
     QCOMPARE(contents(path), before);
     if (how == QLatin1String("readonly") && !fs)
-        QFile::setPermissions(dir_->filePath("small"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                           | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir_->filePath(QStringLiteral("small")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Exit still asks.
     seam_->answerMessage(MsgResult::No);
     part<QAction>(RecipeForm, "ExitItem")->trigger();
@@ -573,11 +579,11 @@ void TestMainFiles::exit_data()
     QTest::addColumn<QString>("answer");   // "", "no", "yes-save", "yes-cancel", "yes-fail"
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("modifiedAfter");
-    QTest::newRow("nothing modified: ends at once") << false << "" << true << false;
-    QTest::newRow("No: ends without saving") << true << "no" << true << false;
-    QTest::newRow("Yes: saves and ends") << true << "yes-save" << true << false;
-    QTest::newRow("Yes, then cancel in the dialog: ends") << true << "yes-cancel" << true << false;
-    QTest::newRow("Yes, and the save fails: keeps running") << true << "yes-fail" << false << true;
+    QTest::newRow("nothing modified: ends at once") << false << u""_s << true << false;
+    QTest::newRow("No: ends without saving") << true << u"no"_s << true << false;
+    QTest::newRow("Yes: saves and ends") << true << u"yes-save"_s << true << false;
+    QTest::newRow("Yes, then cancel in the dialog: ends") << true << u"yes-cancel"_s << true << false;
+    QTest::newRow("Yes, and the save fails: keeps running") << true << u"yes-fail"_s << false << true;
 }
 
 void TestMainFiles::exit()
@@ -586,12 +592,12 @@ void TestMainFiles::exit()
     QFETCH(QString, answer);
     QFETCH(bool, closed);
     QFETCH(bool, modifiedAfter);
-    const QString path = dir_->filePath("book.ckz");
-    QVERIFY(writeRecipes(path, {"Apple Pie"}));
+    const QString path = dir_->filePath(QStringLiteral("book.ckz"));
+    QVERIFY(writeRecipes(path, {QStringLiteral("Apple Pie")}));
     start(path);
     QVERIFY(QTest::qWaitForWindowExposed(RecipeForm));
     RecipeState& s = RecipeForm->state();
-    s.RecipeList.append(makeRecipe("Borscht"));
+    s.RecipeList.append(makeRecipe(QStringLiteral("Borscht")));
     s.Modified = modified;
     if (!answer.isEmpty())
         seam_->answerMessage(answer == QLatin1String("no") ? MsgResult::No : MsgResult::Yes);
@@ -624,7 +630,7 @@ void TestMainFiles::closingThroughTheFrameAsks()
     QVERIFY(!RecipeForm->isVisible());
     QVERIFY(seam_->shown().isEmpty());
     RecipeForm->show();
-    s.RecipeList.append(makeRecipe("Borscht"));
+    s.RecipeList.append(makeRecipe(QStringLiteral("Borscht")));
     s.Modified = true;
     // Yes, and a failed save: the window stays with its changes.
     seam_->answerMessage(MsgResult::Yes);
@@ -632,7 +638,7 @@ void TestMainFiles::closingThroughTheFrameAsks()
     QVERIFY(!RecipeForm->close());
     QVERIFY(RecipeForm->isVisible());
     QVERIFY(s.Modified);
-    QCOMPARE(seam_->messageTexts(), (QStringList{kModifiedQuestion, "Error writing output file."}));
+    QCOMPARE(seam_->messageTexts(), (QStringList{kModifiedQuestion, QStringLiteral("Error writing output file.")}));
     // No: it closes.
     seam_->answerMessage(MsgResult::No);
     QVERIFY(RecipeForm->close());
@@ -647,8 +653,10 @@ void TestMainFiles::fileDialogs_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("help");
     QTest::addColumn<bool>("replace");
-    QTest::newRow("Open") << "OpenItem" << false << "Open a Recipe File" << "Recipe File (*.ckz)" << 400 << false;
-    QTest::newRow("Save") << "SaveItem" << true << "Save a Recipe File" << "Recipe Files (*.ckz)" << 500 << true;
+    QTest::newRow("Open") << u"OpenItem"_s << false << u"Open a Recipe File"_s << u"Recipe File (*.ckz)"_s << 400
+                          << false;
+    QTest::newRow("Save") << u"SaveItem"_s << true << u"Save a Recipe File"_s << u"Recipe Files (*.ckz)"_s << 500
+                          << true;
 }
 
 void TestMainFiles::fileDialogs()
@@ -660,7 +668,7 @@ void TestMainFiles::fileDialogs()
     QFETCH(int, help);
     QFETCH(bool, replace);
     start();
-    RecipeForm->state().RecipeList.append(makeRecipe("Dal"));
+    RecipeForm->state().RecipeList.append(makeRecipe(QStringLiteral("Dal")));
     RecipeForm->state().Modified = true;
     RecipeForm->setSaveControls(true);
     seam_->answerFile(std::nullopt);
@@ -686,7 +694,7 @@ void TestMainFiles::desktopFileDialog()
     options.title = QStringLiteral("Open a Recipe File");
     options.filter = QStringLiteral("Recipe File (*.ckz)");
     options.defaultSuffix = QStringLiteral("ckz");
-    options.fileName = dir_->filePath("recipes.ckz");
+    options.fileName = dir_->filePath(QStringLiteral("recipes.ckz"));
     options.helpContext = 400;
     QStringList boxes;
     bool sawDialog = false;
@@ -728,7 +736,7 @@ void TestMainFiles::desktopFileDialog()
             help->click();
             QCOMPARE(HelpLog::requests, (QList<QPair<int, long>>{{HelpContext, 400L}}));
             // A folder that does not exist is refused.
-            edit->setText(dir_->filePath("nowhere/x"));
+            edit->setText(dir_->filePath(QStringLiteral("nowhere/x")));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             next(50);
             return;

@@ -33,6 +33,7 @@ using cko::test::part;
 
 using namespace cko;
 using namespace cko::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -168,26 +169,26 @@ void TestMainWindow::captionLabels_data()
     QTest::addColumn<QPoint>("place"); // (-1, -1): not checked here
     QTest::addColumn<bool>("bold");
     const QPoint any(-1, -1);
-    QTest::newRow("NameLabel") << "NameLabel" << "Recipe Name" << QPoint(16, 40) << true;
-    QTest::newRow("CuisineLabel") << "CuisineLabel" << "Cuisine Type" << any << true;
-    QTest::newRow("EffortLabel") << "EffortLabel" << "Amount of Effort" << any << true;
-    QTest::newRow("TotalLabel") << "TotalLabel" << "Cooking Time" << any << true;
-    QTest::newRow("ServesLabel") << "ServesLabel" << "Number Served" << any << true;
-    QTest::newRow("Ingredients") << "Ingredients" << "Ingredients" << QPoint(16, 120) << true;
-    QTest::newRow("CourseLabel") << "CourseLabel" << "Course Type" << QPoint(336, 40) << true;
-    QTest::newRow("GroupLabel") << "GroupLabel" << "Recipe Group" << any << true;
-    QTest::newRow("TempLabel") << "TempLabel" << "Serving Temp" << any << true;
-    QTest::newRow("CommentLabel") << "CommentLabel" << "Comment" << QPoint(336, 88) << true;
-    QTest::newRow("Directions") << "Directions" << "Directions" << QPoint(336, 120) << true;
-    QTest::newRow("NameEdit") << "NameEdit" << "" << QPoint(136, 40) << false;
-    QTest::newRow("CuisineEdit") << "CuisineEdit" << "" << any << false;
-    QTest::newRow("EffortEdit") << "EffortEdit" << "" << any << false;
-    QTest::newRow("TotalEdit") << "TotalEdit" << "" << any << false;
-    QTest::newRow("ServesEdit") << "ServesEdit" << "" << QPoint(136, 104) << false;
-    QTest::newRow("CourseEdit") << "CourseEdit" << "" << QPoint(456, 40) << false;
-    QTest::newRow("GroupEdit") << "GroupEdit" << "" << any << false;
-    QTest::newRow("TempEdit") << "TempEdit" << "" << any << false;
-    QTest::newRow("CommentEdit") << "CommentEdit" << "" << QPoint(424, 88) << false;
+    QTest::newRow("NameLabel") << u"NameLabel"_s << u"Recipe Name"_s << QPoint(16, 40) << true;
+    QTest::newRow("CuisineLabel") << u"CuisineLabel"_s << u"Cuisine Type"_s << any << true;
+    QTest::newRow("EffortLabel") << u"EffortLabel"_s << u"Amount of Effort"_s << any << true;
+    QTest::newRow("TotalLabel") << u"TotalLabel"_s << u"Cooking Time"_s << any << true;
+    QTest::newRow("ServesLabel") << u"ServesLabel"_s << u"Number Served"_s << any << true;
+    QTest::newRow("Ingredients") << u"Ingredients"_s << u"Ingredients"_s << QPoint(16, 120) << true;
+    QTest::newRow("CourseLabel") << u"CourseLabel"_s << u"Course Type"_s << QPoint(336, 40) << true;
+    QTest::newRow("GroupLabel") << u"GroupLabel"_s << u"Recipe Group"_s << any << true;
+    QTest::newRow("TempLabel") << u"TempLabel"_s << u"Serving Temp"_s << any << true;
+    QTest::newRow("CommentLabel") << u"CommentLabel"_s << u"Comment"_s << QPoint(336, 88) << true;
+    QTest::newRow("Directions") << u"Directions"_s << u"Directions"_s << QPoint(336, 120) << true;
+    QTest::newRow("NameEdit") << u"NameEdit"_s << u""_s << QPoint(136, 40) << false;
+    QTest::newRow("CuisineEdit") << u"CuisineEdit"_s << u""_s << any << false;
+    QTest::newRow("EffortEdit") << u"EffortEdit"_s << u""_s << any << false;
+    QTest::newRow("TotalEdit") << u"TotalEdit"_s << u""_s << any << false;
+    QTest::newRow("ServesEdit") << u"ServesEdit"_s << u""_s << QPoint(136, 104) << false;
+    QTest::newRow("CourseEdit") << u"CourseEdit"_s << u""_s << QPoint(456, 40) << false;
+    QTest::newRow("GroupEdit") << u"GroupEdit"_s << u""_s << any << false;
+    QTest::newRow("TempEdit") << u"TempEdit"_s << u""_s << any << false;
+    QTest::newRow("CommentEdit") << u"CommentEdit"_s << u""_s << QPoint(424, 88) << false;
 }
 
 void TestMainWindow::captionLabels()
@@ -229,10 +230,11 @@ void TestMainWindow::labelsStandApart()
     const QRect client(0, 0, RecipeForm->centralWidget()->width(), RecipeForm->centralWidget()->height());
     const int top = part<QWidget>(RecipeForm, "SpeedPanel")->geometry().bottom();
     const int bottom = part<QWidget>(RecipeForm, "StatusBar")->geometry().top();
-    const QStringList captions = {"NameLabel", "CuisineLabel", "EffortLabel", "TotalLabel", "ServesLabel",
-                                  "CourseLabel", "GroupLabel", "TempLabel", "CommentLabel"};
-    const QStringList values = {"NameEdit", "CuisineEdit", "EffortEdit", "TotalEdit", "ServesEdit",
-                                "CourseEdit", "GroupEdit", "TempEdit", "CommentEdit"};
+    const QStringList captions = {u"NameLabel"_s,  u"CuisineLabel"_s, u"EffortLabel"_s,
+                                  u"TotalLabel"_s, u"ServesLabel"_s,  u"CourseLabel"_s,
+                                  u"GroupLabel"_s, u"TempLabel"_s,    u"CommentLabel"_s};
+    const QStringList values = {u"NameEdit"_s,   u"CuisineEdit"_s, u"EffortEdit"_s, u"TotalEdit"_s,  u"ServesEdit"_s,
+                                u"CourseEdit"_s, u"GroupEdit"_s,   u"TempEdit"_s,   u"CommentEdit"_s};
     QList<QPair<QString, QRect>> placed;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         const QRect caption = control(captions[i])->geometry();
@@ -249,7 +251,7 @@ void TestMainWindow::labelsStandApart()
         QVERIFY2(client.contains(rect), qPrintable(name));
         QVERIFY2(rect.top() > top && rect.bottom() < bottom, qPrintable(name));
         for (qsizetype j = i + 1; j < placed.size(); ++j)
-            QVERIFY2(!rect.intersects(placed[j].second), qPrintable(name + " and " + placed[j].first));
+            QVERIFY2(!rect.intersects(placed[j].second), qPrintable(name + QStringLiteral(" and ") + placed[j].first));
     }
     RecipeForm->ClearDisplay();
 }
@@ -495,7 +497,7 @@ void TestMainWindow::menuOrder()
     for (QAction* top : RecipeForm->menuBar()->actions())
         walk(top->menu());
     walk(part<QMenu>(RecipeForm, "Customize1"));
-    QCOMPARE(menus, (QStringList{"FileMenu", "Search1", "OptionMenu", "HelpMenu", "Customize1"}));
+    QCOMPARE(menus, (QStringList{u"FileMenu"_s, u"Search1"_s, u"OptionMenu"_s, u"HelpMenu"_s, u"Customize1"_s}));
     QStringList expected;
     for (const QString& m : menus) {
         for (const MenuEntry& e : kExpectedMenu) {
@@ -510,7 +512,7 @@ void TestMainWindow::menuOrder()
             out << top->text();
         return out;
     }();
-    QCOMPARE(captions, (QStringList{"&File", "&Search", "&Options", "&Help"}));
+    QCOMPARE(captions, (QStringList{u"&File"_s, u"&Search"_s, u"&Options"_s, u"&Help"_s}));
 }
 
 void TestMainWindow::toolBar_data()
@@ -569,13 +571,14 @@ void TestMainWindow::hintLine_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("open button") << "DirectionMemo" << "OpenBtn" << "Press to Open";
-    QTest::newRow("open button, then a memo") << "OpenBtn" << "IngredientMemo" << "";
-    QTest::newRow("a disabled button still hints") << "IngredientMemo" << "EditBtn" << "Edit an existing recipe";
-    QTest::newRow("arrow button") << "OpenBtn" << "LeftButton" << "To see the previous recipe";
-    QTest::newRow("a caption label gives a blank") << "OpenBtn" << "CuisineLabel" << " ";
-    QTest::newRow("a value label has no hint") << "OpenBtn" << "NameEdit" << "";
-    QTest::newRow("the tool bar between buttons") << "OpenBtn" << "SpeedPanel" << "";
+    QTest::newRow("open button") << u"DirectionMemo"_s << u"OpenBtn"_s << u"Press to Open"_s;
+    QTest::newRow("open button, then a memo") << u"OpenBtn"_s << u"IngredientMemo"_s << u""_s;
+    QTest::newRow("a disabled button still hints")
+        << u"IngredientMemo"_s << u"EditBtn"_s << u"Edit an existing recipe"_s;
+    QTest::newRow("arrow button") << u"OpenBtn"_s << u"LeftButton"_s << u"To see the previous recipe"_s;
+    QTest::newRow("a caption label gives a blank") << u"OpenBtn"_s << u"CuisineLabel"_s << u" "_s;
+    QTest::newRow("a value label has no hint") << u"OpenBtn"_s << u"NameEdit"_s << u""_s;
+    QTest::newRow("the tool bar between buttons") << u"OpenBtn"_s << u"SpeedPanel"_s << u""_s;
 }
 
 void TestMainWindow::hintLine()
@@ -598,9 +601,9 @@ void TestMainWindow::dialogHint_data()
 {
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a field of the Add dialog") << "NameEdit" << "Enter the name of the recipe here";
-    QTest::newRow("a label whose hint is no tip") << "DirectionLabel" << "Enter the directions here";
-    QTest::newRow("a field without a hint") << "TotalEdit" << "";
+    QTest::newRow("a field of the Add dialog") << u"NameEdit"_s << u"Enter the name of the recipe here"_s;
+    QTest::newRow("a label whose hint is no tip") << u"DirectionLabel"_s << u"Enter the directions here"_s;
+    QTest::newRow("a field without a hint") << u"TotalEdit"_s << u""_s;
 }
 
 void TestMainWindow::dialogHint()
@@ -689,7 +692,7 @@ void TestMainWindow::commandGroups()
 
 void TestMainWindow::clearDisplayKeepsStates()
 {
-    displayAll({"Apple Pie", "Borscht"});
+    displayAll({QStringLiteral("Apple Pie"), QStringLiteral("Borscht")});
     TRecipeForm& f = *RecipeForm;
     QCOMPARE(part<QLabel>(&f, "NameEdit")->text(), QStringLiteral("Apple Pie"));
     f.ClearDisplay();
@@ -714,16 +717,16 @@ void TestMainWindow::browse_data()
     QTest::addColumn<bool>("left");
     QTest::addColumn<bool>("right");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("one entry: both arrows off") << 1 << "" << 0 << false << false << "";
-    QTest::newRow("one entry: an arrow changes nothing") << 1 << "R" << 0 << false << false << "";
-    QTest::newRow("two entries: first") << 2 << "" << 0 << false << true << "RightButton";
-    QTest::newRow("two entries: right reaches the end") << 2 << "R" << 1 << true << false << "LeftButton";
-    QTest::newRow("two entries: and back") << 2 << "RL" << 0 << false << true << "RightButton";
-    QTest::newRow("five: one right") << 5 << "R" << 1 << true << true << "RightButton";
-    QTest::newRow("five: three right") << 5 << "RRR" << 3 << true << true << "RightButton";
-    QTest::newRow("five: onto the last") << 5 << "RRRR" << 4 << true << false << "LeftButton";
-    QTest::newRow("five: left from the last") << 5 << "RRRRL" << 3 << true << true << "LeftButton";
-    QTest::newRow("five: left onto the first") << 5 << "RRLL" << 0 << false << true << "RightButton";
+    QTest::newRow("one entry: both arrows off") << 1 << u""_s << 0 << false << false << u""_s;
+    QTest::newRow("one entry: an arrow changes nothing") << 1 << u"R"_s << 0 << false << false << u""_s;
+    QTest::newRow("two entries: first") << 2 << u""_s << 0 << false << true << u"RightButton"_s;
+    QTest::newRow("two entries: right reaches the end") << 2 << u"R"_s << 1 << true << false << u"LeftButton"_s;
+    QTest::newRow("two entries: and back") << 2 << u"RL"_s << 0 << false << true << u"RightButton"_s;
+    QTest::newRow("five: one right") << 5 << u"R"_s << 1 << true << true << u"RightButton"_s;
+    QTest::newRow("five: three right") << 5 << u"RRR"_s << 3 << true << true << u"RightButton"_s;
+    QTest::newRow("five: onto the last") << 5 << u"RRRR"_s << 4 << true << false << u"LeftButton"_s;
+    QTest::newRow("five: left from the last") << 5 << u"RRRRL"_s << 3 << true << true << u"LeftButton"_s;
+    QTest::newRow("five: left onto the first") << 5 << u"RRLL"_s << 0 << false << true << u"RightButton"_s;
 }
 
 void TestMainWindow::browse()
@@ -736,7 +739,8 @@ void TestMainWindow::browse()
     QFETCH(QString, focus);
     RecipeForm->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(RecipeForm));
-    const QStringList names = QStringList{"Apple Pie", "Borscht", "Chili", "Dal", "Eggnog"}.mid(0, entries);
+    const QStringList names =
+        QStringList{u"Apple Pie"_s, u"Borscht"_s, u"Chili"_s, u"Dal"_s, u"Eggnog"_s}.mid(0, entries);
     displayAll(names);
     TRecipeForm& f = *RecipeForm;
     for (QChar step : steps) {
@@ -772,7 +776,7 @@ void TestMainWindow::displayAllOnEmptyListChangesNothing()
 
 void TestMainWindow::displayInfoClampsDamagedRecord()
 {
-    RecordPtr r = makeRecipe("Damaged", {}, {"only"});
+    RecordPtr r = makeRecipe(QStringLiteral("Damaged"), {}, {QStringLiteral("only")});
     r->Name.length = 200;                 // above the field's capacity
     std::memset(r->Name.chars, 'N', 20);
     r->IngredientCount.set(-3);
@@ -806,7 +810,7 @@ void TestMainWindow::displayInfoNullPointer()
 {
     part<QLabel>(RecipeForm, "NameEdit")->setText(QStringLiteral("kept"));
     RecipeForm->DisplayInfo(nullptr);
-    QCOMPARE(seam_->messageTexts(), QStringList{"DisplayInfo: Bad pointer passed"});
+    QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("DisplayInfo: Bad pointer passed")});
     QCOMPARE(seam_->shown().constFirst().kind, MsgKind::Error);
     QCOMPARE(part<QLabel>(RecipeForm, "NameEdit")->text(), QStringLiteral("kept"));
 }
@@ -815,10 +819,10 @@ void TestMainWindow::overwriteQuestion_data()
 {
     QTest::addColumn<QString>("press"); // the button pressed, or "enter"/"escape"
     QTest::addColumn<int>("answer");    // NameTaken
-    QTest::newRow("Add New") << "AddNewBtn" << int(NameTaken::AddNew);
-    QTest::newRow("Replace Old") << "ReplaceBtn" << int(NameTaken::ReplaceOld);
-    QTest::newRow("Enter answers Add New") << "enter" << int(NameTaken::AddNew);
-    QTest::newRow("closed another way: Add New") << "escape" << int(NameTaken::AddNew);
+    QTest::newRow("Add New") << u"AddNewBtn"_s << int(NameTaken::AddNew);
+    QTest::newRow("Replace Old") << u"ReplaceBtn"_s << int(NameTaken::ReplaceOld);
+    QTest::newRow("Enter answers Add New") << u"enter"_s << int(NameTaken::AddNew);
+    QTest::newRow("closed another way: Add New") << u"escape"_s << int(NameTaken::AddNew);
 }
 
 void TestMainWindow::overwriteQuestion()
@@ -899,13 +903,13 @@ void TestMainWindow::memoCapacity()
     for (int i = 0; i < lines; ++i)
         ingredients << QString(40, QLatin1Char(char('a' + i % 26)));
     displayAll({});
-    RecipeForm->state().RecipeList.append(makeRecipe("Big", ingredients, {"Bake."}));
-    RecipeForm->state().RecipeList.append(makeRecipe("Small"));
+    RecipeForm->state().RecipeList.append(makeRecipe(QStringLiteral("Big"), ingredients, {QStringLiteral("Bake.")}));
+    RecipeForm->state().RecipeList.append(makeRecipe(QStringLiteral("Small")));
     part<QToolButton>(RecipeForm, "DisplayAllBtn")->click();
     QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->lineCount(), shown);
     QCOMPARE(part<Memo>(RecipeForm, "IngredientMemo")->used(), shown * 42);
     if (full) {
-        QCOMPARE(seam_->messageTexts(), QStringList{"Unable to insert a line."});
+        QCOMPARE(seam_->messageTexts(), QStringList{QStringLiteral("Unable to insert a line.")});
         QCOMPARE(seam_->shown().constFirst().caption, QStringLiteral("The Cookorum"));
         QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lineCount(), 0);
         // The labels were set and browsing was set up before the error.
@@ -913,7 +917,7 @@ void TestMainWindow::memoCapacity()
         QVERIFY(part<QPushButton>(RecipeForm, "RightButton")->isEnabled());
     } else {
         QVERIFY(seam_->messageTexts().isEmpty());
-        QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lines(), QStringList{"Bake."});
+        QCOMPARE(part<Memo>(RecipeForm, "DirectionMemo")->lines(), QStringList{QStringLiteral("Bake.")});
     }
 }
 
@@ -924,16 +928,15 @@ void TestMainWindow::memoAppendLines_data()
     QStringList full;
     for (int i = 0; i < 40; ++i)
         full << QString(40, QLatin1Char(char('a' + i % 26)));
-    QTest::newRow("into an empty memo") << QString() << QStringList{"2 eggs", "", "1 cup flour"};
-    QTest::newRow("behind text without a final break") << QStringLiteral("typed") << QStringList{"salt"};
-    QTest::newRow("behind a final break") << QStringLiteral("typed\n") << QStringList{"salt", "pepper"};
-    QTest::newRow("breaks inside a line") << QString() << QStringList{"one\r\ntwo\rthree", "four"};
+    QTest::newRow("into an empty memo") << QString() << QStringList{u"2 eggs"_s, u""_s, u"1 cup flour"_s};
+    QTest::newRow("behind text without a final break") << u"typed"_s << QStringList{u"salt"_s};
+    QTest::newRow("behind a final break") << u"typed\n"_s << QStringList{u"salt"_s, u"pepper"_s};
+    QTest::newRow("breaks inside a line") << QString() << QStringList{u"one\r\ntwo\rthree"_s, u"four"_s};
     QTest::newRow("no lines") << QStringLiteral("typed") << QStringList{};
     QTest::newRow("the 39th line does not fit") << QString() << full;
-    QTest::newRow("the first line does not fit") << QString(1590, QLatin1Char('x')) << QStringList{"0123456789"};
-    QTest::newRow("a line separator, then a full memo")
-        << QString() << (QStringList{QStringLiteral("a\u2028b"), "c"} + full);
-    QTest::newRow("a frame mark") << QStringLiteral("x") << QStringList{QStringLiteral("a\ufdd0b"), "c"};
+    QTest::newRow("the first line does not fit") << QString(1590, QLatin1Char('x')) << QStringList{u"0123456789"_s};
+    QTest::newRow("a line separator, then a full memo") << QString() << (QStringList{u"a\u2028b"_s, u"c"_s} + full);
+    QTest::newRow("a frame mark") << u"x"_s << QStringList{u"a\ufdd0b"_s, u"c"_s};
 }
 
 // Appending many lines at once gives what appending them one by one gives,
@@ -1014,7 +1017,7 @@ void TestMainWindow::memoLinesAsShown()
     memo.setLines({QStringLiteral("Beat the eggs with the sugar until the mixture is pale and thick."), QString(),
                    QStringLiteral("Bake.")});
     const QStringList lines = memo.lines();
-    QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
+    QVERIFY2(lines.size() > 3, qPrintable(lines.join(QLatin1Char('|'))));
     QCOMPARE(lines.size(), memo.lineCount());
     QCOMPARE(lines.join(QString()), QStringLiteral("Beat the eggs with the sugar until the mixture is pale and thick.Bake."));
     QCOMPARE(lines.constLast(), QStringLiteral("Bake."));

@@ -27,6 +27,7 @@ using cko::test::ownedDialog;
 using cko::test::part;
 
 using namespace cko;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -115,8 +116,8 @@ private slots:
 void tst_OutOfMemory::commandEndsWithTheBox_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("Open") << "open";
-    QTest::newRow("the file on the command line") << "command line";
+    QTest::newRow("Open") << u"open"_s;
+    QTest::newRow("the file on the command line") << u"command line"_s;
 }
 
 void tst_OutOfMemory::commandEndsWithTheBox()
@@ -133,7 +134,7 @@ void tst_OutOfMemory::commandEndsWithTheBox()
     QVERIFY(f.resize(kBigRecords * static_cast<qint64>(kRecordSize)));
     f.close();
     const QString small = dir.filePath(QStringLiteral("small.ckz"));
-    QVERIFY(test::writeRecipes(small, {"a", "b", "c"}));
+    QVERIFY(test::writeRecipes(small, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

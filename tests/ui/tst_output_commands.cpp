@@ -34,6 +34,7 @@ using cko::test::part;
 using namespace cko;
 using cko::test::ScriptedSeam;
 using cko::test::Shown;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -359,18 +360,22 @@ void TestOutputCommands::pasteFills_data()
     QTest::addColumn<QStringList>("fields");
 
     const QString fields = QStringLiteral("Apple Pie\r\ndessert\r\neasy\r\nfruit\r\nAmerican\r\nwarm\r\n");
-    QTest::newRow("whole recipe")
-        << fields + QStringLiteral("12345\r\n01:30ab\r\n%1\r\ni1\r\ni2\r\n\r\nd1\r\n").arg(QString(60, 'c'))
-        << QStringList{ "Apple Pie", "dessert", "easy", "fruit", "American", "warm", "12345", "01:30ab",
-                        QString(60, 'c'), "i1\ni2", "d1" };
+    QTest::newRow("whole recipe") << fields
+            + u"12345\r\n01:30ab\r\n%1\r\ni1\r\ni2\r\n\r\nd1\r\n"_s.arg(QString(60, QLatin1Char('c')))
+                                  << QStringList{u"Apple Pie"_s, u"dessert"_s,  u"easy"_s,
+                                                 u"fruit"_s,     u"American"_s, u"warm"_s,
+                                                 u"12345"_s,     u"01:30ab"_s,  QString(60, QLatin1Char('c')),
+                                                 u"i1\ni2"_s,    u"d1"_s};
     QTest::newRow("empty text keeps the name")
-        << QString() << QStringList{ "Kept", "", "", "", "", "", "4", "00:00", "", "", "" };
+        << QString()
+        << QStringList{u"Kept"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"4"_s, u"00:00"_s, u""_s, u""_s, u""_s};
     QTest::newRow("LF only, bad number and time")
         << QStringLiteral("Soup\nmain\n\n\n\n\n12 \n1:30\n\n\nd1\nd2\n")
-        << QStringList{ "Soup", "main", "", "", "", "", "4", "00:00", "", "", "d1\nd2" };
+        << QStringList{u"Soup"_s, u"main"_s, u""_s, u""_s, u""_s, u""_s, u"4"_s, u"00:00"_s, u""_s, u""_s, u"d1\nd2"_s};
     QTest::newRow("characters outside Windows-1252")
         << QStringLiteral("Cr\u00E8me \u20AC \u4E2D")
-        << QStringList{ "Cr\u00E8me \u20AC ?", "", "", "", "", "", "4", "00:00", "", "", "" };
+        << QStringList{
+               u"Cr\u00E8me \u20AC ?"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"4"_s, u"00:00"_s, u""_s, u""_s, u""_s};
 }
 
 void TestOutputCommands::pasteFills()

@@ -26,6 +26,7 @@
 
 using namespace cko;
 using cko::test::writeBytes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -142,10 +143,10 @@ void tst_OutsideText::hostileHelpFileRefused_data()
     QByteArray tables;
     for (int i = 0; i < 5000; ++i)
         tables += "<table><tr><td>";
-    QTest::newRow("5,000 nested tables") << helpWithContents(tables) << "line 2: the topic nests its elements more than 16 deep";
+    QTest::newRow("5,000 nested tables") << helpWithContents(tables)
+                                         << u"line 2: the topic nests its elements more than 16 deep"_s;
     QTest::newRow("markup before the first topic")
-        << QByteArray("COOKORUM-HELP 1\n@<img src=\"file:///dev/zero\">\n") + helpWithContents("").mid(16)
-        << "";
+        << QByteArray("COOKORUM-HELP 1\n@<img src=\"file:///dev/zero\">\n") + helpWithContents("").mid(16) << u""_s;
 }
 
 void tst_OutsideText::hostileHelpFileRefused()

@@ -25,6 +25,7 @@ using cko::test::part;
 using namespace cko;
 using cko::test::ScriptedSeam;
 using Shown = cko::test::Shown;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,7 +79,7 @@ QString found()
     QStringList out;
     for (const RecipeRecord* r : state().SearchList)
         out << QString::fromLatin1(r->Name.view().data(), r->Name.size());
-    return out.join(',');
+    return out.join(QLatin1Char(','));
 }
 
 // Which entries of SearchList are which records: positions in RecipeList.
@@ -89,7 +90,7 @@ QString foundPositions()
         for (int i = 0; i < state().RecipeList.count(); ++i)
             if (state().RecipeList.at(i) == r)
                 out << QString::number(i);
-    return out.join(',');
+    return out.join(QLatin1Char(','));
 }
 
 bool outputEnabled()
@@ -103,7 +104,9 @@ bool outputEnabled()
 
 QString arrows()
 {
-    return QStringLiteral("%1%2").arg(part<QPushButton>(&form(), "LeftButton")->isEnabled() ? "L" : "-", part<QPushButton>(&form(), "RightButton")->isEnabled() ? "R" : "-");
+    return QStringLiteral("%1%2").arg(
+        part<QPushButton>(&form(), "LeftButton")->isEnabled() ? QStringLiteral("L") : QStringLiteral("-"),
+        part<QPushButton>(&form(), "RightButton")->isEnabled() ? QStringLiteral("R") : QStringLiteral("-"));
 }
 
 } // namespace
@@ -175,13 +178,14 @@ void TestSearches::byName_data()
     QTest::addColumn<QString>("positions");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("three of one name, first shown") << "Stew" << "1,2,3" << "" << "Stew";
-    QTest::newRow("case distinct") << "apple pie" << "5" << "" << "apple pie";
-    QTest::newRow("trailing blank") << "apple pie " << "6" << "" << "apple pie ";
-    QTest::newRow("25 characters cut to 20") << "Twenty characters!!!xxxxx" << "4" << "" << "Twenty characters!!!";
-    QTest::newRow("other case only") << "APPLE PIE" << "" << kNoName << "";
-    QTest::newRow("empty name") << "" << "" << kNoName << "";
-    QTest::newRow("character no recipe can hold") << "Stew\u4e2d" << "" << kNoName << "";
+    QTest::newRow("three of one name, first shown") << u"Stew"_s << u"1,2,3"_s << u""_s << u"Stew"_s;
+    QTest::newRow("case distinct") << u"apple pie"_s << u"5"_s << u""_s << u"apple pie"_s;
+    QTest::newRow("trailing blank") << u"apple pie "_s << u"6"_s << u""_s << u"apple pie "_s;
+    QTest::newRow("25 characters cut to 20")
+        << u"Twenty characters!!!xxxxx"_s << u"4"_s << u""_s << u"Twenty characters!!!"_s;
+    QTest::newRow("other case only") << u"APPLE PIE"_s << u""_s << kNoName << u""_s;
+    QTest::newRow("empty name") << u""_s << u""_s << kNoName << u""_s;
+    QTest::newRow("character no recipe can hold") << u"Stew\u4e2d"_s << u""_s << kNoName << u""_s;
 }
 
 void TestSearches::byName()
@@ -203,7 +207,7 @@ void TestSearches::byName()
     QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), shown);
     QCOMPARE(outputEnabled(), !positions.isEmpty());
     QCOMPARE(state().CurrentIndex, 0);
-    QCOMPARE(arrows(), positions.count(',') > 0 ? QStringLiteral("-R") : QStringLiteral("--"));
+    QCOMPARE(arrows(), positions.count(QLatin1Char(',')) > 0 ? QStringLiteral("-R") : QStringLiteral("--"));
 }
 
 void TestSearches::byNameKeepsEarlierResult()
@@ -252,16 +256,18 @@ void TestSearches::byIngredient_data()
     QTest::addColumn<QString>("names");
     QTest::addColumn<bool>("notFound");
     QTest::addColumn<QString>("arrowsAfter");
-    QTest::newRow("egg: several hits, one recipe once") << false << std::optional<QString>("egg") << "a,c" << false << "-R";
-    QTest::newRow("capital Egg") << false << std::optional<QString>("Egg") << "b" << false << "--";
-    QTest::newRow("no hit blanks and disables") << true << std::optional<QString>("butter") << "" << true << "--";
-    QTest::newRow("empty query finds nothing") << true << std::optional<QString>("") << "" << true << "--";
+    QTest::newRow("egg: several hits, one recipe once")
+        << false << std::optional<QString>(u"egg"_s) << u"a,c"_s << false << u"-R"_s;
+    QTest::newRow("capital Egg") << false << std::optional<QString>(u"Egg"_s) << u"b"_s << false << u"--"_s;
+    QTest::newRow("no hit blanks and disables")
+        << true << std::optional<QString>(u"butter"_s) << u""_s << true << u"--"_s;
+    QTest::newRow("empty query finds nothing") << true << std::optional<QString>(u""_s) << u""_s << true << u"--"_s;
     QTest::newRow("45 characters cut to 40")
-        << false << std::optional<QString>(QStringLiteral("%1xxxxx").arg(kForty)) << "c" << false << "--";
+        << false << std::optional<QString>(u"%1xxxxx"_s.arg(QString::fromUtf8(kForty))) << u"c"_s << false << u"--"_s;
     QTest::newRow("cancel with an earlier result keeps it")
-        << true << std::optional<QString>() << "a,b,c,egg d" << false << "-R";
+        << true << std::optional<QString>() << u"a,b,c,egg d"_s << false << u"-R"_s;
     QTest::newRow("cancel with nothing found before still says so")
-        << false << std::optional<QString>() << "" << true << "--";
+        << false << std::optional<QString>() << u""_s << true << u"--"_s;
 }
 
 void TestSearches::byIngredient()
@@ -283,7 +289,7 @@ void TestSearches::byIngredient()
     if (notFound)
         QCOMPARE(seam_->shown().last().kind, MsgKind::Information);
     QCOMPARE(outputEnabled(), !names.isEmpty());
-    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(',', 0, 0));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(QLatin1Char(','), 0, 0));
     QCOMPARE(part<Memo>(&form(), "IngredientMemo")->lineCount() == 0, names.isEmpty());
     QCOMPARE(arrows(), arrowsAfter);
 }
@@ -372,49 +378,39 @@ void TestSearches::special_data()
 {
     QTest::addColumn<DialogSteps>("steps");
     QTest::addColumn<QString>("names");
-    QTest::newRow("between 00:30 and 01:00 typed in")
-        << DialogSteps([](TSpecialSearchDlg* d) {
-               QTest::mouseClick(part<QCheckBox>(d, "TotalCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
-               QTest::mouseClick(part<QRadioButton>(d, "BetweenButton"), Qt::LeftButton, {}, QPoint(4, 8));
-               typeTime(part<QLineEdit>(d, "BetweenEdit1"), QStringLiteral("00:30"));
-               QTest::keyClick(part<QLineEdit>(d, "BetweenEdit1"), Qt::Key_Tab);
-               typeTime(part<QLineEdit>(d, "BetweenEdit2"), QStringLiteral("01:00"));
-           })
-        << "a,b,c";
-    QTest::newRow("group typed as Diner")
-        << DialogSteps([](TSpecialSearchDlg* d) {
-               QTest::mouseClick(part<QCheckBox>(d, "GroupCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
-               part<QComboBox>(d, "GroupComboBox")->lineEdit()->selectAll();
-               QTest::keyClicks(part<QComboBox>(d, "GroupComboBox")->lineEdit(), QStringLiteral("Diner"));
-           })
-        << "d";
+    QTest::newRow("between 00:30 and 01:00 typed in") << DialogSteps([](TSpecialSearchDlg* d) {
+        QTest::mouseClick(part<QCheckBox>(d, "TotalCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(part<QRadioButton>(d, "BetweenButton"), Qt::LeftButton, {}, QPoint(4, 8));
+        typeTime(part<QLineEdit>(d, "BetweenEdit1"), QStringLiteral("00:30"));
+        QTest::keyClick(part<QLineEdit>(d, "BetweenEdit1"), Qt::Key_Tab);
+        typeTime(part<QLineEdit>(d, "BetweenEdit2"), QStringLiteral("01:00"));
+    }) << u"a,b,c"_s;
+    QTest::newRow("group typed as Diner") << DialogSteps([](TSpecialSearchDlg* d) {
+        QTest::mouseClick(part<QCheckBox>(d, "GroupCheckBox"), Qt::LeftButton, {}, QPoint(4, 8));
+        part<QComboBox>(d, "GroupComboBox")->lineEdit()->selectAll();
+        QTest::keyClicks(part<QComboBox>(d, "GroupComboBox")->lineEdit(), QStringLiteral("Diner"));
+    }) << u"d"_s;
     QTest::newRow("group as it stands: diner")
         << DialogSteps([](TSpecialSearchDlg* d) { part<QCheckBox>(d, "GroupCheckBox")->setChecked(true); })
-        << "a,b,c,e";
-    QTest::newRow("serves 04 is not 4")
-        << DialogSteps([](TSpecialSearchDlg* d) {
-               part<QCheckBox>(d, "ServesCheckBox")->setChecked(true);
-               part<QLineEdit>(d, "ServesEdit")->setText(QStringLiteral("04"));
-           })
-        << "c";
-    QTest::newRow("less 00:45 takes the empty time")
-        << DialogSteps([](TSpecialSearchDlg* d) {
-               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
-               part<QRadioButton>(d, "LessButton")->setChecked(true);
-               part<QLineEdit>(d, "LessEdit")->setText(QStringLiteral("00:45"));
-           })
-        << "a,b,e";
-    QTest::newRow("texts kept while a box is off and on again")
-        << DialogSteps([](TSpecialSearchDlg* d) {
-               part<QCheckBox>(d, "GroupCheckBox")->setChecked(true);
-               part<QComboBox>(d, "GroupComboBox")->setEditText(QStringLiteral("Diner"));
-               part<QCheckBox>(d, "GroupCheckBox")->setChecked(false);
-               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
-               part<QLineEdit>(d, "ExactEdit")->setText(QStringLiteral("01:01"));
-               part<QCheckBox>(d, "TotalCheckBox")->setChecked(false);
-               part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
-           })
-        << "d";
+        << u"a,b,c,e"_s;
+    QTest::newRow("serves 04 is not 4") << DialogSteps([](TSpecialSearchDlg* d) {
+        part<QCheckBox>(d, "ServesCheckBox")->setChecked(true);
+        part<QLineEdit>(d, "ServesEdit")->setText(QStringLiteral("04"));
+    }) << u"c"_s;
+    QTest::newRow("less 00:45 takes the empty time") << DialogSteps([](TSpecialSearchDlg* d) {
+        part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
+        part<QRadioButton>(d, "LessButton")->setChecked(true);
+        part<QLineEdit>(d, "LessEdit")->setText(QStringLiteral("00:45"));
+    }) << u"a,b,e"_s;
+    QTest::newRow("texts kept while a box is off and on again") << DialogSteps([](TSpecialSearchDlg* d) {
+        part<QCheckBox>(d, "GroupCheckBox")->setChecked(true);
+        part<QComboBox>(d, "GroupComboBox")->setEditText(QStringLiteral("Diner"));
+        part<QCheckBox>(d, "GroupCheckBox")->setChecked(false);
+        part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
+        part<QLineEdit>(d, "ExactEdit")->setText(QStringLiteral("01:01"));
+        part<QCheckBox>(d, "TotalCheckBox")->setChecked(false);
+        part<QCheckBox>(d, "TotalCheckBox")->setChecked(true);
+    }) << u"d"_s;
 }
 
 void TestSearches::special()
@@ -440,9 +436,9 @@ void TestSearches::special()
     QCOMPARE(seam_->shown().first().text, QStringLiteral("Search by multiple properties"));
     QCOMPARE(seam_->messageTexts(), QStringList());
     QCOMPARE(found(), names);
-    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(',', 0, 0));
+    QCOMPARE(part<QLabel>(&form(), "NameEdit")->text(), names.section(QLatin1Char(','), 0, 0));
     QVERIFY(outputEnabled());
-    QCOMPARE(arrows(), names.contains(',') ? QStringLiteral("-R") : QStringLiteral("--"));
+    QCOMPARE(arrows(), names.contains(QLatin1Char(',')) ? QStringLiteral("-R") : QStringLiteral("--"));
 }
 
 void TestSearches::specialCancelChangesNothing()
@@ -502,7 +498,8 @@ void TestSearches::everyWayIn_data()
                                              std::tuple{1, int(Qt::Key_I), "ingredient"},
                                              std::tuple{2, int(Qt::Key_Z), "specialized"}}) {
         for (const char* way : {"menu", "short-cut", "button"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(name, way))) << QString(way) << command << key;
+            QTest::newRow(qPrintable(u"%1 by %2"_s.arg(QString::fromUtf8(name), QString::fromUtf8(way))))
+                << QString::fromUtf8(way) << command << key;
     }
 }
 

@@ -22,6 +22,7 @@ using cko::test::part;
 
 using namespace cko;
 using cko::test::ScriptedSeam;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,7 +43,7 @@ QString enabledEdits(const TSpecialSearchDlg& d)
     for (QLineEdit* e : {part<QLineEdit>(&d, "ExactEdit"), part<QLineEdit>(&d, "BetweenEdit1"), part<QLineEdit>(&d, "BetweenEdit2"), part<QLineEdit>(&d, "LessEdit"), part<QLineEdit>(&d, "GreaterEdit")})
         if (e->isEnabled())
             out << e->objectName();
-    return out.join(',');
+    return out.join(QLatin1Char(','));
 }
 
 int g_helpNumber = 0;
@@ -136,36 +137,38 @@ void TestSpecialSearchDialog::controls_data()
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("help");
-    QTest::newRow("TitleLabel") << "TitleLabel" << QRect(16, 8, 265, 16) << "Check the box to search by that property." << 0;
-    QTest::newRow("titleLabel2") << "titleLabel2" << QRect(16, 24, 286, 16) << "An unchecked box means \"does not matter.\"" << 0;
-    QTest::newRow("GroupCheckBox") << "GroupCheckBox" << QRect(8, 56, 129, 17) << "R&ecipe Group" << 2200;
-    QTest::newRow("CourseCheckBox") << "CourseCheckBox" << QRect(8, 80, 97, 17) << "Course &Type" << 2300;
-    QTest::newRow("CuisineCheckBox") << "CuisineCheckBox" << QRect(8, 104, 113, 17) << "Cuisine T&ype" << 2400;
-    QTest::newRow("EffortCheckBox") << "EffortCheckBox" << QRect(8, 128, 129, 17) << "&Amount of Effort" << 2500;
-    QTest::newRow("TempCheckBox") << "TempCheckBox" << QRect(8, 152, 121, 17) << "&Serving Temp." << 2600;
-    QTest::newRow("ServesCheckBox") << "ServesCheckBox" << QRect(8, 176, 129, 17) << "Amo&unt Served" << 2800;
-    QTest::newRow("TotalCheckBox") << "TotalCheckBox" << QRect(328, 56, 121, 17) << "C&ooking Time" << 2700;
-    QTest::newRow("GroupComboBox") << "GroupComboBox" << QRect(144, 56, 145, 24) << "diner" << 2200;
-    QTest::newRow("CourseComboBox") << "CourseComboBox" << QRect(144, 80, 145, 24) << "main" << 2300;
-    QTest::newRow("CuisineComboBox") << "CuisineComboBox" << QRect(144, 104, 145, 24) << "American" << 2400;
-    QTest::newRow("EffortComboBox") << "EffortComboBox" << QRect(144, 128, 145, 24) << "average" << 2500;
-    QTest::newRow("TempComboBox") << "TempComboBox" << QRect(144, 152, 145, 24) << "warm" << 2600;
-    QTest::newRow("ServesEdit") << "ServesEdit" << QRect(144, 176, 57, 24) << "4" << 2800;
-    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(312, 48, 9, 153) << "" << 0;
-    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(120, 216, 89, 33) << "&OK" << 0;
-    QTest::newRow("BitBtn2") << "BitBtn2" << QRect(272, 216, 89, 33) << "&Cancel" << 0;
-    QTest::newRow("BitBtn3") << "BitBtn3" << QRect(424, 216, 89, 33) << "&Help" << 0;
-    QTest::newRow("GroupBox") << "GroupBox" << QRect(328, 72, 249, 121) << "" << 0;
-    QTest::newRow("ExactButton") << "ExactButton" << QRect(8, 24, 97, 17) << "E&xact" << 2700;
-    QTest::newRow("BetweenButton") << "BetweenButton" << QRect(8, 48, 97, 17) << "&Between" << 2700;
-    QTest::newRow("LessButton") << "LessButton" << QRect(8, 72, 97, 17) << "&Less" << 2700;
-    QTest::newRow("GreaterButton") << "GreaterButton" << QRect(8, 96, 97, 17) << "&Greater" << 2700;
-    QTest::newRow("ExactEdit") << "ExactEdit" << QRect(104, 16, 49, 24) << "00:00" << 2700;
-    QTest::newRow("BetweenEdit1") << "BetweenEdit1" << QRect(104, 40, 49, 24) << "00:00" << 2700;
-    QTest::newRow("Label1") << "Label1" << QRect(160, 48, 24, 16) << "an&d" << 2700;
-    QTest::newRow("BetweenEdit2") << "BetweenEdit2" << QRect(192, 40, 49, 24) << "00:00" << 2700;
-    QTest::newRow("LessEdit") << "LessEdit" << QRect(104, 64, 49, 24) << "00:00" << 2700;
-    QTest::newRow("GreaterEdit") << "GreaterEdit" << QRect(104, 88, 49, 24) << "00:00" << 2700;
+    QTest::newRow("TitleLabel") << u"TitleLabel"_s << QRect(16, 8, 265, 16)
+                                << u"Check the box to search by that property."_s << 0;
+    QTest::newRow("titleLabel2") << u"titleLabel2"_s << QRect(16, 24, 286, 16)
+                                 << u"An unchecked box means \"does not matter.\""_s << 0;
+    QTest::newRow("GroupCheckBox") << u"GroupCheckBox"_s << QRect(8, 56, 129, 17) << u"R&ecipe Group"_s << 2200;
+    QTest::newRow("CourseCheckBox") << u"CourseCheckBox"_s << QRect(8, 80, 97, 17) << u"Course &Type"_s << 2300;
+    QTest::newRow("CuisineCheckBox") << u"CuisineCheckBox"_s << QRect(8, 104, 113, 17) << u"Cuisine T&ype"_s << 2400;
+    QTest::newRow("EffortCheckBox") << u"EffortCheckBox"_s << QRect(8, 128, 129, 17) << u"&Amount of Effort"_s << 2500;
+    QTest::newRow("TempCheckBox") << u"TempCheckBox"_s << QRect(8, 152, 121, 17) << u"&Serving Temp."_s << 2600;
+    QTest::newRow("ServesCheckBox") << u"ServesCheckBox"_s << QRect(8, 176, 129, 17) << u"Amo&unt Served"_s << 2800;
+    QTest::newRow("TotalCheckBox") << u"TotalCheckBox"_s << QRect(328, 56, 121, 17) << u"C&ooking Time"_s << 2700;
+    QTest::newRow("GroupComboBox") << u"GroupComboBox"_s << QRect(144, 56, 145, 24) << u"diner"_s << 2200;
+    QTest::newRow("CourseComboBox") << u"CourseComboBox"_s << QRect(144, 80, 145, 24) << u"main"_s << 2300;
+    QTest::newRow("CuisineComboBox") << u"CuisineComboBox"_s << QRect(144, 104, 145, 24) << u"American"_s << 2400;
+    QTest::newRow("EffortComboBox") << u"EffortComboBox"_s << QRect(144, 128, 145, 24) << u"average"_s << 2500;
+    QTest::newRow("TempComboBox") << u"TempComboBox"_s << QRect(144, 152, 145, 24) << u"warm"_s << 2600;
+    QTest::newRow("ServesEdit") << u"ServesEdit"_s << QRect(144, 176, 57, 24) << u"4"_s << 2800;
+    QTest::newRow("GroupBox1") << u"GroupBox1"_s << QRect(312, 48, 9, 153) << u""_s << 0;
+    QTest::newRow("BitBtn1") << u"BitBtn1"_s << QRect(120, 216, 89, 33) << u"&OK"_s << 0;
+    QTest::newRow("BitBtn2") << u"BitBtn2"_s << QRect(272, 216, 89, 33) << u"&Cancel"_s << 0;
+    QTest::newRow("BitBtn3") << u"BitBtn3"_s << QRect(424, 216, 89, 33) << u"&Help"_s << 0;
+    QTest::newRow("GroupBox") << u"GroupBox"_s << QRect(328, 72, 249, 121) << u""_s << 0;
+    QTest::newRow("ExactButton") << u"ExactButton"_s << QRect(8, 24, 97, 17) << u"E&xact"_s << 2700;
+    QTest::newRow("BetweenButton") << u"BetweenButton"_s << QRect(8, 48, 97, 17) << u"&Between"_s << 2700;
+    QTest::newRow("LessButton") << u"LessButton"_s << QRect(8, 72, 97, 17) << u"&Less"_s << 2700;
+    QTest::newRow("GreaterButton") << u"GreaterButton"_s << QRect(8, 96, 97, 17) << u"&Greater"_s << 2700;
+    QTest::newRow("ExactEdit") << u"ExactEdit"_s << QRect(104, 16, 49, 24) << u"00:00"_s << 2700;
+    QTest::newRow("BetweenEdit1") << u"BetweenEdit1"_s << QRect(104, 40, 49, 24) << u"00:00"_s << 2700;
+    QTest::newRow("Label1") << u"Label1"_s << QRect(160, 48, 24, 16) << u"an&d"_s << 2700;
+    QTest::newRow("BetweenEdit2") << u"BetweenEdit2"_s << QRect(192, 40, 49, 24) << u"00:00"_s << 2700;
+    QTest::newRow("LessEdit") << u"LessEdit"_s << QRect(104, 64, 49, 24) << u"00:00"_s << 2700;
+    QTest::newRow("GreaterEdit") << u"GreaterEdit"_s << QRect(104, 88, 49, 24) << u"00:00"_s << 2700;
 }
 
 void TestSpecialSearchDialog::controls()
@@ -197,14 +200,20 @@ void TestSpecialSearchDialog::controls()
 void TestSpecialSearchDialog::lists()
 {
     const TSpecialSearchDlg& d = *dlg_;
-    QCOMPARE(items(part<QComboBox>(&d, "GroupComboBox")), QStringList({"condiment", "fruit", "hors d'horvors", "vegitable", "vegitarian"}));
-    QCOMPARE(items(part<QComboBox>(&d, "CourseComboBox")), QStringList({"appetizer", "dessert", "hors d'oeuve", "main", "side"}));
-    QCOMPARE(items(part<QComboBox>(&d, "EffortComboBox")), QStringList({"average", "easy", "hard", "very hard"}));
-    QCOMPARE(items(part<QComboBox>(&d, "TempComboBox")), QStringList({"cold", "hot", "room", "warm"}));
+    QCOMPARE(items(part<QComboBox>(&d, "GroupComboBox")),
+             QStringList({u"condiment"_s, u"fruit"_s, u"hors d'horvors"_s, u"vegitable"_s, u"vegitarian"_s}));
+    QCOMPARE(items(part<QComboBox>(&d, "CourseComboBox")),
+             QStringList({u"appetizer"_s, u"dessert"_s, u"hors d'oeuve"_s, u"main"_s, u"side"_s}));
+    QCOMPARE(items(part<QComboBox>(&d, "EffortComboBox")),
+             QStringList({u"average"_s, u"easy"_s, u"hard"_s, u"very hard"_s}));
+    QCOMPARE(items(part<QComboBox>(&d, "TempComboBox")), QStringList({u"cold"_s, u"hot"_s, u"room"_s, u"warm"_s}));
     const QStringList cuisines = items(part<QComboBox>(&d, "CuisineComboBox"));
     QCOMPARE(cuisines.size(), 44);
-    QCOMPARE(cuisines.mid(0, 5), QStringList({"American", "Arabic", "Brazilian", "Brazilian", "Chinese"}));
-    QCOMPARE(cuisines.mid(37), QStringList({"SouthWestern", "Spanish", "Swedish", "Swiss", "Thai", "Ukranian", "Vietmanese"}));
+    QCOMPARE(cuisines.mid(0, 5),
+             QStringList({u"American"_s, u"Arabic"_s, u"Brazilian"_s, u"Brazilian"_s, u"Chinese"_s}));
+    QCOMPARE(cuisines.mid(37),
+             QStringList({u"SouthWestern"_s, u"Spanish"_s, u"Swedish"_s, u"Swiss"_s, u"Thai"_s, u"Ukranian"_s,
+                          u"Vietmanese"_s}));
     QCOMPARE(cuisines.at(30), QStringLiteral("Pacific NorthWest"));
     for (const QComboBox* box : {part<QComboBox>(&d, "GroupComboBox"), part<QComboBox>(&d, "CourseComboBox"), part<QComboBox>(&d, "CuisineComboBox"), part<QComboBox>(&d, "EffortComboBox"), part<QComboBox>(&d, "TempComboBox")}) {
         QVERIFY(box->isEditable());
@@ -267,12 +276,12 @@ void TestSpecialSearchDialog::propertyBoxes_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("control");
-    QTest::newRow("group") << "GroupCheckBox" << "GroupComboBox";
-    QTest::newRow("course") << "CourseCheckBox" << "CourseComboBox";
-    QTest::newRow("cuisine") << "CuisineCheckBox" << "CuisineComboBox";
-    QTest::newRow("effort") << "EffortCheckBox" << "EffortComboBox";
-    QTest::newRow("temp") << "TempCheckBox" << "TempComboBox";
-    QTest::newRow("serves") << "ServesCheckBox" << "ServesEdit";
+    QTest::newRow("group") << u"GroupCheckBox"_s << u"GroupComboBox"_s;
+    QTest::newRow("course") << u"CourseCheckBox"_s << u"CourseComboBox"_s;
+    QTest::newRow("cuisine") << u"CuisineCheckBox"_s << u"CuisineComboBox"_s;
+    QTest::newRow("effort") << u"EffortCheckBox"_s << u"EffortComboBox"_s;
+    QTest::newRow("temp") << u"TempCheckBox"_s << u"TempComboBox"_s;
+    QTest::newRow("serves") << u"ServesCheckBox"_s << u"ServesEdit"_s;
 }
 
 void TestSpecialSearchDialog::propertyBoxes()
@@ -297,10 +306,10 @@ void TestSpecialSearchDialog::timeModes_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("exact") << "ExactButton" << "ExactEdit" << "ExactEdit";
-    QTest::newRow("between") << "BetweenButton" << "BetweenEdit1,BetweenEdit2" << "BetweenEdit1";
-    QTest::newRow("less") << "LessButton" << "LessEdit" << "LessEdit";
-    QTest::newRow("greater") << "GreaterButton" << "GreaterEdit" << "GreaterEdit";
+    QTest::newRow("exact") << u"ExactButton"_s << u"ExactEdit"_s << u"ExactEdit"_s;
+    QTest::newRow("between") << u"BetweenButton"_s << u"BetweenEdit1,BetweenEdit2"_s << u"BetweenEdit1"_s;
+    QTest::newRow("less") << u"LessButton"_s << u"LessEdit"_s << u"LessEdit"_s;
+    QTest::newRow("greater") << u"GreaterButton"_s << u"GreaterEdit"_s << u"GreaterEdit"_s;
 }
 
 void TestSpecialSearchDialog::timeModes()
@@ -397,15 +406,15 @@ void TestSpecialSearchDialog::timeKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");   // the edit after the key, starting from "12"
     QTest::addColumn<bool>("refused");
-    QTest::newRow("digit") << int(Qt::Key_7) << 0 << "127" << false;
-    QTest::newRow("colon") << int(Qt::Key_Colon) << 0 << "12:" << false;
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "1" << false;
-    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "12" << true;
-    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << "12" << true;
-    QTest::newRow("full stop") << int(Qt::Key_Period) << 0 << "12" << true;
-    QTest::newRow("ctrl+v types code 22") << int(Qt::Key_V) << int(Qt::ControlModifier) << "12" << true;
-    QTest::newRow("ctrl+p types code 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << "12" << false;
-    QTest::newRow("moving keys type nothing") << int(Qt::Key_Left) << 0 << "12" << false;
+    QTest::newRow("digit") << int(Qt::Key_7) << 0 << u"127"_s << false;
+    QTest::newRow("colon") << int(Qt::Key_Colon) << 0 << u"12:"_s << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << u"1"_s << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << u"12"_s << true;
+    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << u"12"_s << true;
+    QTest::newRow("full stop") << int(Qt::Key_Period) << 0 << u"12"_s << true;
+    QTest::newRow("ctrl+v types code 22") << int(Qt::Key_V) << int(Qt::ControlModifier) << u"12"_s << true;
+    QTest::newRow("ctrl+p types code 16") << int(Qt::Key_P) << int(Qt::ControlModifier) << u"12"_s << false;
+    QTest::newRow("moving keys type nothing") << int(Qt::Key_Left) << 0 << u"12"_s << false;
 }
 
 void TestSpecialSearchDialog::timeKeys()
@@ -431,11 +440,11 @@ void TestSpecialSearchDialog::leavingTimeEdit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("1:30 lacks the leading zero") << "1:30" << false;
-    QTest::newRow("99:99 has the shape") << "99:99" << true;
-    QTest::newRow("after the fifth not looked at") << "01:30:99" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("colon misplaced") << "013:0" << false;
+    QTest::newRow("1:30 lacks the leading zero") << u"1:30"_s << false;
+    QTest::newRow("99:99 has the shape") << u"99:99"_s << true;
+    QTest::newRow("after the fifth not looked at") << u"01:30:99"_s << true;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("colon misplaced") << u"013:0"_s << false;
 }
 
 void TestSpecialSearchDialog::leavingTimeEdit()
