@@ -11,7 +11,6 @@ converter wrote, as the safe save does (bench_convert_floor, checked to
 write the same file), and prints the medians and their ratio.
 """
 import argparse
-import filecmp
 import os
 import statistics
 import subprocess
@@ -19,27 +18,11 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from bench_common import ensure_mmf, floor_seconds, print_table, warm
+
 GOAL = 2.0
 # The converter's peak memory against the records it writes.
 MEMORY_GOAL = 1.2
-
-
-def log(*parts):
-    print(*parts, file=sys.stderr, flush=True)
-
-
-def ensure_input(data, count):
-    path = os.path.join(data, "recipes-%d.mmf" % count)
-    if os.path.exists(path) and os.path.getsize(path) > 0:
-        return path
-    os.makedirs(data, exist_ok=True)
-    log("generating %d Meal-Master recipes into %s" % (count, path))
-    part = path + ".part"
-    gen = os.path.join(HERE, "gen_recipes.py")
-    subprocess.run([sys.executable, gen, str(count), part, "--format", "mmf"], check=True, stderr=subprocess.DEVNULL)
-    os.replace(part, path)
-    return path
 
 
 def timed(command):
@@ -71,23 +54,16 @@ def main():
     for count in [int(c) for c in str(args.count).split(",") if c.strip()]:
         rows.extend(measure(convert, floor, args.data, count, args.runs))
     print()
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
-    print(line(rows[0]))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows[1:]:
-        print(line(r))
+    print_table(rows[0], rows[1:])
 
 
 def measure(convert, floor, data, count, runs):
     """One row: the converter and its floor, `runs` times each, on `count`
     recipes. A refused input gives a row that says so."""
-    source = ensure_input(data, count)
+    source = ensure_mmf(data, count)
     out = os.path.join(data, "convert-out.ckz")
     floor_out = os.path.join(data, "convert-floor.ckz")
-    with open(source, "rb") as f:  # into the page cache
-        while f.read(1 << 24):
-            pass
+    warm(source)
     figure = "Convert %s Meal-Master recipes to .ckz" % "{:,}".format(count)
     ours, floors, peaks = [], [], []
     for _ in range(runs):
@@ -106,12 +82,7 @@ def measure(convert, floor, data, count, runs):
             sys.exit("cookorum-convert failed:\n" + message[-2000:])
         ours.append(seconds)
         peaks.append(peak)
-        done = subprocess.run([floor, source, out, floor_out], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if done.returncode != 0:
-            sys.exit("bench_convert_floor failed")
-        floors.append(float(done.stdout.split()[0]))
-        if not filecmp.cmp(out, floor_out, shallow=False):
-            sys.exit("RESULTS DIFFER: the floor did not write the converter's bytes")
+        floors.append(floor_seconds(floor, source, out, floor_out))
     size = os.path.getsize(out)
     last = (message.splitlines() or [""])[-1]
     os.remove(floor_out)

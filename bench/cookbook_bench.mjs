@@ -16,6 +16,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumPath } from '../tests/browser/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.dirname(here);
@@ -30,14 +31,7 @@ const runs = Number(option('runs', '5'));
 const GOALS = { firstRecipe: 1000, key: 50, size: 1.5 };
 
 function log(...parts) { console.error(...parts); }
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const p = path.join(dir || '.', name);
-    try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-  }
-  return null;
-}
-const browserPath = process.env.COOKORUM_CHROMIUM || onPath('chromium');
+const browserPath = chromiumPath();
 const driver = path.join(root, 'tests', 'browser', 'node_modules', 'playwright-core', 'index.mjs');
 if (!browserPath || !fs.existsSync(driver)) {
   console.log('cookbook: skipped (' + (browserPath ? 'cd tests/browser && npm ci' : 'apt-get install chromium') + ')');

@@ -12,30 +12,20 @@ a plain read of the same input and a write, fsync, rename and folder fsync
 of the bytes the converter wrote), and prints the medians and their ratio.
 """
 import argparse
-import filecmp
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from bench_common import ensure_mmf, floor_seconds, log, print_table, warm
+
 FORMATS = [("Gourmet XML", "recipes-%d.grmt", []), ("Paprika", "recipes-%d.paprikarecipes", []),
            ("Cooklang (zip of .cook)", "recipes-%d.cook.zip", ["--to", "cook"])]
 
 
-def log(*parts):
-    print(*parts, file=sys.stderr, flush=True)
-
-
 def ensure(convert, data, count):
-    mmf = os.path.join(data, "recipes-%d.mmf" % count)
-    if not (os.path.exists(mmf) and os.path.getsize(mmf) > 0):
-        os.makedirs(data, exist_ok=True)
-        log("generating %d Meal-Master recipes into %s" % (count, mmf))
-        subprocess.run([sys.executable, os.path.join(HERE, "gen_recipes.py"), str(count), mmf + ".part", "--format", "mmf"],
-                       check=True, stderr=subprocess.DEVNULL)
-        os.replace(mmf + ".part", mmf)
+    mmf = ensure_mmf(data, count)
     ckz = os.path.join(data, "recipes-%d.ckz" % count)
     if not os.path.exists(ckz):
         subprocess.run([convert, mmf, "-o", ckz], stderr=subprocess.DEVNULL)
@@ -62,9 +52,7 @@ def main():
     for name, source in ensure(convert, args.data, args.count):
         out = os.path.join(args.data, "formats-out.ckz")
         floor_out = os.path.join(args.data, "formats-floor.ckz")
-        with open(source, "rb") as f:
-            while f.read(1 << 24):
-                pass
+        warm(source)
         ours, floors = [], []
         for _ in range(args.runs):
             start = time.perf_counter()
@@ -72,23 +60,13 @@ def main():
             ours.append(time.perf_counter() - start)
             if done.returncode not in (0, 1):
                 sys.exit("cookorum-convert failed on %s:\n%s" % (source, done.stderr.decode(errors="replace")[-2000:]))
-            done = subprocess.run([floor, source, out, floor_out], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            if done.returncode != 0:
-                sys.exit("bench_convert_floor failed")
-            floors.append(float(done.stdout.split()[0]))
-            if not filecmp.cmp(out, floor_out, shallow=False):
-                sys.exit("RESULTS DIFFER: the floor did not write the converter's bytes")
+            floors.append(floor_seconds(floor, source, out, floor_out))
         os.remove(floor_out)
         a, b = statistics.median(ours), statistics.median(floors)
         rows.append(("%s recipes of %s (%s bytes) to .ckz" % ("{:,}".format(args.count), name, "{:,}".format(os.path.getsize(source))),
                      "%.3f s" % a, "%.3f s" % b, "%.2f" % (a / b)))
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
     print()
-    print(line(rows[0]))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows[1:]:
-        print(line(r))
+    print_table(rows[0], rows[1:])
 
 
 if __name__ == "__main__":

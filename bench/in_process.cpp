@@ -133,10 +133,22 @@ bool dropPageCache()
     return ok;
 }
 
+// Before one timed open, outside the timed region: a cold one empties the
+// page cache.
 void prepare(benchmark::State& state, bool cold)
 {
+    state.PauseTiming();
     if (cold && !dropPageCache())
         state.SkipWithError("cannot drop the page cache (needs root)");
+    state.ResumeTiming();
+}
+
+int openBenchFile()
+{
+    const int fd = ::open(g_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        die("cannot open " + g_file);
+    return fd;
 }
 
 std::size_t fileSize(int fd)
@@ -165,12 +177,8 @@ void readAll(int fd, char* to, std::size_t size, off_t at)
 void BM_OpenFloor(benchmark::State& state, bool cold)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         prepare(state, cold);
-        state.ResumeTiming();
-        const int fd = ::open(g_file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            die("cannot open " + g_file);
+        const int fd = openBenchFile();
         const std::size_t size = fileSize(fd);
         char* buffer = static_cast<char*>(std::malloc(size ? size : 1));
         std::size_t got = 0;
@@ -199,12 +207,8 @@ void BM_OpenFloorThreads(benchmark::State& state, bool cold)
 {
     int threads = 1;
     for (auto _ : state) {
-        state.PauseTiming();
         prepare(state, cold);
-        state.ResumeTiming();
-        const int fd = ::open(g_file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            die("cannot open " + g_file);
+        const int fd = openBenchFile();
         const std::size_t size = fileSize(fd);
         void* map = ::mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map == MAP_FAILED)
@@ -236,9 +240,7 @@ void BM_OpenFloorAll(benchmark::State& state, bool cold)
     int threads = 1;
     double recipes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         prepare(state, cold);
-        state.ResumeTiming();
         bench::Mapping map;
         try {
             bench::readOnAllProcessors(g_file, map);
@@ -260,9 +262,7 @@ void BM_Open(benchmark::State& state, bool cold)
 {
     cko::RecipeList list;
     for (auto _ : state) {
-        state.PauseTiming();
         prepare(state, cold);
-        state.ResumeTiming();
         if (!cko::ReadRecipeFile(QString::fromStdString(g_file), list))
             die("cannot read " + g_file);
         state.PauseTiming();
@@ -443,64 +443,75 @@ void sqliteExec(sqlite3* db, const char* sql)
         die(std::string("sqlite: ") + sqlite3_errmsg(db));
 }
 
-// One row per ingredient line: the plain formulation.
-sqlite3* lineTable()
+// An in-memory database holding the one table `create` makes, its rows
+// inserted by `fill` with the statement `insert` in one transaction.
+template<typename Fill> sqlite3* memoryTable(const char* create, const char* insert, Fill fill)
 {
-    static sqlite3* db = nullptr;
-    if (db)
-        return db;
+    sqlite3* db = nullptr;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK)
         die("sqlite open");
-    sqliteExec(db, "CREATE TABLE ingredient(recipe INTEGER, line BLOB)");
+    sqliteExec(db, create);
     sqliteExec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO ingredient VALUES (?1, ?2)", -1, &insert, nullptr);
-    const cko::RecipeList& list = bigList();
-    for (int i = 0; i < list.count(); ++i) {
-        const cko::RecipeRecord& r = *list.at(i);
-        for (int k = 0; k < r.ingredientLines(); ++k) {
-            const std::string_view line = r.Ingredients[k].view();
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_blob(insert, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                die("sqlite insert");
-            sqlite3_reset(insert);
-        }
-    }
-    sqlite3_finalize(insert);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, insert, -1, &stmt, nullptr);
+    const auto row = [&] {
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            die("sqlite insert");
+        sqlite3_reset(stmt);
+    };
+    fill(stmt, row);
+    sqlite3_finalize(stmt);
     sqliteExec(db, "COMMIT");
     return db;
 }
 
-// One row per recipe, its ingredient lines joined by 0x1f: the strong one.
+// One row per ingredient line: the plain formulation.
+sqlite3* lineTable()
+{
+    static sqlite3* const db =
+        memoryTable("CREATE TABLE ingredient(recipe INTEGER, line BLOB)", "INSERT INTO ingredient VALUES (?1, ?2)",
+                    [](sqlite3_stmt* insert, const auto& row) {
+                        const cko::RecipeList& list = bigList();
+                        for (int i = 0; i < list.count(); ++i) {
+                            const cko::RecipeRecord& r = *list.at(i);
+                            for (int k = 0; k < r.ingredientLines(); ++k) {
+                                const std::string_view line = r.Ingredients[k].view();
+                                sqlite3_bind_int(insert, 1, i);
+                                sqlite3_bind_blob(insert, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
+                                row();
+                            }
+                        }
+                    });
+    return db;
+}
+
+// One row per recipe of the list's records [begin, end), its ingredient
+// lines joined by 0x1f: the strong formulation.
+sqlite3* recipeTable(std::size_t begin, std::size_t end)
+{
+    return memoryTable("CREATE TABLE recipe(lines BLOB)", "INSERT INTO recipe VALUES (?1)",
+                       [&](sqlite3_stmt* insert, const auto& row) {
+                           const cko::RecipeList& list = bigList();
+                           std::string joined;
+                           for (std::size_t i = begin; i < end; ++i) {
+                               const cko::RecipeRecord& r = *list.at(static_cast<int>(i));
+                               joined.clear();
+                               for (int k = 0; k < r.ingredientLines(); ++k) {
+                                   if (k)
+                                       joined += '\x1f';
+                                   joined += r.Ingredients[k].view();
+                               }
+                               sqlite3_bind_blob(insert, 1, joined.data(), static_cast<int>(joined.size()),
+                                                 SQLITE_STATIC);
+                               row();
+                           }
+                       });
+}
+
+// The strong formulation over the whole list.
 sqlite3* recipeTable()
 {
-    static sqlite3* db = nullptr;
-    if (db)
-        return db;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
-        die("sqlite open");
-    sqliteExec(db, "CREATE TABLE recipe(lines BLOB)");
-    sqliteExec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO recipe VALUES (?1)", -1, &insert, nullptr);
-    const cko::RecipeList& list = bigList();
-    std::string joined;
-    for (int i = 0; i < list.count(); ++i) {
-        const cko::RecipeRecord& r = *list.at(i);
-        joined.clear();
-        for (int k = 0; k < r.ingredientLines(); ++k) {
-            if (k)
-                joined += '\x1f';
-            joined += r.Ingredients[k].view();
-        }
-        sqlite3_bind_blob(insert, 1, joined.data(), static_cast<int>(joined.size()), SQLITE_STATIC);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            die("sqlite insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqliteExec(db, "COMMIT");
+    static sqlite3* const db = recipeTable(0, static_cast<std::size_t>(bigList().count()));
     return db;
 }
 
@@ -515,29 +526,7 @@ const std::vector<sqlite3*>& recipeTablesInParts()
     const int parts = searchParts();
     dbs.assign(static_cast<std::size_t>(parts), nullptr);
     cko::runParts(static_cast<std::size_t>(list.count()), parts, [&](int k, std::size_t begin, std::size_t end) {
-        sqlite3*& db = dbs[static_cast<std::size_t>(k)];
-        if (sqlite3_open(":memory:", &db) != SQLITE_OK)
-            die("sqlite open");
-        sqliteExec(db, "CREATE TABLE recipe(lines BLOB)");
-        sqliteExec(db, "BEGIN");
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO recipe VALUES (?1)", -1, &insert, nullptr);
-        std::string joined;
-        for (std::size_t i = begin; i < end; ++i) {
-            const cko::RecipeRecord& r = *list.at(static_cast<int>(i));
-            joined.clear();
-            for (int l = 0; l < r.ingredientLines(); ++l) {
-                if (l)
-                    joined += '\x1f';
-                joined += r.Ingredients[l].view();
-            }
-            sqlite3_bind_blob(insert, 1, joined.data(), static_cast<int>(joined.size()), SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                die("sqlite insert");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqliteExec(db, "COMMIT");
+        dbs[static_cast<std::size_t>(k)] = recipeTable(begin, end);
     });
     return dbs;
 }
@@ -621,17 +610,29 @@ std::string counted(const std::string& text)
     return std::string(1, static_cast<char>(text.size())) + text;
 }
 
+// The keys in their counted form, as a record holds a name.
+const std::vector<std::string>& countedKeys()
+{
+    static const std::vector<std::string> c = [] {
+        std::vector<std::string> out;
+        for (const std::string& key : keys())
+            out.push_back(counted(key));
+        return out;
+    }();
+    return c;
+}
+
 // Keys checked by a lookup that walks the whole list: a few, so that the
 // check stays short beside the figure.
 constexpr std::size_t kWalkedKeys = 64;
 
-// What a lookup gives for each of the first `limit` keys in turn, summed:
-// the counter that the runner compares between ours and the floor
+// What a lookup gives for each of the first `limit` keys of `k` in turn,
+// summed: the counter that the runner compares between ours and the floor
 // ("keys" says how many were looked up).
-template <class Lookup>
-double overAllKeys(benchmark::State& state, const Lookup& lookup, std::size_t limit = SIZE_MAX)
+template<class Lookup>
+double overAllKeys(benchmark::State& state, const Lookup& lookup, std::size_t limit = SIZE_MAX,
+                   const std::vector<std::string>& k = keys())
 {
-    const std::vector<std::string>& k = keys();
     const std::size_t n = std::min(limit, k.size());
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i)
@@ -742,10 +743,7 @@ void BM_SearchNameFloor(benchmark::State& state)
 void BM_NamePass(benchmark::State& state)
 {
     const std::vector<cko::RecipeRecord*>& records = bigList().records();
-    const std::vector<std::string>& k = keys();
-    std::vector<std::string> countedKeys;
-    for (const std::string& key : k)
-        countedKeys.push_back(counted(key));
+    const std::vector<std::string>& k = countedKeys();
     std::size_t next = 0;
     auto pass = [&](const std::string& key) {
         long long run = 0;
@@ -754,15 +752,10 @@ void BM_NamePass(benchmark::State& state)
         return run;
     };
     for (auto _ : state) {
-        const long long run = pass(countedKeys[next++ % countedKeys.size()]);
+        const long long run = pass(k[next++ % k.size()]);
         benchmark::DoNotOptimize(run);
     }
-    double found = 0;
-    const std::size_t n = std::min(kWalkedKeys, countedKeys.size());
-    for (std::size_t i = 0; i < n; ++i)
-        found += static_cast<double>(pass(countedKeys[i]));
-    state.counters["found"] = found;
-    state.counters["keys"] = static_cast<double>(n);
+    state.counters["found"] = overAllKeys(state, pass, kWalkedKeys, k);
 }
 
 // Unsorted list, FindRecipe's floor: what FindRecipe does, one memcmp per
@@ -771,10 +764,7 @@ void BM_NamePass(benchmark::State& state)
 void BM_FindFromEndFloor(benchmark::State& state)
 {
     const std::vector<cko::RecipeRecord*>& records = bigList().records();
-    const std::vector<std::string>& k = keys();
-    std::vector<std::string> countedKeys;
-    for (const std::string& key : k)
-        countedKeys.push_back(counted(key));
+    const std::vector<std::string>& k = countedKeys();
     std::size_t next = 0;
     auto find = [&](const std::string& key) {
         for (std::size_t i = records.size(); i-- > 0;)
@@ -783,15 +773,11 @@ void BM_FindFromEndFloor(benchmark::State& state)
         return -1LL;
     };
     for (auto _ : state) {
-        const long long at = find(countedKeys[next++ % countedKeys.size()]);
+        const long long at = find(k[next++ % k.size()]);
         benchmark::DoNotOptimize(at);
     }
-    double found = 0;
-    const std::size_t n = std::min(kWalkedKeys, countedKeys.size());
-    for (std::size_t i = 0; i < n; ++i)
-        found += find(countedKeys[i]) >= 0;
-    state.counters["found"] = found;
-    state.counters["keys"] = static_cast<double>(n);
+    state.counters["found"] = overAllKeys(
+        state, [&](const std::string& key) { return find(key) >= 0; }, kWalkedKeys, k);
 }
 
 // ------------------------------------------------------------ special

@@ -23,12 +23,10 @@ import subprocess
 import sys
 import time
 
+from bench_common import log, print_table
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RECORD = 3463
-
-
-def log(*parts):
-    print(*parts, file=sys.stderr, flush=True)
 
 
 def run(command, timeout, **kw):
@@ -474,13 +472,7 @@ def main():
     if cold_note:
         print(cold_note)
     print()
-    header = ("Figure", "Ours", "Floor or peer", "Ratio", "Goal", "Met")
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
-    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
-    print(line(header))
-    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    for r in rows:
-        print(line(r))
+    print_table(("Figure", "Ours", "Floor or peer", "Ratio", "Goal", "Met"), rows)
     if problems:
         print()
         for p in problems:

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +30,8 @@ constexpr qint64 kMaxRecipeFile = qint64(1) << 40;
 constexpr qsizetype kStreamBlock = 4 << 20;
 // The bytes of the pieces read at once, at most (and a recipe's more).
 constexpr qsizetype kBatchBytes = 16 << 20;
+// The bytes of the input whose encoding one thread tells at once.
+constexpr qint64 kEncodingPartBytes = qint64(16) << 20;
 
 QString placeText(const SourcePlace& place, const QString& recipe, const QString& text)
 {
@@ -344,22 +347,33 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
     const auto shown = shownBytes(input);
     Encoding encoding = o_.encoding;
     if (encoding == Encoding::Auto) {
-        InputEncoding auto_;
-        QByteArray more(kStreamBlock, Qt::Uninitialized);
-        for (qint64 at = 0; at < size;) {
-            const qsizetype got = readAt(at, more);
-            if (got <= 0)
-                break;
-            auto_.feed(QByteArrayView(more).first(got));
-            at += got;
-        }
-        encoding = auto_.encoding();
+        encoding = encodingInParts(
+            size,
+            [&](qint64 at, char* into, qint64 n) -> qint64 {
+                qint64 got = 0;
+                while (got < n) {
+                    const ssize_t r = ::pread(fd, into + got, std::size_t(n - got), off_t(at + got));
+                    if (r < 0 && errno == EINTR)
+                        continue;
+                    if (r < 0)
+                        return -1;
+                    if (r == 0)
+                        break;
+                    got += r;
+                }
+                return got;
+            },
+            kEncodingPartBytes, usableProcessors());
     }
     return readInPieces(input, *format, encoding, [&](PieceCutter& cutter) {
         for (qint64 at = 0;;) {
             const qsizetype got = readAt(at, block);
-            if (got < 0)
-                return QString::fromLocal8Bit(std::strerror(errno));
+            if (got < 0) {
+                // The reader's own words for the failure (strerror_r: the
+                // pieces' workers run meanwhile).
+                char text[256];
+                return QString::fromLocal8Bit(::strerror_r(errno, text, sizeof text));
+            }
             if (got == 0)
                 return QString();
             cutter.feed(QByteArrayView(block).first(got));
@@ -369,11 +383,11 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
     });
 }
 
-
 // Reads an input in pieces: `feed` gives the cutter all of the input's
 // bytes (an error text when a read fails part way). Pieces are read and
-// fitted many at a time on the workers, then taken in input order, so
-// the records and the messages are those of one thread.
+// fitted many at a time on the workers while the next batch is cut, then
+// taken in input order on the calling thread, so the records and the
+// messages are those of one thread.
 bool Importer::readInPieces(const QString& input, Format format, Encoding encoding,
                   const std::function<QString(PieceCutter&)>& feed)
 {
@@ -384,23 +398,35 @@ bool Importer::readInPieces(const QString& input, Format format, Encoding encodi
     bool full = false;
     const int threads = usableProcessors();
     const std::size_t batchSize = std::size_t(std::max(4, threads * 2));
-    const auto run = [&] {
-        if (batch.empty())
-            return;
-        std::vector<PieceDone> done(batch.size());
+    const auto readBatch = [this, &input, format, encoding, threads](std::vector<Piece> pieces) {
+        std::vector<PieceDone> done(pieces.size());
         std::atomic<std::size_t> next{0};
         runTogether(
-            int(std::min<std::size_t>(batch.size(), std::size_t(threads))),
+            int(std::min<std::size_t>(pieces.size(), std::size_t(threads))),
             [&] {
-                for (std::size_t i; (i = next.fetch_add(1)) < batch.size();)
-                    readOnePiece(std::move(batch[i]), input, format, encoding, done[i]);
+                for (std::size_t i; (i = next.fetch_add(1)) < pieces.size();)
+                    readOnePiece(std::move(pieces[i]), input, format, encoding, done[i]);
             },
             [] {}, 200);
-        batch.clear();
-        batchBytes = 0;
+        return done;
+    };
+    // The batch the workers read while the calling thread cuts the next.
+    std::future<std::vector<PieceDone>> reading;
+    const auto take = [&] {
+        if (!reading.valid())
+            return;
+        std::vector<PieceDone> done = reading.get();
         for (PieceDone& d : done)
             if (!full)
                 full = !takePiece(d, input);
+    };
+    const auto run = [&] {
+        take();
+        if (batch.empty() || full)
+            return;
+        reading = std::async(std::launch::async, readBatch, std::move(batch));
+        batch.clear();
+        batchBytes = 0;
     };
     PieceCutter cutter(format, [&](Piece&& piece) {
         if (full)
@@ -414,6 +440,7 @@ bool Importer::readInPieces(const QString& input, Format format, Encoding encodi
     if (error.isEmpty())
         cutter.finish();
     run();
+    take();
     if (!error.isEmpty()) {
         problem(QStringLiteral("%1: %2").arg(input, error));
         return false;

@@ -1,6 +1,12 @@
 // The byte cutter of the text inputs read in pieces.
 #include "pieces.h"
 
+#include "data/parallel.h"
+
+#include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace cko::convert {
@@ -43,6 +49,25 @@ bool holds(QByteArrayView line, const char* word)
     return false;
 }
 
+// Where the first CR or LF in [from, n) is; n without one. Sixteen bytes
+// are looked at together where the processor can.
+qsizetype lineBreak(const char* d, qsizetype from, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; from + 16 <= n; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (hits != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (from < n && d[from] != '\n' && d[from] != '\r')
+        ++from;
+    return from;
+}
+
 } // namespace
 
 bool readsInPieces(Format format)
@@ -79,6 +104,9 @@ bool PieceCutter::isStart(QByteArrayView line) const
 
 void PieceCutter::feed(QByteArrayView bytes)
 {
+    // What was given or dropped goes once a block, not once a piece.
+    buffer_.remove(0, base_);
+    base_ = 0;
     buffer_.append(bytes.data(), bytes.size());
     scan(false);
 }
@@ -86,18 +114,19 @@ void PieceCutter::feed(QByteArrayView bytes)
 void PieceCutter::finish()
 {
     scan(true);
-    if (!skipping_ && !buffer_.isEmpty())
-        give(buffer_.size(), scannedLines_);
+    if (!skipping_ && buffer_.size() > base_)
+        give(buffer_.size() - base_, scannedLines_);
     buffer_.clear();
+    base_ = 0;
 }
 
 void PieceCutter::give(qsizetype end, int lines)
 {
     Piece piece;
-    piece.bytes = buffer_.first(end);
+    piece.bytes = QByteArray(buffer_.constData() + base_, end);
     piece.firstLine = line_;
     piece.offset = offset_;
-    buffer_.remove(0, end);
+    base_ += end;
     lineEndFrom_ = std::max<qsizetype>(0, lineEndFrom_ - end);
     scanned_ = std::max<qsizetype>(0, scanned_ - end);
     offset_ += end;
@@ -113,7 +142,7 @@ void PieceCutter::scan(bool atEnd)
     qsizetype p = scanned_;
     // Drops [0, p): a refused recipe's or the text before the first start.
     const auto drop = [&] {
-        buffer_.remove(0, p);
+        base_ += p;
         lineEndFrom_ = std::max<qsizetype>(0, lineEndFrom_ - p);
         offset_ += p;
         line_ += scannedLines_;
@@ -133,14 +162,12 @@ void PieceCutter::scan(bool atEnd)
         skipping_ = true;
     };
     for (;;) {
-        const char* d = buffer_.constData();
-        const qsizetype n = buffer_.size();
+        const char* d = buffer_.constData() + base_;
+        const qsizetype n = buffer_.size() - base_;
         if (p >= n)
             break;
         // The search for the line's end goes on where the last one stopped.
-        qsizetype e = std::max(p, lineEndFrom_);
-        while (e < n && d[e] != '\n' && d[e] != '\r')
-            ++e;
+        const qsizetype e = lineBreak(d, std::max(p, lineEndFrom_), n);
         lineEndFrom_ = e;
         qsizetype next;
         if (e == n) {
@@ -151,7 +178,7 @@ void PieceCutter::scan(bool atEnd)
                     // One line longer than a recipe may be: nothing of it
                     // is kept, and its rest is no line start.
                     refuse();
-                    p = buffer_.size();
+                    p = buffer_.size() - base_;
                     drop();
                     midLine_ = true;
                 }
@@ -208,13 +235,9 @@ QString decodePiece(QByteArrayView bytes, bool first, Encoding encoding)
     return decodeInput(bytes, encoding);
 }
 
-void InputEncoding::feed(QByteArrayView bytes)
+void InputEncoding::Utf8Check::feed(QByteArrayView bytes)
 {
-    if (!started_ && !bytes.isEmpty()) {
-        started_ = true;
-        bom_ = bytes.startsWith("\xEF\xBB\xBF");
-    }
-    if (bom_ || !valid_ || bytes.isEmpty())
+    if (!valid_ || bytes.isEmpty())
         return;
     tail_.append(bytes.data(), bytes.size());
     // Valid UTF-8 as a whole is valid in parts cut before a byte that is no
@@ -228,12 +251,107 @@ void InputEncoding::feed(QByteArrayView bytes)
     tail_.remove(0, cut);
 }
 
-Encoding InputEncoding::encoding()
+bool InputEncoding::Utf8Check::valid()
 {
-    if (!bom_ && valid_ && !tail_.isEmpty())
+    if (valid_ && !tail_.isEmpty())
         valid_ = QByteArrayView(tail_).isValidUtf8();
     tail_.clear();
-    return (bom_ || valid_) ? Encoding::Utf8 : Encoding::Cp1252;
+    return valid_;
+}
+
+void InputEncoding::feed(QByteArrayView bytes)
+{
+    if (!started_ && !bytes.isEmpty()) {
+        started_ = true;
+        bom_ = bytes.startsWith("\xEF\xBB\xBF");
+    }
+    if (!bom_)
+        check_.feed(bytes);
+}
+
+Encoding InputEncoding::encoding()
+{
+    return (bom_ || check_.valid()) ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+Encoding encodingInParts(qint64 size, const std::function<qint64(qint64, char*, qint64)>& readAt, qint64 partBytes,
+                         int threads)
+{
+    constexpr qint64 kBlock = qint64(1) << 20;
+    partBytes = std::max<qint64>(1, partBytes);
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    // Blocks fed in order, on this thread alone: what a failed read in
+    // parallel falls back to.
+    const auto inOrder = [&] {
+        InputEncoding e;
+        QByteArray block(std::min(kBlock, std::max<qint64>(1, size)), Qt::Uninitialized);
+        for (qint64 at = 0; at < size;) {
+            const qint64 got = readAt(at, block.data(), std::min<qint64>(block.size(), size - at));
+            if (got <= 0)
+                break;
+            e.feed(QByteArrayView(block).first(got));
+            at += got;
+        }
+        return e.encoding();
+    };
+    char mark[3];
+    const qint64 marked = size > 0 ? readAt(0, mark, std::min<qint64>(3, size)) : 0;
+    if (marked < 0)
+        return inOrder();
+    if (QByteArrayView(mark, marked) == QByteArrayView("\xEF\xBB\xBF"))
+        return Encoding::Utf8;
+    const qint64 parts = (size + partBytes - 1) / partBytes;
+    std::atomic<bool> invalid{false}, failed{false};
+    std::atomic<qint64> next{0};
+    // Where part k starts: its nominal offset moved past the continuation
+    // bytes there (four in a row are never UTF-8).
+    const auto startOf = [&](qint64 k) -> qint64 {
+        if (k <= 0)
+            return 0;
+        const qint64 at = k * partBytes;
+        if (at >= size)
+            return size;
+        char head[4];
+        const qint64 got = readAt(at, head, std::min<qint64>(4, size - at));
+        if (got <= 0) {
+            failed = true;
+            return size;
+        }
+        qint64 i = 0;
+        while (i < got && i < 3 && continuation(head[i]))
+            ++i;
+        if (i == 3 && got == 4 && continuation(head[3]))
+            invalid = true;
+        return at + i;
+    };
+    const auto task = [&] {
+        QByteArray block;
+        // Every part is read even once one is found invalid, so that a read
+        // that fails is always found, as the blocks in order find it.
+        for (qint64 k; !failed && (k = next.fetch_add(1)) < parts;) {
+            const qint64 from = startOf(k), to = startOf(k + 1);
+            if (block.isEmpty() && from < to)
+                block = QByteArray(std::min(kBlock, partBytes + 4), Qt::Uninitialized);
+            InputEncoding::Utf8Check check;
+            for (qint64 at = from; at < to;) {
+                const qint64 got = readAt(at, block.data(), std::min<qint64>(block.size(), to - at));
+                if (got <= 0) {
+                    failed = true;
+                    return;
+                }
+                if (!invalid)
+                    check.feed(QByteArrayView(block).first(got));
+                at += got;
+            }
+            if (!invalid && !check.valid())
+                invalid = true;
+        }
+    };
+    runTogether(
+        int(std::min<qint64>(std::max(1, threads), parts)), task, [] {}, 200);
+    if (failed)
+        return inOrder();
+    return invalid ? Encoding::Cp1252 : Encoding::Utf8;
 }
 
 ReadResult readPiece(Format format, const Piece& piece, Encoding encoding, const QString& fileName)
@@ -269,13 +387,8 @@ ReadResult readByPieces(Format format, QByteArrayView bytes, Encoding encoding, 
                         qsizetype pieceBytes, qsizetype recipeLimit)
 {
     ReadResult all;
-    PieceCutter cutter(format, [&](Piece&& piece) {
-        ReadResult one = readPiece(format, piece, encoding, fileName);
-        for (SourceRecipe& r : one.recipes)
-            all.recipes.push_back(std::move(r));
-        for (ReadProblem& p : one.problems)
-            all.problems.push_back(std::move(p));
-    }, pieceBytes, recipeLimit);
+    const auto read = [&](Piece&& piece) { all.append(readPiece(format, piece, encoding, fileName)); };
+    PieceCutter cutter(format, read, pieceBytes, recipeLimit);
     cutter.feed(bytes);
     cutter.finish();
     return all;

@@ -56,7 +56,8 @@ private:
     Format format_;
     Take take_;
     qsizetype pieceBytes_, recipeLimit_;
-    QByteArray buffer_;      // from a line start; the input from offset_
+    QByteArray buffer_;  // from base_ on: from a line start, the input from offset_
+    qsizetype base_ = 0; // the bytes of buffer_ before this were given or dropped
     qint64 offset_ = 0;
     int line_ = 1;           // the line buffer_ starts at
     qsizetype scanned_ = 0;  // the lines before this were looked at
@@ -81,10 +82,30 @@ public:
     void feed(QByteArrayView bytes);
     Encoding encoding();
 
+    // Whether bytes fed in order are valid UTF-8 together.
+    class Utf8Check {
+    public:
+        void feed(QByteArrayView bytes);
+        bool valid();
+
+    private:
+        QByteArray tail_; // the end of a block, up to where a sequence may start
+        bool valid_ = true;
+    };
+
 private:
-    QByteArray tail_; // the end of a block, up to where a sequence may start
-    bool started_ = false, bom_ = false, valid_ = true;
+    Utf8Check check_;
+    bool started_ = false, bom_ = false;
 };
+
+// What InputEncoding says of the `size` bytes that `readAt(at, into, n)`
+// reads (up to n bytes from offset `at` into `into`: how many, -1 when the
+// read fails), told from parts of about `partBytes` bytes, up to `threads`
+// of them at once. Each part starts at a character's first byte, so the
+// whole is valid UTF-8 when every part is. A failed read gives the answer
+// of the bytes before it, as the blocks fed in order would.
+Encoding encodingInParts(qint64 size, const std::function<qint64(qint64 at, char* into, qint64 n)>& readAt,
+                         qint64 partBytes, int threads);
 
 // Reads the piece's recipes and problems with the format's reader, their
 // lines those of the whole input.

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <utility>
+
 namespace cko::convert {
 namespace {
 
@@ -33,7 +35,7 @@ bool isType(const QJsonValue& type, QStringView name)
     if (type.isString())
         return one(type.toString());
     if (type.isArray()) {
-        for (const QJsonValue& v : type.toArray())
+        for (const auto& v : type.toArray())
             if (v.isString() && one(v.toString()))
                 return true;
     }
@@ -45,7 +47,7 @@ void collectRecipes(const QJsonValue& v, int depth, std::vector<QJsonObject>& ou
     if (depth > kSearchDepth)
         return;
     if (v.isArray()) {
-        for (const QJsonValue& e : v.toArray())
+        for (const auto& e : v.toArray())
             collectRecipes(e, depth + 1, out);
         return;
     }
@@ -145,7 +147,7 @@ public:
                 out << std::move(item);
         };
         if (v.isArray()) {
-            for (const QJsonValue& e : v.toArray())
+            for (const auto& e : v.toArray())
                 if (!e.isArray())
                     list(e, out, false, notKept);
             return;
@@ -178,7 +180,7 @@ public:
         if (v.isString()) {
             lines(v.toString(), out);
         } else if (v.isArray()) {
-            for (const QJsonValue& e : v.toArray())
+            for (const auto& e : v.toArray())
                 instructions(e, out, depth + 1);
         } else if (v.isObject()) {
             const QJsonObject o = v.toObject();
@@ -261,41 +263,35 @@ private:
             r.cookMinutes.reset();
             if (term("ingredientLines").isArray()) {
                 r.ingredients.clear();
-                for (const QJsonValue& v : term("ingredientLines").toArray())
+                for (const auto& v : term("ingredientLines").toArray())
                     r.addIngredient(v.toString());
             }
             if (term("directionLines").isArray()) {
                 r.directions.clear();
                 r.directionText = 0;
                 r.directionsAreLines = true;
-                for (const QJsonValue& v : term("directionLines").toArray())
+                for (const auto& v : term("directionLines").toArray())
                     r.addDirection(v.toString());
             }
             return;
         }
         // The older form, with the fields as PropertyValues.
         r.directionsAreLines = true;
-        for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+        for (const auto& p : o.value(u"additionalProperty").toArray()) {
             const QJsonObject prop = p.toObject();
             const QString name = prop.value(u"name").toString();
             const QJsonValue value = prop.value(u"value");
             if (!value.isString())
                 continue;
-            const QString v = value.toString();
-            if (name == u"Group")
-                r.group = v;
-            else if (name == u"Course")
-                r.course = v;
-            else if (name == u"Cuisine")
-                r.cuisine = v;
-            else if (name == u"Effort")
-                r.effort = v;
-            else if (name == u"Temp")
-                r.temp = v;
-            else if (name == u"Total")
-                r.total = v;
-            else if (name == u"Serves")
-                r.serves = v;
+            // The properties by the names the older form gave them.
+            static constexpr std::pair<const char16_t*, std::optional<QString> SourceRecipe::*> kProperties[] = {
+                {u"Group", &SourceRecipe::group},     {u"Course", &SourceRecipe::course},
+                {u"Cuisine", &SourceRecipe::cuisine}, {u"Effort", &SourceRecipe::effort},
+                {u"Temp", &SourceRecipe::temp},       {u"Total", &SourceRecipe::total},
+                {u"Serves", &SourceRecipe::serves}};
+            for (const auto& [propertyName, field] : kProperties)
+                if (name == QStringView(propertyName))
+                    r.*field = value.toString();
         }
     }
 
@@ -305,8 +301,8 @@ private:
             return text(v);
         // ["4", "4 servings"]: the wordier one says more.
         QString first;
-        for (const QJsonValue& e : v.toArray()) {
-            const QString s = text(e.isArray() ? QJsonValue() : e);
+        for (const auto& e : v.toArray()) {
+            QString s = text(e.isArray() ? QJsonValue() : QJsonValue(e));
             if (first.isEmpty())
                 first = s;
             for (QChar c : s)
@@ -323,7 +319,7 @@ bool isOwn(const QJsonObject& o)
 {
     if (o.value(QLatin1String(kOwnTerms) + QLatin1String("record")) == QJsonValue(true))
         return true;
-    for (const QJsonValue& p : o.value(u"additionalProperty").toArray()) {
+    for (const auto& p : o.value(u"additionalProperty").toArray()) {
         const QJsonObject prop = p.toObject();
         if (prop.value(u"name") == QJsonValue(u"Cookorum"_qs) && prop.value(u"value") == QJsonValue(u"record"_qs))
             return true;

@@ -147,6 +147,15 @@ struct ReadResult {
     std::vector<SourceRecipe> recipes;
     std::vector<ReadProblem> problems;   // each one skipped something
 
+    // Takes the recipes and problems of `more` behind its own.
+    void append(ReadResult&& more)
+    {
+        for (SourceRecipe& r : more.recipes)
+            recipes.push_back(std::move(r));
+        for (ReadProblem& p : more.problems)
+            problems.push_back(std::move(p));
+    }
+
     // Whether one more recipe, starting at `place`, may be given; when not,
     // the problem that says so is added and the reader stops.
     bool roomFor(const SourcePlace& place, std::size_t maxRecipes)

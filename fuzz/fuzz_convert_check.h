@@ -46,4 +46,14 @@ inline void checkResult(const convert::ReadResult& r, const QString& text, conve
     }
 }
 
+// One target's whole run: the bytes decoded as the converter would, read
+// by `read` and its result checked as `format`'s.
+template<typename Reader>
+int readAndCheck(const std::uint8_t* data, std::size_t size, Reader read, convert::Format format)
+{
+    const QString text = convertInput(data, size);
+    checkResult(read(text, QStringLiteral("in"), convert::kAnyNumberOfRecipes), text, format);
+    return 0;
+}
+
 } // namespace cko::fuzz

@@ -9,8 +9,5 @@ using namespace cko::convert;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = cko::fuzz::convertInput(data, size);
-    const ReadResult r = readMealMaster(text, QStringLiteral("in"));
-    cko::fuzz::checkResult(r, text, Format::MealMaster);
-    return 0;
+    return cko::fuzz::readAndCheck(data, size, readMealMaster, Format::MealMaster);
 }

@@ -47,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (p.bytes[i] == '\n' || (p.bytes[i] == '\r' && (i + 1 >= p.bytes.size() || p.bytes[i + 1] != '\n')))
                 ++line;
         joined += p.bytes;
-        ReadResult one = readPiece(format, p, encoding, QStringLiteral("in"));
-        for (SourceRecipe& r : one.recipes)
-            all.recipes.push_back(std::move(r));
-        for (ReadProblem& r : one.problems)
-            all.problems.push_back(std::move(r));
+        all.append(readPiece(format, p, encoding, QStringLiteral("in")));
     }, pieceBytes);
     for (qsizetype at = 0; at < bytes.size(); at += feedBytes)
         cutter.feed(bytes.sliced(at, std::min(feedBytes, bytes.size() - at)));

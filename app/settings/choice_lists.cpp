@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 namespace cko {
 
@@ -51,22 +52,35 @@ const QStringList& temps()
     return items;
 }
 
+// The group list of a dialog: the two families spell its third word each
+// their own way.
+QStringList groups(const QString& third)
+{
+    return {u"condiment"_s, u"fruit"_s, third, u"vegitable"_s, u"vegitarian"_s}; // sic: kept as the program shows it
+}
+
+// The five lists of a dialog family, which differ in the group list, its
+// default text and the cuisine list.
+std::array<ChoiceList, 5> choiceTable(QStringList groupItems, QString groupDefault, QStringList cuisineItems)
+{
+    return {{
+        {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
+        {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
+        {choiceSection(Choice::Group), std::move(groupItems), std::move(groupDefault)},
+        {choiceSection(Choice::Cuisine), std::move(cuisineItems), QStringLiteral("American")},
+        {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
+    }};
+}
+
 } // namespace
 
 const ChoiceList& entryChoices(Choice list)
 {
-    static const ChoiceList lists[] = {
-        {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
-        {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
-        {choiceSection(Choice::Group),
-         {u"condiment"_s, u"fruit"_s,
-          u"hors d'ovours"_s,               // sic: kept as the program shows it
-          u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
-         QStringLiteral("hors d'horvors")}, // sic: kept as the program shows it
-        {choiceSection(Choice::Cuisine), cuisines(), QStringLiteral("American")},
-        {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
-    };
-    return lists[static_cast<int>(list)];
+    static const std::array<ChoiceList, 5> lists =
+        choiceTable(groups(u"hors d'ovours"_s),       // sic: kept as the program shows it
+                    QStringLiteral("hors d'horvors"), // sic: kept as the program shows it
+                    cuisines());
+    return lists[static_cast<std::size_t>(list)];
 }
 
 QString afterAddText(Choice list)
@@ -78,24 +92,15 @@ QString afterAddText(Choice list)
 
 const ChoiceList& searchChoices(Choice list)
 {
-    static const ChoiceList lists[] = {
-        {choiceSection(Choice::Course), courses(), QStringLiteral("main")},
-        {choiceSection(Choice::Effort), efforts(), QStringLiteral("average")},
-        {choiceSection(Choice::Group),
-         {u"condiment"_s, u"fruit"_s,
-          u"hors d'horvors"_s,              // sic: kept as the program shows it
-          u"vegitable"_s, u"vegitarian"_s}, // sic: kept as the program shows it
-         QStringLiteral("diner")},          // sic: kept as the program shows it
-        {choiceSection(Choice::Cuisine),
-         [] {
-             QStringList items = cuisines();
-             items.insert(3, QStringLiteral("Brazilian")); // sic: kept as the program shows it
-             return items;
-         }(),
-         QStringLiteral("American")},
-        {choiceSection(Choice::Temp), temps(), QStringLiteral("warm")},
-    };
-    return lists[static_cast<int>(list)];
+    static const std::array<ChoiceList, 5> lists =
+        choiceTable(groups(u"hors d'horvors"_s), // sic: kept as the program shows it
+                    QStringLiteral("diner"),     // sic: kept as the program shows it
+                    [] {
+                        QStringList items = cuisines();
+                        items.insert(3, QStringLiteral("Brazilian")); // sic: kept as the program shows it
+                        return items;
+                    }());
+    return lists[static_cast<std::size_t>(list)];
 }
 
 namespace {

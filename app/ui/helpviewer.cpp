@@ -239,16 +239,11 @@ void HelpViewer::present()
 {
     QWidget* owner = wantedOwner(this);
     if (owner != parentWidget()) {
-        const QRect frame = geometry();
-        const bool placed = testAttribute(Qt::WA_Moved) || isVisible();
-        if (owner_)
-            owner_->removeEventFilter(this);
-        setParent(owner, Qt::Window);
-        owner_ = owner;
-        if (owner_)
-            owner_->installEventFilter(this);
-        if (placed)
-            setGeometry(frame);
+        // A viewer never placed yet is placed by the window system.
+        if (testAttribute(Qt::WA_Moved) || isVisible())
+            takeOwner(owner, geometry());
+        else
+            takeOwner(owner, std::nullopt);
     }
     show();
     raise();
@@ -260,17 +255,21 @@ void HelpViewer::present()
 void HelpViewer::followOwner()
 {
     const bool visible = isVisible();
-    const QRect frame = geometry();
-    QWidget* owner = wantedOwner(this, owner_);
+    takeOwner(wantedOwner(this, owner_), geometry());
+    if (visible)
+        show();
+}
+
+void HelpViewer::takeOwner(QWidget* owner, std::optional<QRect> frame)
+{
     if (owner_)
         owner_->removeEventFilter(this);
     setParent(owner, Qt::Window);
     owner_ = owner;
     if (owner_)
         owner_->installEventFilter(this);
-    setGeometry(frame);
-    if (visible)
-        show();
+    if (frame)
+        setGeometry(*frame);
 }
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)

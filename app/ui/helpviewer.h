@@ -68,6 +68,9 @@ private:
     void showSearchResult();
     void present();
     void followOwner();
+    // Becomes a window of `owner` (none: a window of its own) and watches
+    // it; with a `frame`, at that geometry.
+    void takeOwner(QWidget* owner, std::optional<QRect> frame);
 
     std::optional<help::HelpFile> file_;
     QString loadedPath_;

@@ -250,26 +250,28 @@ bool isUserInput(QEvent::Type t)
     }
 }
 
+// Runs a base handler of the event, counted in `depth` as user input being
+// handled when the event is the user's.
+template<typename Handler> bool countUserInput(int& depth, const QEvent* e, Handler handle)
+{
+    if (!isUserInput(e->type()))
+        return handle();
+    ++depth;
+    const bool r = handle();
+    --depth;
+    return r;
+}
+
 } // namespace
 
 bool Memo::event(QEvent* e)
 {
-    if (!isUserInput(e->type()))
-        return QPlainTextEdit::event(e);
-    ++userEvents_;
-    const bool r = QPlainTextEdit::event(e);
-    --userEvents_;
-    return r;
+    return countUserInput(userEvents_, e, [&] { return QPlainTextEdit::event(e); });
 }
 
 bool Memo::viewportEvent(QEvent* e)
 {
-    if (!isUserInput(e->type()))
-        return QPlainTextEdit::viewportEvent(e);
-    ++userEvents_;
-    const bool r = QPlainTextEdit::viewportEvent(e);
-    --userEvents_;
-    return r;
+    return countUserInput(userEvents_, e, [&] { return QPlainTextEdit::viewportEvent(e); });
 }
 
 void Memo::keyPressEvent(QKeyEvent* e)

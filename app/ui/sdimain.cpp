@@ -65,6 +65,16 @@ void TRecipeForm::setRecipeListCommands(bool enabled)
         setSaveControls(true);
 }
 
+void TRecipeForm::recipesAdded()
+{
+    state().Modified = true;
+    setSaveControls(true);
+    setOutputCommands(false);
+    setRecipeListCommands(true);
+    ClearSearchList();
+    ClearDisplay();
+}
+
 void TRecipeForm::updateNumberEdit()
 {
     showRecipeCount(state_ ? state_->RecipeList.count() : 0);

@@ -156,6 +156,10 @@ public:
     void setOutputCommands(bool enabled);
     // Enabling also enables the Save controls; disabling leaves them.
     void setRecipeListCommands(bool enabled);
+    // A command adds recipes to the list: it is marked changed, saving and the list
+    // commands are offered, printing and copying wait for the next search,
+    // and the search list and the display are emptied.
+    void recipesAdded();
     void updateNumberEdit();
     // Shows `count` in NumberEdit: at its place for up to five digits, the
     // field and its caption moved to the left for more, so that every digit

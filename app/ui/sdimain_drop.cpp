@@ -146,12 +146,7 @@ void TRecipeForm::addDroppedFiles(const QStringList& files)
     });
     if (!records.empty()) {
         // The list changes as an Add changes it.
-        s.Modified = true;
-        setSaveControls(true);
-        setOutputCommands(false);
-        setRecipeListCommands(true);
-        ClearSearchList();
-        ClearDisplay();
+        recipesAdded();
         // Each recipe takes its place by the insert rule; a name already
         // there is kept, and the new recipe is added beside it.
         for (RecordPtr& r : records)

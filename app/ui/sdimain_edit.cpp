@@ -18,10 +18,12 @@
 namespace cko {
 namespace {
 
-// The bytes of a typed recipe name, as the list's search compares them.
-QByteArray nameKey(const QString& name)
+// The place of the last recipe of a typed name, as the list's search
+// compares names (the name's record bytes); -1 when there is none.
+int findTypedName(const RecipeList& list, const QString& name)
 {
-    return fieldBytes(name, Name20::capacity);
+    const QByteArray key = fieldBytes(name, Name20::capacity);
+    return FindRecipe(list, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
 }
 
 } // namespace
@@ -34,14 +36,7 @@ void TRecipeForm::AddRecipeItemClick()
     if (seam().exec(dlg) != QDialog::Accepted)
         return;
     RecipeState& s = state();
-    // The list changes: saving is offered, printing and copying wait for
-    // the next search, and the display is emptied.
-    s.Modified = true;
-    setSaveControls(true);
-    setOutputCommands(false);
-    setRecipeListCommands(true);
-    ClearSearchList();
-    ClearDisplay();
+    recipesAdded();
     // The new recipe takes every field of the dialog.
     RecordPtr r = newRecord();
     dlg->storeInto(*r, StoreFields::All);
@@ -62,8 +57,7 @@ void TRecipeForm::EditRecipeItemClick()
         seam().inputBox(QStringLiteral("Edit a Recipe"), QStringLiteral("Enter the recipe name to edit"));
     if (!name)
         return;
-    const QByteArray key = nameKey(*name);
-    const int at = FindRecipe(s.RecipeList, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+    const int at = findTypedName(s.RecipeList, *name);
     if (at < 0) {
         showMessage(MsgKind::Information,
                     QStringLiteral("That Recipe does not Exist.")); // sic: kept as the program shows it
@@ -97,8 +91,7 @@ void TRecipeForm::DeleteRecipeItemClick()
     const std::optional<QString> name =
         seam().inputBox(QStringLiteral("Delete a Recipe"), QStringLiteral("Enter the recipe name to delete"));
     if (name) {
-        const QByteArray key = nameKey(*name);
-        const int at = FindRecipe(s.RecipeList, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+        const int at = findTypedName(s.RecipeList, *name);
         if (at < 0) {
             showMessage(MsgKind::Information, QStringLiteral("That recipe does not exist."));
         } else {

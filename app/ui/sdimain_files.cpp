@@ -29,31 +29,22 @@ void logFailure(const char* doing, const QString& fileName, const FileResult& re
     qCInfo(lcFile).noquote().nospace() << doing << ' ' << fileName << ": " << result.reason();
 }
 
-FileDialogOptions openDialog(const QString& fileName)
-{
-    FileDialogOptions options;
-    options.save = false;
-    options.title = QStringLiteral("Open a Recipe File");
-    options.filter = QStringLiteral("Recipe File (*.ckz)");
-    options.defaultSuffix = QStringLiteral("ckz");
-    options.fileName = fileName;
-    options.helpContext = help::OpenDialog;
-    options.promptCreate = true;
-    options.promptReplace = false;
-    return options;
-}
+// The Open and the Save dialog of a recipe file: the same dialog but for
+// its title, filter, help and the question before a name that exists.
+enum class RecipeDialog { Open, Save };
 
-FileDialogOptions saveDialog(const QString& fileName)
+FileDialogOptions recipeFileDialog(RecipeDialog kind, const QString& fileName)
 {
+    const bool save = kind == RecipeDialog::Save;
     FileDialogOptions options;
-    options.save = true;
-    options.title = QStringLiteral("Save a Recipe File");
-    options.filter = QStringLiteral("Recipe Files (*.ckz)");
+    options.save = save;
+    options.title = save ? QStringLiteral("Save a Recipe File") : QStringLiteral("Open a Recipe File");
+    options.filter = save ? QStringLiteral("Recipe Files (*.ckz)") : QStringLiteral("Recipe File (*.ckz)");
     options.defaultSuffix = QStringLiteral("ckz");
     options.fileName = fileName;
-    options.helpContext = help::SaveDialog;
+    options.helpContext = save ? help::SaveDialog : help::OpenDialog;
     options.promptCreate = true;
-    options.promptReplace = true;
+    options.promptReplace = save;
     return options;
 }
 
@@ -128,7 +119,7 @@ void TRecipeForm::NewitemClick()
 void TRecipeForm::OpenItemClick()
 {
     RecipeState& s = *state_;
-    if (const auto name = chooseFile(openDialog(s.CurrentFileName))) {
+    if (const auto name = chooseFile(recipeFileDialog(RecipeDialog::Open, s.CurrentFileName))) {
         NewitemClick();
         s.CurrentFileName = *name;
         setRecipeListCommands(true);
@@ -164,7 +155,7 @@ TRecipeForm::SaveOutcome TRecipeForm::save()
         // nothing to write
     } else if (s.CurrentFileName.isEmpty()) {
         outcome = saveAs();
-    } else if (const auto name = chooseFile(saveDialog(s.CurrentFileName))) {
+    } else if (const auto name = chooseFile(recipeFileDialog(RecipeDialog::Save, s.CurrentFileName))) {
         s.CurrentFileName = *name;
         // Another writer of the file (the converter's merge) waits until
         // this list has replaced it; and a file another program changed
@@ -204,7 +195,7 @@ TRecipeForm::SaveOutcome TRecipeForm::saveAs()
     RecipeState& s = *state_;
     if (s.RecipeList.empty())
         return SaveOutcome::NothingToSave;
-    const auto name = chooseFile(saveDialog(s.CurrentFileName));
+    const auto name = chooseFile(recipeFileDialog(RecipeDialog::Save, s.CurrentFileName));
     if (!name)
         return SaveOutcome::Cancelled;
     s.CurrentFileName = *name;

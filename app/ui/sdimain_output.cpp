@@ -23,6 +23,18 @@ void placeOnClipboard(const QList<QByteArray>& lines)
     QGuiApplication::clipboard()->setText(ansi::toUnicode(joinLines(lines)));
 }
 
+// What the copy commands copy from: the state, when the list holds recipes
+// and a search found some; nothing otherwise.
+const RecipeState* copySource(TRecipeForm& form)
+{
+    if (!form.started())
+        return nullptr;
+    const RecipeState& s = form.state();
+    if (s.RecipeList.empty() || s.SearchList.empty())
+        return nullptr;
+    return &s;
+}
+
 } // namespace
 
 void TRecipeForm::PrintClick()
@@ -46,24 +58,16 @@ void TRecipeForm::PrintSetupClick()
 
 void TRecipeForm::CopyToClipboardClick()
 {
-    if (!started())
+    const RecipeState* s = copySource(*this);
+    if (!s || s->CurrentIndex < 0 || s->CurrentIndex >= static_cast<int>(s->SearchList.size()))
         return;
-    const RecipeState& s = state();
-    if (s.RecipeList.empty() || s.SearchList.empty())
-        return;
-    if (s.CurrentIndex < 0 || s.CurrentIndex >= static_cast<int>(s.SearchList.size()))
-        return;
-    placeOnClipboard(copyLines(*s.SearchList[static_cast<std::size_t>(s.CurrentIndex)]));
+    placeOnClipboard(copyLines(*s->SearchList[static_cast<std::size_t>(s->CurrentIndex)]));
 }
 
 void TRecipeForm::CopyalltoClipboardClick()
 {
-    if (!started())
-        return;
-    const RecipeState& s = state();
-    if (s.RecipeList.empty() || s.SearchList.empty())
-        return;
-    placeOnClipboard(copyAllLines(s.SearchList.records()));
+    if (const RecipeState* s = copySource(*this))
+        placeOnClipboard(copyAllLines(s->SearchList.records()));
 }
 
 void TRecipeForm::CopyrecipefromClipboard1Click()

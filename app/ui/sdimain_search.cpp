@@ -22,6 +22,25 @@ std::string queryBytes(const QString& typed, int capacity, bool* representable)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// The output commands follow what the search found; when it found nothing,
+// the display is emptied. True when it found recipes.
+bool followSearchList(TRecipeForm& form)
+{
+    if (!form.state().SearchList.empty()) {
+        form.setOutputCommands(true);
+        return true;
+    }
+    form.setOutputCommands(false);
+    form.ClearDisplay();
+    return false;
+}
+
+void reportNoneFound()
+{
+    showMessage(MsgKind::Information,
+                QStringLiteral("There were not recipes found.")); // sic: kept as the program shows it
+}
+
 } // namespace
 
 void TRecipeForm::ByNameItemClick()
@@ -44,12 +63,7 @@ void TRecipeForm::ByNameItemClick()
             }
         }
     }
-    if (!s.SearchList.empty()) {
-        setOutputCommands(true);
-    } else {
-        setOutputCommands(false);
-        ClearDisplay();
-    }
+    followSearchList(*this);
 }
 
 void TRecipeForm::ByIngredientItemClick()
@@ -68,13 +82,8 @@ void TRecipeForm::ByIngredientItemClick()
         }
     }
     // Runs on every path, also when nothing was searched.
-    if (!s.SearchList.empty()) {
-        setOutputCommands(true);
-    } else {
-        setOutputCommands(false);
-        ClearDisplay();
-        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found.")); // sic: kept as the program shows it
-    }
+    if (!followSearchList(*this))
+        reportNoneFound();
 }
 
 void TRecipeForm::SpecializedSearchClick()
@@ -86,15 +95,10 @@ void TRecipeForm::SpecializedSearchClick()
         return;
     ClearSearchList();
     CollectSpecial(s.RecipeList, SpecialSearchDlg->criteria(), s.SearchList);
-    if (!s.SearchList.empty()) {
-        setOutputCommands(true);
+    if (followSearchList(*this))
         BrowseSearchList(BrowseMode::First);
-    } else {
-        // The arrow buttons keep their state on this path.
-        setOutputCommands(false);
-        ClearDisplay();
-        showMessage(MsgKind::Information, QStringLiteral("There were not recipes found.")); // sic: kept as the program shows it
-    }
+    else
+        reportNoneFound(); // the arrow buttons keep their state on this path
 }
 
 } // namespace cko

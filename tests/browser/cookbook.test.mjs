@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumPath, onPath } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const SKIP = 77;
@@ -31,14 +32,7 @@ function skip(reason) {
   console.log('SKIPPED: ' + reason);
   process.exit(SKIP);
 }
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const p = path.join(dir || '.', name);
-    try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-  }
-  return null;
-}
-const browserPath = process.env.COOKORUM_CHROMIUM || onPath('chromium');
+const browserPath = chromiumPath();
 if (!browserPath) skip('no chromium on PATH (apt-get install chromium)');
 if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core')))
   skip('playwright-core is not installed (cd tests/browser && npm ci)');

@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace cko;
 using namespace cko::convert;
 
@@ -211,6 +214,18 @@ void TestPieces::encodingOfTheWhole_data()
     QTest::newRow("Windows-1252 in the middle")
         << utf8 + mealMaster(1).replace("flour", "fl\xf6ur") + utf8 << qsizetype(3) << Encoding::Cp1252;
     QTest::newRow("UTF-8's mark, then a bad sequence") << "\xEF\xBB\xBF" + utf8 + "\xff" << qsizetype(9) << Encoding::Utf8;
+    QTest::newRow("four-byte characters, a block of 2") << QByteArray("a\xf0\x9f\x8d\xb2"
+                                                                      "b\xf0\x9f\x8d\xb2")
+            + utf8 << qsizetype(2) << Encoding::Utf8;
+    QTest::newRow("four continuation bytes") << QByteArray("ab\xf0\x9f\x8d\xb2\xb2"
+                                                           "cd")
+                                             << qsizetype(3) << Encoding::Cp1252;
+    QTest::newRow("a lead byte alone before ASCII") << QByteArray("abc\xe2"
+                                                                  "def")
+            + utf8 << qsizetype(4) << Encoding::Cp1252;
+    QTest::newRow("only continuation bytes")
+        << QByteArray("\x80\x80\x80\x80\x80\x80") << qsizetype(1) << Encoding::Cp1252;
+    QTest::newRow("nothing") << QByteArray() << qsizetype(4) << Encoding::Utf8;
 }
 
 // The encoding an input has as a whole, said from its blocks one by one.
@@ -225,6 +240,26 @@ void TestPieces::encodingOfTheWhole()
     QCOMPARE(e.encoding(), encoding);
     const bool whole = bytes.startsWith("\xEF\xBB\xBF") || bytes.isValidUtf8();
     QCOMPARE(e.encoding() == Encoding::Utf8, whole);
+    // Told from parts of the block's size, on one thread and on several, and
+    // with every part starting wherever the block's multiples fall.
+    const auto readAt = [&](qint64 at, char* into, qint64 n) -> qint64 {
+        const qint64 got = std::max<qint64>(0, std::min<qint64>(n, bytes.size() - at));
+        std::memcpy(into, bytes.constData() + at, std::size_t(got));
+        return got;
+    };
+    for (const qint64 part : {qint64(block), qint64(block) + 1, qint64(1)})
+        for (const int threads : {1, 4})
+            QCOMPARE(encodingInParts(bytes.size(), readAt, part, threads), encoding);
+    // A read that fails gives the answer of the bytes before it.
+    const qint64 failAt = bytes.size() / 2;
+    const auto failing = [&](qint64 at, char* into, qint64 n) -> qint64 {
+        if (at >= failAt && failAt > 0)
+            return -1;
+        return readAt(at, into, std::min(n, failAt > 0 ? failAt - at : n));
+    };
+    InputEncoding before;
+    before.feed(QByteArrayView(bytes).first(failAt));
+    QCOMPARE(encodingInParts(bytes.size(), failing, qint64(block), 4), before.encoding());
 }
 
 QTEST_GUILESS_MAIN(TestPieces)
