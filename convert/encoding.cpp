@@ -70,13 +70,61 @@ std::optional<QStringDecoder::Encoding> utf16ByMark(QByteArrayView bytes)
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the bytes read as UTF-16 of that order beyond doubt (see utf16Of).
+bool unmarkedUtf16(QByteArrayView bytes, bool littleEndian)
+{
+    const qsizetype size = std::min<qsizetype>(bytes.size(), qsizetype(64) * 1024) & ~qsizetype(1);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype units = 0, ascii = 0;
+    for (qsizetype i = 0; i < size; i += 2) {
+        const char16_t u = littleEndian ? char16_t(b[i] | (b[i + 1] << 8)) : char16_t((b[i] << 8) | b[i + 1]);
+        ++units;
+        const bool breakOrTab = u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
+        if ((u < 0x20 && !breakOrTab) || (u >= 0x7f && u <= 0x9f) || u == 0xfffe || u == 0xffff)
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            // A pair, or the last unit of a sample that cuts it.
+            if (i + 2 >= size)
+                return size < bytes.size();
+            const char16_t next =
+                littleEndian ? char16_t(b[i + 2] | (b[i + 3] << 8)) : char16_t((b[i + 2] << 8) | b[i + 3]);
+            if (!QChar::isLowSurrogate(next))
+                return false;
+            i += 2;
+            ++units;
+            continue;
+        }
+        if (QChar::isLowSurrogate(u))
+            return false;
+        ascii += u < 0x7f ? 1 : 0;
+    }
+    return units >= 2 && ascii * 4 >= units * 3;
+}
+
+} // namespace
+
+std::optional<QStringDecoder::Encoding> utf16Of(QByteArrayView bytes)
+{
+    if (const std::optional<QStringDecoder::Encoding> marked = utf16ByMark(bytes))
+        return marked;
+    if (bytes.size() % 2 != 0 || !bytes.contains('\0'))
+        return std::nullopt;
+    if (unmarkedUtf16(bytes, true))
+        return QStringDecoder::Utf16LE;
+    if (unmarkedUtf16(bytes, false))
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 QString decodeInput(QByteArrayView bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Auto:
-        if (const std::optional<QStringDecoder::Encoding> utf16 = utf16ByMark(bytes)) {
+        if (const std::optional<QStringDecoder::Encoding> utf16 = utf16Of(bytes)) {
             QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
-            return decoder.decode(bytes.sliced(2));
+            return decoder.decode(utf16ByMark(bytes) ? bytes.sliced(2) : bytes);
         }
         // Well formed: no overlong forms, no surrogates, nothing above
         // U+10FFFF. A byte-order mark says UTF-8 even when a sequence after

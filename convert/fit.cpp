@@ -168,7 +168,7 @@ bool keepsMeaning(QChar::Decomposition tag)
 
 } // namespace
 
-QByteArray recordText(QStringView text, QString* lost)
+QByteArray recordText(QStringView text, QString* lost, bool keepTabs)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -186,7 +186,7 @@ QByteArray recordText(QStringView text, QString* lost)
             continue;
         }
         if (isControl(ch)) {
-            bytes.append(' ');
+            bytes.append(keepTabs && ch == u'\t' ? '\t' : ' ');
             continue;
         }
         QString plain;
@@ -279,7 +279,7 @@ public:
     QByteArray ansi(const QString& text, const QString& what)
     {
         QString lost;
-        QByteArray bytes = recordText(text, &lost);
+        QByteArray bytes = recordText(text, &lost, source_.tabsAreText);
         if (!lost.isEmpty())
             cut(QStringLiteral("%1: no Windows-1252 character for%2").arg(what, lost), CutKind::Character);
         return bytes;
@@ -355,7 +355,7 @@ QString servesFrom(const QString& yield, bool* wordy)
         bool isPlain = rest.isEmpty();
         for (const char16_t* w : plain)
             isPlain = isPlain || rest.compare(QStringView(w), Qt::CaseInsensitive) == 0;
-        const QString number = y.first(digits).toString();
+        QString number = y.first(digits).toString();
         *wordy = !isPlain;
         return number;
     }

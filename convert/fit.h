@@ -70,14 +70,15 @@ struct Fitted {
 
 // Text from outside as record text in Windows-1252. A control character
 // (line feed, CR, tab, NUL, BEL, the C1 controls) becomes a blank, and so
-// do the line and paragraph separators. A character Windows-1252 lacks
+// do the line and paragraph separators; with `keepTabs` (a record's own text
+// coming back) a tab stays the byte it was. A character Windows-1252 lacks
 // becomes what means the same there when there is such ("⅓" is "1/3", after
 // a digit " 1/3"; "1⁄2" and "¹⁄₂" are "1/2"; "−" and "‐" are "-"; "″" is a
 // double quote; "℉" is "°F"; a ligature or a wide form is its letters);
 // any other is written as the letter it is built on, or "?", and reported
 // in *lost as ' "ő" (U+0151) as "o"' (empty when every character kept its
 // meaning).
-QByteArray recordText(QStringView text, QString* lost);
+QByteArray recordText(QStringView text, QString* lost, bool keepTabs = false);
 
 Fitted fitRecipe(const SourceRecipe& source, const WordLists& lists);
 

@@ -225,8 +225,9 @@ bool Importer::readBytesAs(const QString& input, QByteArray bytes, std::optional
         return false;
     }
     Encoding encoding = o_.encoding;
-    // UTF-16 is told by its mark and read as the same text in UTF-8.
-    if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16ByMark(bytes)) {
+    // UTF-16, told by its mark or by its bytes once a recipe file is ruled
+    // out, is read as the same text in UTF-8.
+    if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16Of(bytes)) {
         bytes = decodeInput(bytes, Encoding::Auto).toUtf8();
         encoding = Encoding::Utf8;
         if (!o_.from)
@@ -330,7 +331,7 @@ std::optional<bool> Importer::streamInput(const QString& input, std::optional<Fo
     const qsizetype first = readAt(0, block);
     if (first < kStreamBlock)
         return std::nullopt;
-    if (isArchive(block) || (o_.encoding == Encoding::Auto && utf16ByMark(block)))
+    if (isArchive(block) || (o_.encoding == Encoding::Auto && utf16Of(block)))
         return std::nullopt;
     if (!format) {
         // A whole number of records that start as records is told from all

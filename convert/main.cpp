@@ -11,6 +11,7 @@
 #include "record_io.h"
 #include "writers.h"
 
+#include "data/field_text.h"
 #include "data/parallel.h"
 #include "data/safe_save.h"
 #include "settings/settings_file.h"
@@ -209,6 +210,22 @@ public:
         }
         std::vector<RecordPtr> incoming = importer_.takeRecords();
         const MergeCount merged = mergeRecipes(list, std::move(incoming), o_.sameName);
+        // A tab that the output cannot give back goes out as a blank, and
+        // each recipe that had one is named: a change, never a silent one.
+        if (!keepsTabs(*o_.to))
+            for (RecipeRecord* r : list.records()) {
+                const QString name = textOf(r->Name);
+                if (const int tabs = tabsAsBlanks(*r)) {
+                    ++changed_;
+                    tell(QStringLiteral("%1: %2: %3 written as %4: the format keeps no tab")
+                             .arg(o_.output, name,
+                                  tabs == 1 ? QStringLiteral("a tab") : QStringLiteral("%1 tabs").arg(tabs),
+                                  tabs == 1 ? QStringLiteral("a blank") : QStringLiteral("blanks")));
+                }
+            }
+        if (o_.strict && changed_)
+            return stop(
+                QStringLiteral("--strict: %1 with a tab the format keeps none of; nothing written").arg(changed_));
 
         const QString writing = QStringLiteral("writing %1 recipes to %2").arg(list.count()).arg(o_.output);
         progress_.show(writing, true);
@@ -217,11 +234,13 @@ public:
         };
         QString error;
         bool ok;
+        qint64 wentOut = 0;
         if (recipeFile) {
             const FileOutcome written = writeRecords(output, list, o_.fifoWaitMs,
                                                      [&](qint64 done, qint64) { shownWrite(done); });
             ok = written.ok;
             error = written.error;
+            wentOut = written.wentOut;
         } else {
             ok = writeOutput(
                 output,
@@ -229,14 +248,15 @@ public:
                     CountingSink counted(sink, shownWrite);
                     return writeRecipes(*o_.to, list.records(), counted);
                 },
-                o_.fifoWaitMs, &error);
+                o_.fifoWaitMs, &error, &wentOut);
         }
         progress_.clear();
         if (!ok) {
-            // A stream cannot be replaced whole: part of it may have gone out.
-            const bool stream = outputKind(output) == OutputKind::Stream;
+            // A stream cannot be replaced whole: what went out of it stays.
             return stop(QStringLiteral("%1: %2").arg(o_.output, error),
-                        stream ? QStringLiteral("the output is not whole") : QStringLiteral("nothing written"));
+                        wentOut > 0
+                            ? QStringLiteral("the output is not whole: %1 bytes went out, the rest is cut").arg(wentOut)
+                            : QStringLiteral("nothing written"));
         }
 
         QString summary = QStringLiteral("cookorum-convert: %1 %2 read, %3 written to %4")
@@ -253,8 +273,10 @@ public:
         summary += QStringLiteral("; %1 cut, %2 skipped").arg(importer_.cuts()).arg(importer_.skipped());
         finishReport();
         sayKinds();
+        if (changed_)
+            say(QStringLiteral("cookorum-convert: %1 changed: tabs written as blanks").arg(changed_));
         say(summary);
-        return (importer_.cuts() || importer_.skipped()) ? kSomethingCut : kWhole;
+        return (importer_.cuts() || importer_.skipped() || changed_) ? kSomethingCut : kWhole;
     }
 
 private:
@@ -339,6 +361,7 @@ private:
     Progress progress_;
     Importer importer_;
     int existing_ = 0;
+    int changed_ = 0; // recipes whose tabs went out as blanks
     int reportFd_ = -1;
     bool reportFailed_ = false;
     QByteArray report_;
@@ -409,9 +432,11 @@ int main(int argc, char* argv[])
                                      QStringLiteral("keep|replace|skip"), QStringLiteral("keep"));
     const QCommandLineOption strictOpt(QStringLiteral("strict"),
                                        QStringLiteral("Anything that does not fit is an error: nothing is written."));
-    const QCommandLineOption encodingOpt(QStringLiteral("encoding"),
-                                         QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a byte-order mark, UTF-8 when valid, else cp1252)."),
-                                         QStringLiteral("ENCODING"));
+    const QCommandLineOption encodingOpt(
+        QStringLiteral("encoding"),
+        QStringLiteral("Encoding of text inputs: cp437, cp1252, latin1, utf-8 (default: UTF-16 or UTF-8 by a "
+                       "byte-order mark, UTF-16 by its bytes beyond doubt, UTF-8 when valid, else cp1252)."),
+        QStringLiteral("ENCODING"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
                                          QStringLiteral("The settings file with the user's attribute words (default: the program's Cookorum.ini)."),
                                          QStringLiteral("FILE"));

@@ -11,7 +11,10 @@
 namespace cko::convert {
 namespace {
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error)
+{
+    return qt_error_string(error);
+}
 
 } // namespace
 
@@ -68,8 +71,8 @@ int openStream(const QByteArray& name, int fifoWaitMs, QString* error)
     }
 }
 
-bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs,
-                 QString* error)
+bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs, QString* error,
+                 qint64* wentOut)
 {
     QString why;
     switch (outputKind(name, &why)) {
@@ -89,9 +92,18 @@ bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& w
         bool ok = writer(sink) && sink.drain();
         if (!standardOutput && ::close(fd) != 0 && errno != EINTR)
             ok = false;
-        if (!ok && error)
-            *error = standardOutput ? QStringLiteral("standard output cannot be written (what went out before stays)")
-                                    : QStringLiteral("cannot be written (a stream: what went out before stays)");
+        if (wentOut)
+            *wentOut = sink.handedOn();
+        if (!ok && error) {
+            // What went out stays out: how much it was, and that the rest is cut.
+            const QString cause = sink.error() ? QStringLiteral(" (%1)").arg(systemText(sink.error())) : QString();
+            const QString gone = sink.handedOn() == 0
+                ? QStringLiteral("; nothing went out")
+                : QStringLiteral(" after %1 bytes; those went out, the rest is cut").arg(sink.handedOn());
+            *error = (standardOutput ? QStringLiteral("standard output cannot be written")
+                                     : QStringLiteral("cannot be written"))
+                + cause + gone;
+        }
         return ok;
     }
     case OutputKind::File:

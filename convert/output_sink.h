@@ -54,8 +54,10 @@ private:
 };
 
 // Runs `writer` into `name` (the bytes of the name; "-" is standard
-// output) as outputKind() says. On failure *error gets the reason.
-bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs,
-                 QString* error);
+// output) as outputKind() says. On failure *error gets the reason; for a
+// stream, *wentOut gets the bytes it took before it failed (a file is left
+// as it was).
+bool writeOutput(const QByteArray& name, const std::function<bool(SaveSink&)>& writer, int fifoWaitMs, QString* error,
+                 qint64* wentOut = nullptr);
 
 } // namespace cko::convert

@@ -54,8 +54,9 @@ int lineOf(const QString& text, qsizetype offset)
 SourceRecipe paprika(const QJsonObject& o)
 {
     SourceRecipe r;
-    r.title = str(o.value(u"name")).simplified();
-    for (const QJsonValue& c : o.value(u"categories").toArray())
+    // The name as written, blanks inside and all.
+    r.title = str(o.value(u"name")).trimmed();
+    for (const QJsonValue c : o.value(u"categories").toArray())
         addCategory(r, str(c));
     r.yield = str(o.value(u"servings")).simplified();
     r.prepMinutes = detail::minutesFromText(str(o.value(u"prep_time")));
@@ -75,7 +76,7 @@ SourceRecipe mealie(const QJsonObject& o)
     SourceRecipe r;
     r.title = str(o.value(u"name")).simplified();
     for (const char* key : {"recipe_category", "recipeCategory", "tags"})
-        for (const QJsonValue& c : o.value(QLatin1String(key)).toArray())
+        for (const QJsonValue c : o.value(QLatin1String(key)).toArray())
             addCategory(r, c.isObject() ? str(c.toObject().value(u"name")) : str(c));
     r.yield = str(o.contains(u"recipe_yield") ? o.value(u"recipe_yield") : o.value(u"recipeYield")).simplified();
     r.totalMinutes = detail::minutesFromText(str(o.contains(u"total_time") ? o.value(u"total_time") : o.value(u"totalTime")));
@@ -84,7 +85,7 @@ SourceRecipe mealie(const QJsonObject& o)
     r.comment = str(o.value(u"description")).simplified();
     const QJsonArray ingredients =
         (o.contains(u"recipe_ingredient") ? o.value(u"recipe_ingredient") : o.value(u"recipeIngredient")).toArray();
-    for (const QJsonValue& v : ingredients) {
+    for (const QJsonValue v : ingredients) {
         if (v.isString()) {
             r.addIngredient(v.toString().simplified());
             continue;
@@ -102,14 +103,14 @@ SourceRecipe mealie(const QJsonObject& o)
     }
     const QJsonArray steps =
         (o.contains(u"recipe_instructions") ? o.value(u"recipe_instructions") : o.value(u"recipeInstructions")).toArray();
-    for (const QJsonValue& v : steps) {
+    for (const QJsonValue v : steps) {
         const QJsonObject s = v.toObject();
         const QString title = str(s.value(u"title"));
         if (!title.trimmed().isEmpty())
             r.addDirection(headingLine(title));
         detail::addParagraphs(r, v.isString() ? v.toString() : str(s.value(u"text")));
     }
-    for (const QJsonValue& v : o.value(u"notes").toArray()) {
+    for (const QJsonValue v : o.value(u"notes").toArray()) {
         const QJsonObject n = v.toObject();
         const QString title = str(n.value(u"title")).simplified();
         if (!title.isEmpty())
@@ -124,7 +125,7 @@ SourceRecipe tandoor(const QJsonObject& o)
 {
     SourceRecipe r;
     r.title = str(o.value(u"name")).simplified();
-    for (const QJsonValue& k : o.value(u"keywords").toArray())
+    for (const QJsonValue k : o.value(u"keywords").toArray())
         addCategory(r, k.isObject() ? str(k.toObject().value(u"name")) : str(k));
     const QString servings = str(o.value(u"servings"));
     const QString servingsText = str(o.value(u"servings_text")).simplified();
@@ -137,10 +138,10 @@ SourceRecipe tandoor(const QJsonObject& o)
         r.cookMinutes = waiting;
     r.comment = str(o.value(u"description")).simplified();
     QStringList directions;
-    for (const QJsonValue& sv : o.value(u"steps").toArray()) {
+    for (const QJsonValue sv : o.value(u"steps").toArray()) {
         const QJsonObject step = sv.toObject();
         const QString name = str(step.value(u"name")).simplified();
-        for (const QJsonValue& iv : step.value(u"ingredients").toArray()) {
+        for (const QJsonValue iv : step.value(u"ingredients").toArray()) {
             const QJsonObject i = iv.toObject();
             const QString food = str(i.value(u"food").toObject().value(u"name"));
             const QString note = str(i.value(u"note")).simplified();
@@ -187,7 +188,7 @@ ReadResult readObjects(const QString& text, const QString& fileName, std::size_t
         objects.append(doc.object());
     else
         objects = doc.array();
-    for (const QJsonValue& v : objects) {
+    for (const QJsonValue v : objects) {
         if (!v.isObject())
             continue;
         if (!result.roomFor({fileName, 1}, maxRecipes))

@@ -92,6 +92,7 @@ ReadResult readClipboard(const QString& text, const QString& fileName, std::size
         SourceRecipe r;
         r.place = {fileName, lines.number()};
         r.directionsAreLines = true;
+        r.tabsAreText = true;
         auto problem = [&](const QString& what) {
             result.problems.push_back({r.place, r.title, what});
         };

@@ -274,6 +274,39 @@ QString stepText(const cooklang::Step& s)
 
 } // namespace
 
+namespace {
+
+// A value of the front matter: one in YAML's double or single quotes as
+// the quotes hold it, blanks and all; a plain one with its blanks tidied.
+// Nothing when the key is not there or has no value.
+std::optional<QString> metaText(const cooklang::Document& doc, QStringView key)
+{
+    for (const auto& [k, v] : doc.metadata) {
+        if (k.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (v.size() >= 2 && v.front() == u'"' && v.back() == u'"') {
+            QString out;
+            for (qsizetype i = 1; i + 1 < v.size(); ++i) {
+                if (v[i] == u'\\' && i + 2 < v.size()) {
+                    const QChar next = v[++i];
+                    out += next == u't' ? QChar(u'\t') : next == u'n' ? QChar(u' ') : next;
+                } else {
+                    out += v[i];
+                }
+            }
+            return out;
+        }
+        if (v.size() >= 2 && v.front() == u'\'' && v.back() == u'\'')
+            return v.mid(1, v.size() - 2).replace(QLatin1StringView("''"), QLatin1StringView("'"));
+        if (v.trimmed().isEmpty())
+            return std::nullopt; // YAML's null
+        return v.simplified();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ReadResult readCooklang(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {
     ReadResult result;
@@ -285,8 +318,10 @@ ReadResult readCooklang(const QString& text, const QString& fileName, std::size_
         return result;
     SourceRecipe r;
     r.place = {fileName, 1};
-    r.title = doc.meta(QStringLiteral("title")).simplified();
-    if (r.title.isEmpty()) {
+    // A title given, even an empty one, is the name; without one the file's.
+    const std::optional<QString> title = metaText(doc, u"title");
+    r.title = title.value_or(QString());
+    if (!title) {
         // The file's own name, also inside an archive ("export.zip:Soup.cook").
         QString base = fileName.section(u'/', -1).section(u':', -1);
         if (base.endsWith(QLatin1String(".cook"), Qt::CaseInsensitive))
@@ -313,7 +348,7 @@ ReadResult readCooklang(const QString& text, const QString& fileName, std::size_
     r.totalMinutes = detail::minutesFromText(doc.meta(QStringLiteral("time")));
     if (!r.totalMinutes)
         r.totalMinutes = detail::minutesFromText(doc.meta(QStringLiteral("duration")));
-    r.comment = doc.meta(QStringLiteral("description")).simplified();
+    r.comment = metaText(doc, u"description").value_or(QString());
     QString section;
     for (const cooklang::Step& s : doc.steps) {
         if (s.section != section) {

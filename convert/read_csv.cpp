@@ -169,6 +169,7 @@ SourceRecipe ownRecipe(const Row& row, const int (&index)[11])
     r.serves = cell(7);
     r.comment = cell(8);
     r.directionsAreLines = true;
+    r.tabsAreText = true;
     for (int k : {9, 10}) {
         const QString c = cell(k);
         if (c.isEmpty())

@@ -162,6 +162,81 @@ public:
         }
     }
 
+    // The items of recipeIngredient, each a line as a person reads it: a
+    // text as it stands; an object by its text, else by its amount, unit
+    // and name (the names of a list joined), with a note of it in brackets.
+    // What cannot be kept is said in `unread`, a line each.
+    void ingredients(const QJsonValue& v, QStringList& out, QStringList& unread, int& item, int depth = 0) const
+    {
+        if (depth > kSearchDepth) {
+            unread << QStringLiteral("ingredients nested more than %1 deep are not read").arg(kSearchDepth);
+            return;
+        }
+        if (v.isArray()) {
+            for (const auto& e : v.toArray())
+                ingredients(e, out, unread, item, depth + 1);
+            return;
+        }
+        const int number = ++item;
+        if (v.isNull() || v.isUndefined())
+            return;
+        if (v.isString() || v.isDouble()) {
+            const QString s = text(v);
+            if (own_ || !s.isEmpty())
+                out << s;
+            return;
+        }
+        if (!v.isObject()) {
+            unread << QStringLiteral("ingredient %1 is neither a text nor an object; not read").arg(number);
+            return;
+        }
+        const QJsonObject o = v.toObject();
+        QString line = parts(o.value(u"text"));
+        if (line.isEmpty()) {
+            QStringList words;
+            for (const char16_t* key : {u"requiredQuantity", u"amount", u"quantity", u"value"})
+                if (o.contains(QStringView(key))) {
+                    words << quantity(o.value(QStringView(key)));
+                    break;
+                }
+            for (const char16_t* key : {u"unitText", u"unit", u"unitCode"})
+                if (o.contains(QStringView(key))) {
+                    words << parts(o.value(QStringView(key)));
+                    break;
+                }
+            for (const char16_t* key : {u"name", u"ingredient", u"item"})
+                if (o.contains(QStringView(key))) {
+                    words << parts(o.value(QStringView(key)));
+                    break;
+                }
+            words.removeAll(QString());
+            line = words.join(u' ');
+        }
+        QStringList notes;
+        for (const char16_t* key : {u"description", u"note", u"notes", u"comment"})
+            if (const QString note = parts(o.value(QStringView(key))); !note.isEmpty())
+                notes << note;
+        if (!notes.isEmpty())
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + u'(' + notes.join(QStringLiteral("; ")) + u')';
+        // An object of nothing but its type holds nothing to lose.
+        QStringList others;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if ((line.isEmpty() ? it.key() != u"@type" : !isIngredientKey(it.key())) && !parts(it.value()).isEmpty())
+                others << u'"' + it.key() + u'"';
+        if (line.isEmpty()) {
+            if (!others.isEmpty())
+                unread << QStringLiteral("ingredient %1 has no text, amount or name, only %2; not read")
+                              .arg(number)
+                              .arg(others.join(QStringLiteral(", ")));
+            return;
+        }
+        if (!others.isEmpty())
+            unread << QStringLiteral("ingredient %1 (\"%2\"): %3 not read")
+                          .arg(number)
+                          .arg(line, others.join(QStringLiteral(", ")));
+        out << line;
+    }
+
     void lines(const QString& s, QStringList& out) const
     {
         if (own_) {
@@ -197,7 +272,8 @@ public:
         }
     }
 
-    SourceRecipe map(const QJsonObject& o) const
+    // What cannot be kept goes into `unread`, a line each.
+    SourceRecipe map(const QJsonObject& o, QStringList& unread) const
     {
         SourceRecipe r;
         r.title = text(o.value(u"name"));
@@ -209,17 +285,20 @@ public:
         r.prepMinutes = detail::parseIsoDuration(text(o.value(u"prepTime")));
         r.cookMinutes = detail::parseIsoDuration(text(o.value(u"cookTime")));
         r.comment = text(o.value(u"description"));
-        const QJsonValue ingredients = o.contains(u"recipeIngredient") ? o.value(u"recipeIngredient")
-                                                                         : o.value(u"ingredients");
+        const QJsonValue given =
+            o.contains(u"recipeIngredient") ? o.value(u"recipeIngredient") : o.value(u"ingredients");
         // Gathered whole (the document holds them all anyway), then kept as
         // far as they can reach the record.
         QStringList ingredientLines, directionTexts;
-        if (ingredients.isString())
-            lines(ingredients.toString(), ingredientLines);
-        else
-            list(ingredients, ingredientLines, false);
+        if (given.isString()) {
+            lines(given.toString(), ingredientLines);
+        } else {
+            int item = 0;
+            ingredients(given, ingredientLines, unread, item);
+        }
         instructions(o.value(u"recipeInstructions"), directionTexts, 0);
         r.directionsAreLines = own_;
+        r.tabsAreText = own_;
         for (QString& line : ingredientLines)
             r.addIngredient(std::move(line));
         for (QString& text : directionTexts)
@@ -235,6 +314,52 @@ public:
     }
 
 private:
+    // A value's texts, a list's joined by commas, an object's by its name
+    // or text.
+    QString parts(const QJsonValue& v) const
+    {
+        if (v.isArray()) {
+            QStringList out;
+            for (const auto& e : v.toArray())
+                if (const QString s = e.isArray() ? QString() : parts(e); !s.isEmpty())
+                    out << s;
+            return out.join(QStringLiteral(", "));
+        }
+        if (v.isBool())
+            return {};
+        return text(v);
+    }
+
+    // An amount as a number, a text, or a QuantitativeValue with its range
+    // and its unit.
+    QString quantity(const QJsonValue& v) const
+    {
+        if (!v.isObject())
+            return parts(v);
+        const QJsonObject q = v.toObject();
+        QString amount = parts(q.value(u"value"));
+        if (amount.isEmpty()) {
+            const QString low = parts(q.value(u"minValue")), high = parts(q.value(u"maxValue"));
+            amount = low.isEmpty() || high.isEmpty() ? low + high : low + u'-' + high;
+        }
+        QString unit = parts(q.value(u"unitText"));
+        if (unit.isEmpty())
+            unit = parts(q.value(u"unitCode"));
+        return unit.isEmpty() || amount.isEmpty() ? amount + unit : amount + u' ' + unit;
+    }
+
+    static bool isIngredientKey(QStringView key)
+    {
+        for (const char16_t* k : {u"@type",    u"@id",       u"@context",   u"text",     u"requiredQuantity",
+                                  u"amount",   u"quantity",  u"value",      u"unitText", u"unit",
+                                  u"unitCode", u"name",      u"ingredient", u"item",     u"description",
+                                  u"note",     u"notes",     u"comment",    u"url",      u"image",
+                                  u"sameAs",   u"identifier"})
+            if (key == QStringView(k))
+                return true;
+        return false;
+    }
+
     // A recipe this converter wrote: the record's fields as they stood, from
     // the terms of its own beside the schema.org properties.
     void ownFields(const QJsonObject& o, SourceRecipe& r) const
@@ -367,8 +492,11 @@ bool readDocument(QStringView json, int firstLine, const QString& fileName, Read
     for (std::size_t k = 0; k < found.size(); ++k) {
         if (!result.roomFor({fileName, lines[k]}, maxRecipes))
             return false;
-        SourceRecipe r = Mapper(isOwn(found[k])).map(found[k]);
+        QStringList unread;
+        SourceRecipe r = Mapper(isOwn(found[k])).map(found[k], unread);
         r.place = {fileName, lines[k]};
+        for (QString& text : unread)
+            result.problems.push_back({r.place, r.title, std::move(text)});
         result.recipes.push_back(std::move(r));
     }
     return true;

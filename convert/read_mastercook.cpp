@@ -107,7 +107,11 @@ struct Builder {
     {
         switch (stage) {
         case Stage::Title:
-            if (!isBlank(line)) {
+            // A recipe of no name goes straight to its labelled lines.
+            if (labelled(line, u"Recipe By") || labelled(line, u"Serving Size")) {
+                stage = Stage::Header;
+                header(line);
+            } else if (!isBlank(line)) {
                 r.title = line.trimmed().toString();
                 stage = Stage::Header;
             }

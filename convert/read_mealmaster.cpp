@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace cko::convert {
 namespace {
 
@@ -123,7 +125,9 @@ std::optional<Ingredient> ingredientAt(QStringView s)
     }
     ing.unit = s.size() > 8 ? s.sliced(8, std::min<qsizetype>(2, s.size() - 8)).trimmed() : QStringView();
     ing.text = s.size() > 11 ? s.sliced(11).trimmed() : QStringView();
-    if (ing.quantity.isEmpty() && ing.unit.isEmpty() && ing.text.isEmpty())
+    // A number alone ("1.", "12.", "6-8.") is a direction, a step's number
+    // or the end of a sentence, as other readers of the format take it.
+    if (ing.unit.isEmpty() && ing.text.isEmpty())
         return std::nullopt;
     return ing;
 }
@@ -218,17 +222,26 @@ private:
         const QStringView t = line.trimmed();
         if (t.isEmpty())
             return true;
+        // A header has one title, one categories line and one yield: a
+        // second one is the recipe's text (a direction "Title: ..." of a
+        // recipe without ingredients).
         if (t.startsWith(u"Title:")) {
+            if (std::exchange(seenTitle_, true))
+                return false;
             recipe_.title = t.sliced(6).trimmed().toString();
             return true;
         }
         if (t.startsWith(u"Categories:")) {
+            if (std::exchange(seenCategories_, true))
+                return false;
             splitCategories(t.sliced(11), framing_, recipe_);
             return true;
         }
         for (const char16_t* label : {u"Yield:", u"Servings:"}) {
             const QStringView l(label);
             if (t.startsWith(l)) {
+                if (std::exchange(seenYield_, true))
+                    return false;
                 recipe_.yield = t.sliced(l.size()).trimmed().toString();
                 return true;
             }
@@ -365,6 +378,7 @@ private:
     SourceRecipe recipe_;
     Framing framing_;
     bool inHeader_ = true;
+    bool seenTitle_ = false, seenCategories_ = false, seenYield_ = false;
     bool inDirections_ = false;
     qsizetype lastLeft_ = -1;
     // The ingredients whose unit came from the unit column, and where.
@@ -380,6 +394,13 @@ private:
 };
 
 } // namespace
+
+MealMasterLine mealMasterLineKind(QStringView line)
+{
+    if (heading(line))
+        return MealMasterLine::Heading;
+    return rightColumn(line) > 0 || ingredientAt(line) ? MealMasterLine::Ingredient : MealMasterLine::Other;
+}
 
 ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes)
 {

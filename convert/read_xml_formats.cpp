@@ -46,7 +46,7 @@ void addCategories(SourceRecipe& r, const QString& text, QChar separator = u',')
 // a cook writes it ("1/2", "3", "1/3").
 QString niceQuantity(const QString& raw)
 {
-    const QString q = raw.trimmed();
+    QString q = raw.trimmed();
     bool ok = false;
     const double v = q.toDouble(&ok);
     if (!ok || v < 0 || v > 1e6)
@@ -90,7 +90,8 @@ SourceRecipe gourmetRecipe(const XmlNode& n, const QString& fileName)
 {
     SourceRecipe r;
     r.place = {fileName, n.line};
-    r.title = n.childText(u"title").simplified();
+    // The name as written, blanks inside and all; fitting makes a line break one blank.
+    r.title = n.childText(u"title").trimmed();
     addCategories(r, n.childText(u"category"));
     addCategories(r, n.childText(u"cuisine"));
     r.yield = n.childText(u"yields").simplified();
@@ -232,15 +233,13 @@ void recipeMlIngredients(SourceRecipe& r, const XmlNode& list)
 void recipeMlSteps(SourceRecipe& r, const XmlNode& n)
 {
     for (const XmlNode& c : n.children) {
-        if (c.name == u"step") {
+        if (c.name == u"step" || c.name == u"note") {
             detail::addParagraphs(r, c.allText());
         } else if (c.name == u"dir-div") {
             const QString title = c.childText(u"title");
             if (!title.isEmpty())
                 r.addDirection(headingLine(title));
             recipeMlSteps(r, c);
-        } else if (c.name == u"note") {
-            detail::addParagraphs(r, c.allText());
         }
     }
     if (n.children.empty())

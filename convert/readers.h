@@ -43,12 +43,22 @@ enum class Format {
 
 enum class Encoding { Auto, Utf8, Cp1252, Cp437, Latin1 };
 
-// Auto: UTF-16 after its byte-order mark; UTF-8 after its mark, or when the
-// bytes are valid UTF-8; else Windows-1252.
+// Auto: UTF-16 after its byte-order mark, or as utf16Of() tells it
+// without; UTF-8 after its mark, or when the bytes are valid UTF-8; else
+// Windows-1252.
 QString decodeInput(QByteArrayView bytes, Encoding encoding);
 
 // UTF-16 by its byte-order mark (FF FE little-endian, FE FF big-endian).
 std::optional<QStringDecoder::Encoding> utf16ByMark(QByteArrayView bytes);
+
+// UTF-16 by its mark, or without one where the bytes leave no doubt: an
+// even number of them, in the first 64 KiB at least three quarters of the
+// characters ASCII with their other byte NUL, and none of them NUL, a
+// control character other than a tab, a line break or a form feed, a lone
+// surrogate or a non-character. A text in an 8-bit encoding or in UTF-8
+// holds no NUL; a binary file is not text throughout. Only for what is not
+// a recipe file: that is told by its size and records first.
+std::optional<QStringDecoder::Encoding> utf16Of(QByteArrayView bytes);
 
 // The encoding named on the command line: "auto", "utf-8", "cp1252"
 // ("windows-1252"), "cp437", "latin1"; case, "-" and "_" do not count.
@@ -78,6 +88,11 @@ std::optional<Format> formatFromName(const QString& nameOrExtension);
 constexpr std::size_t kAnyNumberOfRecipes = std::numeric_limits<std::size_t>::max();
 
 ReadResult readMealMaster(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
+// What readMealMaster takes a line of a recipe's body for, before its
+// directions have begun: an ingredient (of one column or two), a section
+// heading ("-----SAUCE-----", also further in), or anything else.
+enum class MealMasterLine { Ingredient, Heading, Other };
+MealMasterLine mealMasterLineKind(QStringView line);
 ReadResult readMasterCook(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);
 // Also HtmlJsonLd.
 ReadResult readJsonLd(const QString& text, const QString& fileName, std::size_t maxRecipes = kAnyNumberOfRecipes);

@@ -19,7 +19,10 @@ QString partialRecord(qint64 size)
         .arg(kRecordSize);
 }
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error)
+{
+    return qt_error_string(error);
+}
 
 class Fd {
 public:
@@ -157,6 +160,7 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
 {
     const qint64 total = qint64(list.count()) * qint64(kRecordSize);
     QString error;
+    qint64 wentOut = 0;
     const bool ok = writeOutput(
         name,
         [&](SaveSink& sink) {
@@ -173,8 +177,8 @@ FileOutcome writeRecords(const QByteArray& name, const RecipeList& list, int fif
             }
             return true;
         },
-        fifoWaitMs, &error);
-    return {ok, error};
+        fifoWaitMs, &error, &wentOut);
+    return {ok, error, wentOut};
 }
 
 } // namespace cko::convert

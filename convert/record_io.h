@@ -17,6 +17,7 @@ namespace cko::convert {
 struct FileOutcome {
     bool ok = false;
     QString error;   // why not, for the message
+    qint64 wentOut = 0; // of a stream that failed, the bytes it took
 };
 
 // The bytes of one input. `name` is the name's own bytes, "-" for standard

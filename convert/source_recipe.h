@@ -56,6 +56,10 @@ struct SourceRecipe {
     std::optional<QString> total;   // "hh:mm" as written
     std::optional<QString> serves;
     bool directionsAreLines = false; // true: keep the lines, do not rewrap
+    // The texts are a record's own, as this converter wrote them out: a tab
+    // in them is a byte the record held and stays one. From anywhere else a
+    // tab is a control character like the others and becomes a blank.
+    bool tabsAreText = false;
 
     // What the reader counted instead of keeping: ingredient lines, and
     // direction lines (directionsAreLines) or the characters the paragraphs

@@ -18,6 +18,44 @@ bool writeRecipes(Format format, const Records& recipes, SaveSink& sink)
     }
 }
 
+bool keepsTabs(Format format)
+{
+    switch (format) {
+    case Format::RecipeFile:
+    case Format::JsonLd:
+    case Format::HtmlCookbook:
+    case Format::Clipboard:
+    case Format::Csv: return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+template<int N> int blanked(CountedString<N>& field)
+{
+    int n = 0;
+    for (int i = 0; i < field.size(); ++i)
+        if (field.chars[i] == '\t') {
+            field.chars[i] = ' ';
+            ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+int tabsAsBlanks(RecipeRecord& r)
+{
+    int n = blanked(r.Name) + blanked(r.Group) + blanked(r.Course) + blanked(r.Cuisine) + blanked(r.Effort)
+        + blanked(r.Temp) + blanked(r.Total) + blanked(r.Serves) + blanked(r.Comment);
+    for (int i = 0; i < r.ingredientLines(); ++i)
+        n += blanked(r.Ingredients[i]);
+    for (int i = 0; i < r.directionLines(); ++i)
+        n += blanked(r.Directions[i]);
+    return n;
+}
+
 void appendJsonString(QString& out, QStringView text, bool forScript)
 {
     out.reserve(out.size() + text.size() + 2);

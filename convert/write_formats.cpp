@@ -210,11 +210,49 @@ QByteArray paprikaJson(const RecipeRecord& r)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// A value of the front matter as YAML takes it back: plain when it can
+// stand so, else in double quotes (an empty one, blanks at its ends or two
+// of them together, a tab, a start or a pair that YAML reads as markup).
+QString metaValue(const QString& v)
+{
+    static const QString markup = QStringLiteral("\"'[]{}>|*&!%@#`,?:-");
+    const bool plain = !v.isEmpty() && v == v.simplified() && !markup.contains(v.front()) && !v.contains(u'\t')
+        && !v.contains(QLatin1StringView(": ")) && !v.contains(QLatin1StringView(" #")) && !v.endsWith(u':');
+    if (plain)
+        return v;
+    QString out = QStringLiteral("\"");
+    for (QChar c : v) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c == u'\t' ? QStringLiteral("\\t") : QString(c);
+    }
+    return out + u'"';
+}
+
+// A text without the "--" that would start a comment: it becomes one dash.
+// A rule of three dashes or more is text and stays.
+QString withoutComments(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype run = 0;
+        while (i + run < text.size() && text[i + run] == u'-')
+            ++run;
+        if (run == 0) {
+            out += text[i++];
+            continue;
+        }
+        out += QString(run == 2 ? 1 : run, u'-');
+        i += run;
+    }
+    return out;
+}
+
 // Cooklang has no list of ingredients apart from the steps: they go first,
 // as one step of marks, and the directions follow as written.
 QByteArray cooklangText(const RecipeRecord& r)
 {
-    QString out = QStringLiteral("---\ntitle: %1\n").arg(textOf(r.Name).simplified());
+    QString out = QStringLiteral("---\ntitle: %1\n").arg(metaValue(textOf(r.Name)));
     if (!textOf(r.Serves).trimmed().isEmpty())
         out += QStringLiteral("servings: %1\n").arg(textOf(r.Serves).trimmed());
     QStringList tags = attributeWords(r);
@@ -224,8 +262,8 @@ QByteArray cooklangText(const RecipeRecord& r)
         out += QStringLiteral("cuisine: %1\n").arg(textOf(r.Cuisine).trimmed());
     if (const auto total = totalMinutes(r))
         out += QStringLiteral("time: %1\n").arg(minutesText(*total));
-    if (!textOf(r.Comment).trimmed().isEmpty())
-        out += QStringLiteral("description: %1\n").arg(textOf(r.Comment).simplified());
+    if (!r.Comment.empty())
+        out += QStringLiteral("description: %1\n").arg(metaValue(textOf(r.Comment)));
     out += QStringLiteral("---\n\n");
     bool any = false;
     for (const QString& raw : ingredients(r)) {
@@ -242,7 +280,7 @@ QByteArray cooklangText(const RecipeRecord& r)
         // it would end the name; they become parentheses and words.
         line.replace(u'{', u'(').replace(u'}', u')').replace(u'@', QStringLiteral("at ")).replace(u'#', QStringLiteral("no. "))
             .replace(u'~', u'-');
-        line.replace(QStringLiteral("--"), QStringLiteral("-"));
+        line = withoutComments(line);
         out += QStringLiteral("@%1{}\n").arg(line);
         any = true;
     }
@@ -251,7 +289,7 @@ QByteArray cooklangText(const RecipeRecord& r)
     for (const QString& raw : directions(r)) {
         QString line = raw.trimmed();
         line.replace(u'@', QStringLiteral("at ")).replace(u'#', QStringLiteral("no. ")).replace(u'~', u'-');
-        line.replace(QStringLiteral("--"), QStringLiteral("-")).replace(QStringLiteral("[-"), QStringLiteral("[ -"));
+        line = withoutComments(line).replace(QStringLiteral("[-"), QStringLiteral("[ -"));
         if (line.startsWith(u'=') || line.startsWith(u'>'))
             line.prepend(u' ');
         out += line + u'\n';

@@ -162,10 +162,15 @@ QString recipe(const RecipeRecord& r)
         own("total", quoted(textOf(r.Total)));
     if (textOf(r.Serves) != longer(parts, u"Yield", textOf(r.Serves)))
         own("serves", quoted(textOf(r.Serves)));
-    if (!r.Name.empty() && textOf(r.Name) != longer(parts, u"Name", textOf(r.Name)))
-        own("name", quoted(textOf(r.Name)));
-    if (!r.Comment.empty() && textOf(r.Comment) != longer(parts, u"Comment", textOf(r.Comment)))
-        own("comment", quoted(textOf(r.Comment)));
+    // A name or comment of blanks alone, which "name" and "description"
+    // leave out, too.
+    const auto ownText = [&](const char* term, const auto& field, QStringView label) {
+        const QString value = textOf(field);
+        if (!field.empty() && (value.trimmed().isEmpty() || value != longer(parts, label, value)))
+            own(term, quoted(value));
+    };
+    ownText("name", r.Name, u"Name");
+    ownText("comment", r.Comment, u"Comment");
     if (!relaysAsTheyAre(r))
         own("ingredientLines", strings(ingredientLines, "    "));
     own("directionLines", strings(directionLines, "    "));

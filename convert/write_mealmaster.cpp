@@ -7,6 +7,7 @@
 #include "data/amount.h"
 #include "data/field_text.h"
 
+#include <QByteArrayList>
 #include <QHash>
 
 namespace cko::convert {
@@ -168,6 +169,54 @@ bool categoriesSay(const std::array<QString, 5>& attributes, const QStringList& 
     return got == attributes;
 }
 
+// The direction lines, each laid out so that it reads back as a direction:
+// until one has ended the ingredients, a line that would read as an
+// ingredient ("1 1/2 cups of the stock go in") stands at another indent,
+// where it does not; a line that would read as a section heading
+// ("-----SAUCE-----") goes on the line before it in its paragraph, which
+// the reader joins to it anyway (one that stands alone, on the last line of
+// the paragraph before: its words come back, in that paragraph).
+QByteArray directionLines(const QStringList& body)
+{
+    QByteArrayList out;
+    bool ingredientsEnded = false;
+    for (const QString& line : body) {
+        const QByteArray text = ansiOf(line);
+        if (line.trimmed().isEmpty()) {
+            out << "  " + text;
+            continue;
+        }
+        QByteArray written = "  " + text;
+        MealMasterLine kind = mealMasterLineKind(ansi::toUnicode(written));
+        if (kind == MealMasterLine::Heading) {
+            // The line before, or, when it starts a paragraph, the last line
+            // of the paragraph before (it then stands in that paragraph).
+            qsizetype before = out.size() - 1;
+            while (before >= 0 && out[before].trimmed().isEmpty())
+                --before;
+            if (before >= 0) {
+                out[before] += ' ' + text.trimmed();
+                continue;
+            }
+        }
+        if (kind == MealMasterLine::Ingredient && !ingredientsEnded)
+            for (const char* indent : {" ", "   ", "", "    ", "     "}) {
+                const QByteArray other = indent + text;
+                if (mealMasterLineKind(ansi::toUnicode(other)) == MealMasterLine::Other) {
+                    written = other;
+                    kind = MealMasterLine::Other;
+                    break;
+                }
+            }
+        ingredientsEnded = ingredientsEnded || kind == MealMasterLine::Other;
+        out << written;
+    }
+    QByteArray block;
+    for (const QByteArray& l : out)
+        block += l + "\r\n";
+    return block;
+}
+
 constexpr const char* kAttributeLabels[5] = {"Group", "Course", "Cuisine", "Effort", "Temp"};
 
 } // namespace
@@ -223,8 +272,7 @@ bool writeMealMaster(const Records& recipes, SaveSink& sink)
                 putIngredient(block, whole.toLatin1());
         }
         block += "\r\n";
-        for (const QString& line : parts.body)
-            block += "  " + ansiOf(line) + "\r\n";
+        block += directionLines(parts.body);
         for (const Note& n : parts.notes) {
             static constexpr QStringView inHeader[] = {u"Name", u"Yield", u"Keywords", u"Comment"};
             if (std::none_of(std::begin(inHeader), std::end(inHeader), [&](QStringView t) { return n.label.compare(t, Qt::CaseInsensitive) == 0; }))

@@ -48,6 +48,15 @@ QStringList attributeNotes(const RecipeRecord& recipe);
 // Dispatches on `format`; not for RecipeFile, which goes through the core.
 bool writeRecipes(Format format, const Records& recipes, SaveSink& sink);
 
+// Whether a tab of a record comes back from `format` as a tab: the formats
+// whose files our readers know for this converter's own (JSON-LD, the HTML
+// cookbook, the clipboard text, our CSV, the recipe file). Read from any
+// other, a tab is a blank, as from another program's file.
+bool keepsTabs(Format format);
+// Each tab of the record's texts in use made a blank, for a format that
+// does not keep them; how many there were.
+int tabsAsBlanks(RecipeRecord& recipe);
+
 // Appends `text` as a JSON string, its quotes included. Control characters
 // and the C1 range, which some readers refuse, are \u escapes; with
 // `forScript` so are "<", ">", "&" and the line separators U+2028 and

@@ -1,6 +1,7 @@
 // Detection, decoding and dispatch as the converter runs them on an input
 // of unknown kind, read whole: whatever the bytes, a format or none, UTF-16
-// by its mark read as the same text in UTF-8, and a clean result.
+// by its mark or by its bytes read as the same text in UTF-8, and a clean
+// result.
 #include "fuzz_check.h"
 #include "fuzz_convert_check.h"
 
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A recipe file is told by its size first: a whole number of records.
     if (format == Format::RecipeFile && !name.endsWith(QLatin1String(".ckz")))
         FUZZ_CHECK(!bytes.isEmpty() && bytes.size() % qsizetype(cko::kRecordSize) == 0);
-    if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16ByMark(bytes)) {
+    if (format != Format::RecipeFile && encoding == Encoding::Auto && utf16Of(bytes)) {
+        // Without a mark only an even number of bytes, NULs among them.
+        FUZZ_CHECK(utf16ByMark(bytes) || (bytes.size() % 2 == 0 && bytes.contains('\0')));
         const QString wide = decodeInput(bytes, Encoding::Auto);
         FUZZ_CHECK(wide.size() <= bytes.size() / 2);
         bytes = wide.toUtf8();

@@ -66,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The JSON-LD and the CSV give every line back; Meal-Master
             // those without blanks around them and with a text.
             const QStringList got = linesOf(again.record->ingredientLines(), again.record->Ingredients);
+            // A CSV field cannot tell one empty line from none.
+            if (format == Format::Csv && lines == QStringList{QString()} && got.isEmpty())
+                continue;
             if (format != Format::MealMaster)
                 FUZZ_CHECK(got == lines);
         }

@@ -56,7 +56,10 @@ namespace {
 
 using fileio::Call;
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error)
+{
+    return qt_error_string(error);
+}
 
 // Runs one system call unless the test hook makes it fail; -1 with errno set
 // on failure, as the call itself reports.
@@ -211,6 +214,7 @@ bool DescriptorSink::put(const char* data, std::size_t size)
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        handedOn_ += n;
     }
     return true;
 }

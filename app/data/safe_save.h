@@ -42,6 +42,8 @@ public:
     bool drain();
     // The errno of the write that failed, or 0.
     int error() const { return error_; }
+    // The bytes the descriptor has taken so far.
+    qint64 handedOn() const { return handedOn_; }
 
 private:
     bool put(const char* data, std::size_t size);
@@ -49,6 +51,7 @@ private:
     int fd_;
     std::vector<char> buffer_;
     int error_ = 0;
+    qint64 handedOn_ = 0;
 };
 
 // What tells a file from another that has taken its name: its device,

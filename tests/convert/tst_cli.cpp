@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,6 +192,22 @@ std::vector<Record> roundTripRecipes()
         set(r->Course, " main ");
         rs.push_back(std::move(r));
     }
+    {
+        auto r = blank(); // tabs, a byte of the record's text, in every field
+        set(r->Name, "Tab\there\t");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, "\tword\tword");
+        set(r->Total, "\t");
+        set(r->Serves, "4\t6");
+        set(r->Comment, "a\tb\t\tc");
+        set(r->Ingredients[0], "1\tcup\tflour");
+        set(r->Ingredients[1], "\t");
+        r->IngredientCount.set(2);
+        set(r->Directions[0], "Mix\tit.");
+        set(r->Directions[1], "\tBake.");
+        r->DirectionCount.set(2);
+        rs.push_back(std::move(r));
+    }
     return rs;
 }
 
@@ -303,6 +320,8 @@ private slots:
     void mealMasterRoundTripKeepsWhatItPromises();
     void sampleGoesOutAndComesBack_data();
     void sampleGoesOutAndComesBack();
+    void awkwardRecordsGoOutAndComeBack_data();
+    void awkwardRecordsGoOutAndComeBack();
     void longTextsGoOutWhole();
     void jsonLdSaysOnlyWhatTheRecordHolds();
     void cutsAreReportedAndCounted();
@@ -322,6 +341,8 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void outOfMemoryWritesNothing();
     void standardInputAndOutput();
+    void streamCutPartWaySaysHowMuch_data();
+    void streamCutPartWaySaysHowMuch();
     void formatByContentBeforeExtension();
     void encodingOption();
     void htmlCookbookEscapesEverything();
@@ -544,6 +565,107 @@ void tst_cli::sampleGoesOutAndComesBack()
         QCOMPARE(got[i], expected[i]);
 }
 
+namespace {
+
+// One record whose bytes or lines a writer may be tempted to change.
+QByteArray awkwardRecord(const QByteArray& name, const QList<QByteArray>& ingredients,
+                         const QList<QByteArray>& directions)
+{
+    auto r = blank();
+    set(r->Name, name);
+    for (qsizetype i = 0; i < ingredients.size(); ++i)
+        set(r->Ingredients[i], ingredients[i]);
+    r->IngredientCount.set(std::int16_t(ingredients.size()));
+    for (qsizetype i = 0; i < directions.size(); ++i)
+        set(r->Directions[i], directions[i]);
+    r->DirectionCount.set(std::int16_t(directions.size()));
+    std::vector<Record> rs;
+    rs.push_back(std::move(r));
+    return fileOf(rs);
+}
+
+} // namespace
+
+// Every output format and back, one awkward record at a time: what a person
+// typed comes back (names with their blanks, an empty one empty), and the
+// directions with the same words, as directions.
+void tst_cli::awkwardRecordsGoOutAndComeBack_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("tabsBecomeBlanks");
+    QTest::addColumn<QByteArray>("back");
+    const QList<std::pair<const char*, QByteArray>> records = {
+        {"an empty name", awkwardRecord("", {"1 cup flour"}, {"Mix."})},
+        {"two blanks inside the name", awkwardRecord("Two  blanks", {"1 cup flour"}, {"Mix."})},
+        {"numbers alone as directions",
+         awkwardRecord("Numbers", {"1 cup flour"}, {"1.", "Mix it.", "12.", "Bake.", "2)"})},
+        {"a number alone, no ingredients", awkwardRecord("Numbers", {}, {"2.", "Stir."})},
+        {"a direction shaped as a header line, no ingredients",
+         awkwardRecord("Header", {}, {"Title: not the name", "Yield: one bowl", "Stir."})},
+        {"directions shaped as an ingredient and a heading",
+         awkwardRecord("Shapes", {"salt"},
+                       {"1 1/2 cups of stock go in", "then more.", "Stir.", "-----SAUCE-----", "then more"})},
+        {"a heading-shaped paragraph of its own",
+         awkwardRecord("Rules", {"salt"}, {"Stir.", "", "-----", "", "MMMMM-----", "", "Serve."})},
+    };
+    // Tabs, bytes of the record's text, in every field: the formats whose
+    // files the converter knows for its own give them back; any other says
+    // that they went out as blanks.
+    const auto tabbed = [](char tab) {
+        auto r = blank();
+        set(r->Name, QByteArray("Tab") + tab + "here");
+        for (auto* f : {&r->Group, &r->Course, &r->Cuisine, &r->Effort, &r->Temp})
+            set(*f, QByteArray("word") + tab + "word");
+        set(r->Total, "01:00");
+        set(r->Serves, "4");
+        set(r->Comment, QByteArray("a") + tab + 'b');
+        set(r->Ingredients[0], QByteArray("1") + tab + "cup flour");
+        r->IngredientCount.set(1);
+        set(r->Directions[0], QByteArray("Mix") + tab + "it.");
+        r->DirectionCount.set(1);
+        std::vector<Record> rs;
+        rs.push_back(std::move(r));
+        return fileOf(rs);
+    };
+    for (const char* extension : {"mmf", "json", "csv", "mxp", "grmt", "paprikarecipes", "cook", "txt", "html"}) {
+        for (const auto& [what, record] : records)
+            QTest::addRow("%s, %s", extension, what) << QString::fromLatin1(extension) << record << false << record;
+        const bool kept =
+            std::strstr(" json csv txt html ", (QByteArray(" ") + extension + ' ').constData()) != nullptr;
+        QTest::addRow("%s, a tab in every field", extension)
+            << QString::fromLatin1(extension) << tabbed('\t') << !kept << tabbed(kept ? '\t' : ' ');
+    }
+}
+
+void tst_cli::awkwardRecordsGoOutAndComeBack()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, record);
+    QFETCH(bool, tabsBecomeBlanks);
+    QFETCH(QByteArray, back);
+    test::writeBytes(path(QStringLiteral("in.ckz")), record);
+    const QString mid = path(QStringLiteral("mid.") + extension);
+    const Run out = convert({path(QStringLiteral("in.ckz")), QStringLiteral("-o"), mid});
+    if (tabsBecomeBlanks) {
+        QVERIFY2(out.status == 1, qPrintable(out.err));
+        QVERIFY2(
+            out.err.contains(mid + QStringLiteral(": Tab\there: 9 tabs written as blanks: the format keeps no tab\n")),
+            qPrintable(out.err));
+        // A change, so --strict writes nothing.
+        const QString strict = path(QStringLiteral("strict.") + extension);
+        const Run refused =
+            convert({path(QStringLiteral("in.ckz")), QStringLiteral("--strict"), QStringLiteral("-o"), strict});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(!QFileInfo::exists(strict));
+    } else {
+        QVERIFY2(out.status == 0, qPrintable(out.err));
+    }
+    const Run in = convert({mid, QStringLiteral("-o"), path(QStringLiteral("back.ckz"))});
+    QVERIFY2(in.status == 0, qPrintable(in.err));
+    QCOMPARE(typedFields(test::readBytes(path(QStringLiteral("back.ckz")))), typedFields(back));
+}
+
 // A recipe whose texts run past their fields goes out whole to the formats
 // that have room, and comes back as it was stored.
 void tst_cli::longTextsGoOutWhole()
@@ -663,6 +785,23 @@ void tst_cli::jsonLdSaysOnlyWhatTheRecordHolds()
     QCOMPARE(back,
              QStringList{QStringLiteral("Plain Toast||||easy|||||1|2 slices bread|3|Toast the bread until it is golden "
                                         "on|both sides.|Butter it at once.")});
+    // A name and a comment of blanks alone, which "name" and "description"
+    // leave out, come back from our own terms.
+    std::vector<Record> blanks;
+    blanks.push_back(blank());
+    set(blanks[0]->Name, "   ");
+    set(blanks[0]->Comment, "  ");
+    set(blanks[0]->Ingredients[0], "salt");
+    blanks[0]->IngredientCount.set(1);
+    test::writeBytes(path(QStringLiteral("blanks.ckz")), fileOf(blanks));
+    QVERIFY(
+        convert({path(QStringLiteral("blanks.ckz")), QStringLiteral("-o"), path(QStringLiteral("blanks.json"))}).status
+        == 0);
+    QVERIFY(
+        convert({path(QStringLiteral("blanks.json")), QStringLiteral("-o"), path(QStringLiteral("blanks.ckz"))}).status
+        == 0);
+    QCOMPARE(readable(test::readBytes(path(QStringLiteral("blanks.ckz")))),
+             QStringList{QStringLiteral("   ||||||||  |1|salt|0")});
 }
 
 void tst_cli::mealMasterRoundTripKeepsWhatItPromises()
@@ -984,7 +1123,57 @@ void tst_cli::standardInputAndOutput()
                             records);
     QVERIFY2(ckz.status == 0, qPrintable(ckz.err));
     QCOMPARE(meaning(ckz.out), meaning(records));
-    QVERIFY(ckz.err.contains(QLatin1StringView("5 recipes read")));
+    QVERIFY(ckz.err.contains(QStringLiteral("%1 recipes read").arg(roundTripRecipes().size())));
+}
+
+// A stream that fails part-way keeps what went out: the converter says how
+// much that was and that the rest is cut, and fails; a file is left as it
+// was.
+void tst_cli::streamCutPartWaySaysHowMuch_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("said"); // a pattern of the lines said
+    QTest::addColumn<qint64>("kept");  // the bytes of out.* afterwards, -1 when not looked at
+    const QString cut = QStringLiteral(
+        "-: standard output cannot be written \\(%1\\) after %2 bytes; those went out, the rest is "
+        "cut\ncookorum-convert: 3000 read; the output is not whole: %2 bytes went out, the rest is cut;");
+    QTest::newRow("standard output into a file at its size limit")
+        << "ulimit -f 1; $C big.mmf --to mmf -o - > out.mmf"
+        << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024")) << qint64(1024);
+    QTest::newRow("a recipe file onto standard output at its size limit")
+        << "ulimit -f 1; $C big.mmf --to ckz -o - > out.ckz"
+        << cut.arg(QStringLiteral("File too large"), QStringLiteral("1024")) << qint64(1024);
+    QTest::newRow("a reader that goes away")
+        << "$C big.mmf --to html -o - | head -c 100 > /dev/null; exit ${PIPESTATUS[0]}"
+        << cut.arg(QStringLiteral("Broken pipe"), QStringLiteral("[1-9][0-9]*")) << qint64(-1);
+    QTest::newRow("standard output that takes nothing")
+        << "$C big.mmf --to mmf -o - > /dev/full"
+        << QStringLiteral("-: standard output cannot be written \\(No space left on device\\); nothing went out\n"
+                          "cookorum-convert: 3000 read; nothing written;")
+        << qint64(-1);
+    QTest::newRow("a file at its size limit is left as it was")
+        << "echo old > out.mmf; ulimit -f 1; $C big.mmf -o out.mmf"
+        << QStringLiteral("out.mmf: cannot be written \\(File too large\\); the file is left as it was\n"
+                          "cookorum-convert: 3000 read; nothing written;")
+        << qint64(4);
+}
+
+void tst_cli::streamCutPartWaySaysHowMuch()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, said);
+    QFETCH(qint64, kept);
+    if (line.contains(QLatin1StringView("/dev/full")) && !QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    test::writeBytes(path(QStringLiteral("big.mmf")), manyMealMaster(3000));
+    const Run r = shell(line, dir_.path());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(QRegularExpression(said).match(r.err).hasMatch(), qPrintable(r.err));
+    if (kept >= 0) {
+        const QStringList outs = QDir(dir_.path()).entryList({QStringLiteral("out.*")}, QDir::Files);
+        QCOMPARE(outs.size(), 1);
+        QCOMPARE(QFileInfo(path(outs[0])).size(), kept);
+    }
 }
 
 void tst_cli::formatByContentBeforeExtension()
@@ -1249,6 +1438,8 @@ void tst_cli::utf16AndMarkedInputs_data()
     }
     QTest::newRow("UTF-16 little-endian") << le << 0 << "Cr\u00e8me 1/3";
     QTest::newRow("UTF-16 big-endian") << be << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-16 little-endian without a mark") << le.sliced(2) << 0 << "Cr\u00e8me 1/3";
+    QTest::newRow("UTF-16 big-endian without a mark") << be.sliced(2) << 0 << "Cr\u00e8me 1/3";
     QTest::newRow("UTF-8 mark, then a bad sequence")
         << QByteArray("\xef\xbb\xbfMMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: Cr\xc3\xa8me \xff\n\n  Mix.\nMMMMM\n")
         << 1 << "Cr\u00e8me ?";
@@ -1332,8 +1523,10 @@ void tst_cli::outputOntoStreams()
                                   QStringLiteral("-o"), QStringLiteral("/dev/full")});
         QCOMPARE(full.status, 2);
         QVERIFY2(full.err.contains(QLatin1StringView("/dev/full: cannot be written")), qPrintable(full.err));
-        // A stream may have taken part of it: the end says so, not "nothing written".
-        QVERIFY2(full.err.contains(QLatin1StringView("; the output is not whole;")), qPrintable(full.err));
+        // The device took none of it, and the end says so.
+        QVERIFY2(full.err.contains(QLatin1StringView("(No space left on device); nothing went out")),
+                 qPrintable(full.err));
+        QVERIFY2(full.err.contains(QLatin1StringView("; nothing written;")), qPrintable(full.err));
         QVERIFY(isCharDevice("/dev/full"));
     }
     // A socket is neither: refused before anything is read.

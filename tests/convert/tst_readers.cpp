@@ -135,7 +135,42 @@ private slots:
     void twoColumnsColumnByColumn_data();
     void twoColumnsColumnByColumn();
     void csvSourceAndAuthor();
+    void jsonLdIngredientsNotKeptAreSaid_data();
+    void jsonLdIngredientsNotKeptAreSaid();
 };
+
+// An ingredient item of JSON-LD, or a part of one, that cannot be kept is
+// said, and what can be is kept.
+void TestReaders::jsonLdIngredientsNotKeptAreSaid_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("ingredients");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a property not read beside a name")
+        << QStringLiteral("{\"name\":\"oil\",\"estimatedCost\":\"1 EUR\"}") << QStringList{QStringLiteral("oil")}
+        << QStringLiteral("ingredient 2 (\"oil\"): \"estimatedCost\" not read");
+    QTest::newRow("no text, amount or name")
+        << QStringLiteral("{\"@type\":\"HowToSupply\",\"@id\":\"#flour\"}") << QStringList{}
+        << QStringLiteral("ingredient 2 has no text, amount or name, only \"@id\"; not read");
+    QTest::newRow("neither a text nor an object")
+        << QStringLiteral("false") << QStringList{}
+        << QStringLiteral("ingredient 2 is neither a text nor an object; not read");
+    QTest::newRow("nothing but a type holds nothing to lose")
+        << QStringLiteral("{\"@type\":\"HowToSupply\"}") << QStringList{} << QString();
+}
+
+void TestReaders::jsonLdIngredientsNotKeptAreSaid()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, ingredients);
+    QFETCH(QString, problem);
+    const QString json =
+        QStringLiteral("{\"@type\":\"Recipe\",\"name\":\"R\",\"recipeIngredient\":[\"1 egg\",%1]}").arg(item);
+    const ReadResult r = readJsonLd(json, QStringLiteral("in.json"), kAnyNumberOfRecipes);
+    QCOMPARE(r.recipes.size(), std::size_t(1));
+    QCOMPARE(r.recipes[0].ingredients, QStringList{QStringLiteral("1 egg")} + ingredients);
+    QCOMPARE(problemsText(r), problem.isEmpty() ? QString() : QStringLiteral("in.json:1: R: ") + problem);
+}
 
 void TestReaders::mealMasterHeaderLines_data()
 {
@@ -391,6 +426,18 @@ void TestReaders::recipes_data()
                         .totalMinutes = 90,
                         .ingredients = {u"2 slices bread"_s, u"jam"_s},
                         .directions = {u"Toast the bread."_s, u"Spread the jam."_s}};
+    const QString objects = QStringLiteral("jsonld_objects.json");
+    QTest::newRow("json-ld ingredients as objects: by their text, else amount, unit and every name")
+        << objects << 0
+        << SourceRecipe{.place = {objects, 2},
+                        .title = u"Pancakes"_s,
+                        .ingredients = {u"2 eggs"_s, u"1 cup milk"_s, u"salt, pepper"_s, u"1.5 cups flour"_s,
+                                        u"100 g sugar"_s, u"1-2 tbsp butter"_s, u"jam (any kind)"_s, u"honey"_s},
+                        .directions = {u"Whisk and fry."_s}};
+    QTest::newRow("json-ld ingredients: what is kept of objects partly read")
+        << objects << 1
+        << SourceRecipe{
+               .place = {objects, 15}, .title = u"Lost Parts"_s, .ingredients = {u"oil"_s}, .directions = {u"Heat."_s}};
     const QString graph = QStringLiteral("jsonld_graph.json");
     QTest::newRow("json-ld graph: sections of steps")
         << graph << 0
@@ -531,6 +578,9 @@ void TestReaders::fileResults_data()
         << "clipboard_cut.txt" << QStringList{u"Whole"_s} << QStringList{u"18: Cut Short"_s};
     QTest::newRow("html: a broken block is reported, the good one read")
         << "page.html" << QStringList{u"Herb Butter"_s} << QStringList{u"13: "_s};
+    QTest::newRow("json-ld: an ingredient or a part of one that cannot be kept is reported at its recipe")
+        << u"jsonld_objects.json"_s << QStringList{u"Pancakes"_s, u"Lost Parts"_s}
+        << QStringList{u"15: Lost Parts"_s, u"15: Lost Parts"_s, u"15: Lost Parts"_s};
     QTest::newRow("json that does not parse: reported at its line")
         << "broken.json" << QStringList{} << QStringList{u"3: "_s};
     QTest::newRow("csv: rows with a bad quote are reported, the rows after them read")
@@ -643,6 +693,21 @@ void TestReaders::decoding_data()
                                                                  << QStringLiteral("\u00c3\u00a9");
     QTest::newRow("latin1: 0x80 is a control character") << QByteArray("\x80") << int(Encoding::Latin1)
                                                         << QStringLiteral("\u0080");
+    QTest::newRow("utf-16 little-endian without a mark")
+        << QByteArray("S\0o\0u\0p\0 \0\xe8\0\r\0\n\0", 16) << int(Encoding::Auto) << QStringLiteral("Soup \u00e8\r\n");
+    QTest::newRow("utf-16 big-endian without a mark, a pair of surrogates")
+        << QByteArray("\0T\0e\0a\0 \0t\0i\0m\0e\0 \xd8\x3c\xdf\x75", 22) << int(Encoding::Auto)
+        << QStringLiteral("Tea time \U0001f375");
+    QTest::newRow("NULs among control characters are no utf-16")
+        << QByteArray("\x01\0\x02\0", 4) << int(Encoding::Auto) << QString::fromUtf8("\x01\0\x02\0", 4);
+    QTest::newRow("an odd number of bytes is no utf-16")
+        << QByteArray("a\0b\0c", 5) << int(Encoding::Auto) << QString::fromUtf8("a\0b\0c", 5);
+    QTest::newRow("NUL pairs are no utf-16")
+        << QByteArray("ab\0\0cd", 6) << int(Encoding::Auto) << QString::fromUtf8("ab\0\0cd", 6);
+    QTest::newRow("mostly characters beyond ASCII are not told without a mark")
+        << QByteArray("a\0\x31\x04\x32\x04", 6) << int(Encoding::Auto) << QString::fromUtf8("a\0\x31\x04\x32\x04", 6);
+    QTest::newRow("utf-16 asked for as utf-8 stays utf-8")
+        << QByteArray("a\0b\0", 4) << int(Encoding::Utf8) << QString::fromUtf8("a\0b\0", 4);
     QTest::newRow("utf-8 asked for: a bad byte is replaced, the mark dropped")
         << QByteArray("\xEF\xBB\xBFok\xFF") << int(Encoding::Utf8) << QStringLiteral("ok\ufffd");
 }

@@ -9,6 +9,7 @@
 #include "data/ansi_text.h"
 #include "fail_on_warning.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,7 +68,29 @@ private slots:
     void mealMasterFilesCountedByHand();
     void thousandMealMasterRecipesArrive();
     void webRecipesArriveWhole();
+    void noRealFileIsTakenForUnmarkedUtf16();
 };
+
+// UTF-16 without a mark is told only where the bytes leave no doubt: none
+// of the real files, binary or text, is taken for it.
+void tst_realworld::noRealFileIsTakenForUnmarkedUtf16()
+{
+    int files = 0;
+    for (const QString& folder : {QStringLiteral("realdata"), QStringLiteral("webdata")}) {
+        const QString dir = test::sharedData(folder);
+        if (dir.isEmpty())
+            continue;
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QByteArray bytes = bytesOf(file);
+            QVERIFY2(utf16ByMark(bytes) || !utf16Of(bytes), qPrintable(file));
+            ++files;
+        }
+    }
+    if (files == 0)
+        QSKIP("the real files (shared/realdata, shared/webdata) are not beside the repository");
+}
 
 // Each file of the Meal-Master folder gives its recipes with the titles,
 // the number of ingredients and the order that were counted by hand.
@@ -148,6 +171,19 @@ void tst_realworld::webRecipesArriveWhole()
     const QString file = dir + QStringLiteral("/web_all.json");
     const ReadResult result = readJsonLd(decodeInput(bytesOf(file), Encoding::Auto), file);
     QVERIFY(result.recipes.size() > 1000);
+    // Every ingredient item of the file is read, and nothing is said to be
+    // lost.
+    QVERIFY2(result.problems.empty(), result.problems.empty() ? "" : qPrintable(result.problems.front().text));
+    {
+        qsizetype items = 0, read = 0;
+        const QJsonArray graph = QJsonDocument::fromJson(bytesOf(file)).object().value(u"@graph").toArray();
+        for (const QJsonValue& r : graph)
+            for (const QJsonValue& item : r.toObject().value(u"recipeIngredient").toArray())
+                items += item.isString() && !item.toString().trimmed().isEmpty() ? 1 : 0;
+        for (const SourceRecipe& s : result.recipes)
+            read += s.ingredients.size() + s.ingredientsNotKept;
+        QCOMPARE(read, items);
+    }
     const WordLists lists = WordLists::standard(nullptr);
     int whole = 0, uncut = 0;
     QStringList changed;
