@@ -166,8 +166,12 @@ FileResult readRecordBlocks(int fd, std::uint64_t size, RecipeList& list, const 
                 report();
         }
     };
-    if (threads > 1)
-        runTogether(threads + (callerReports ? 1 : 0), task, report, 40);
+    // The calling thread that reports reads nothing, so the readers are
+    // all workers, even when there is only one.
+    if (callerReports)
+        runTogether(threads + 1, task, report, 40);
+    else if (threads > 1)
+        runTogether(threads, task, report, 40);
     else
         task();
 

@@ -2,6 +2,7 @@
 // size while it is read, reads that fail, come up short or find the file
 // shrunk on whichever thread makes them, and records that stay each on their
 // own after a load (a released one's place is taken again).
+#include "data/parallel.h"
 #include "data/recipe_file.h"
 #include "data/safe_save.h"
 
@@ -50,6 +51,14 @@ QByteArray recordBytes(int count, int swapped = -1)
 // One block holds this many records; the sizes around it matter.
 const int kBlock = static_cast<int>(recordsPerBlock());
 
+// The bytes of four blocks of records (some 64 MB), made once: most loads
+// below read four runs.
+const QByteArray& fourBlocks()
+{
+    static const QByteArray bytes = recordBytes(4 * kBlock);
+    return bytes;
+}
+
 } // namespace
 
 class TestBlockReader : public QObject {
@@ -65,6 +74,8 @@ private slots:
     void releasedPlacesAreTakenAgain();
     void checkerSeesAReleasedRecord();
     void eachBlockIsMadeByItsReader();
+    void loadsWholeOnAFewProcessors_data();
+    void loadsWholeOnAFewProcessors();
 
 private:
     QTemporaryDir dir_;
@@ -129,7 +140,7 @@ void TestBlockReader::sizeChangesDuringTheRead()
 {
     QFETCH(qint64, newSize);
     const QString path = dir_.filePath(QStringLiteral("changing.ckz"));
-    test::writeBytes(path, recordBytes(kBlock * 4));
+    test::writeBytes(path, fourBlocks());
     bool changed = false;
     RecipeList list;
     const FileResult read = ReadRecipeFile(path, list, [&](qint64, qint64) {
@@ -167,7 +178,7 @@ void TestBlockReader::readsThatFailOrComeShort()
     QFETCH(int, at);
     QFETCH(bool, progress);
     const QString path = dir_.filePath(QStringLiteral("faults.ckz"));
-    const QByteArray whole = recordBytes(kBlock * 4);
+    const QByteArray whole = fourBlocks();
     test::writeBytes(path, whole);
     const std::size_t blocks = recordBlocksInUse();
     std::atomic<int> reads{0};
@@ -238,6 +249,7 @@ namespace {
 
 constexpr char kReleasedChild[] = "COOKORUM_READ_RELEASED";
 constexpr char kOneReaderChild[] = "COOKORUM_ONE_READER";
+constexpr char kFewProcessorsChild[] = "COOKORUM_READ_ON_PROCESSORS";
 
 // In the child, on one processor: the blocks there are at each read of a
 // four-block load, one line a read.
@@ -270,6 +282,25 @@ int readReleased(const QString& path)
     return 0; // the read went unnoticed
 }
 
+// In the child: "<processors> <progress: 0 or 1> <path>", a four-block load
+// on that many processors, with or without a progress to report; 0 when
+// every record arrived whole, in file order.
+int loadOnProcessors(const QString& what)
+{
+    const QStringList parts = what.split(QLatin1Char(' '));
+    if (parts.size() < 3 || !test::stayOnProcessors(parts.at(0).toInt()))
+        return 2;
+    const QString path = parts.mid(2).join(QLatin1Char(' '));
+    RecipeList list;
+    const FileResult read = parts.at(1) == QLatin1String("1") ? ReadRecipeFile(path, list, [](qint64, qint64) {})
+                                                              : ReadRecipeFile(path, list);
+    if (!read.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(read.reason()));
+        return 3;
+    }
+    return test::listBytes(list) == fourBlocks() ? 0 : 4;
+}
+
 } // namespace
 
 // Under AddressSanitizer a record's place in a block is poisoned when the
@@ -298,7 +329,7 @@ void TestBlockReader::checkerSeesAReleasedRecord()
 void TestBlockReader::eachBlockIsMadeByItsReader()
 {
     const QString path = dir_.filePath(QStringLiteral("one reader.ckz"));
-    test::writeBytes(path, recordBytes(4 * kBlock));
+    test::writeBytes(path, fourBlocks());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kOneReaderChild), path);
@@ -312,8 +343,46 @@ void TestBlockReader::eachBlockIsMadeByItsReader()
              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4"_s}));
 }
 
+void TestBlockReader::loadsWholeOnAFewProcessors_data()
+{
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<bool>("progress");
+    // One worker (two processors) and a progress shown: the calling
+    // thread reports and the one worker reads every run.
+    for (const int processors : {1, 2, 3})
+        for (const bool progress : {false, true})
+            QTest::addRow("%d processor%s%s", processors, processors == 1 ? "" : "s",
+                          progress ? ", progress shown" : "")
+                << processors << progress;
+}
+
+// However few the processors, a load reads the whole file, whether the
+// calling thread reads too or only reports the progress.
+void TestBlockReader::loadsWholeOnAFewProcessors()
+{
+    QFETCH(int, processors);
+    QFETCH(bool, progress);
+    if (usableProcessors() < processors)
+        QSKIP("this process may run on fewer processors");
+    const QString path = dir_.filePath(QStringLiteral("few processors.ckz"));
+    test::writeBytes(path, fourBlocks());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFewProcessorsChild),
+               QStringLiteral("%1 %2 %3").arg(processors).arg(progress ? 1 : 0).arg(path));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 int main(int argc, char* argv[])
 {
+    const QString fewProcessors = qEnvironmentVariable(kFewProcessorsChild);
+    if (!fewProcessors.isEmpty())
+        return loadOnProcessors(fewProcessors);
     const QString oneReader = qEnvironmentVariable(kOneReaderChild);
     if (!oneReader.isEmpty())
         return countBlocksAtEachRead(oneReader);

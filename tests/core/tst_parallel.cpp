@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -137,13 +139,24 @@ void TestParallel::workerFailureReachesTheCaller_data()
 void TestParallel::workerFailureReachesTheCaller()
 {
     QFETCH(bool, together);
+    if (workerThreads() == 0)
+        QSKIP("one processor: no worker to fail");
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> running{0}, ended{0}, started{0};
+    std::atomic<bool> workerBegun{false};
     auto work = [&] {
         ++started;
         ++running;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const bool onWorker = std::this_thread::get_id() != caller;
+        if (onWorker) {
+            workerBegun = true;
+            workerBegun.notify_all();
+        } else {
+            // The caller's own call lasts until a worker has taken one, so
+            // that the failure comes from a worker however busy the machine.
+            workerBegun.wait(false);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         --running;
         ++ended;
         if (onWorker)
@@ -162,7 +175,9 @@ void TestParallel::workerFailureReachesTheCaller()
         QCOMPARE(ended.load(), started.load());
     }
     QVERIFY(caught);
-    QCOMPARE(started.load(), 4);
+    // Every part of a walk runs; tasks run together on as many threads as
+    // there are, up to the four asked for.
+    QCOMPARE(started.load(), together ? std::min(4, workerThreads() + 1) : 4);
 }
 
 void TestParallel::walksEndWithTheThreadsThereAre_data()

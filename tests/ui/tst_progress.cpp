@@ -93,6 +93,9 @@ void TestProgress::initTestCase()
 
 void TestProgress::quickWorkShowsNothing()
 {
+    // Work that ends within the delay, however busy the machine: a delay of
+    // a minute, far past what the load takes.
+    ProgressScope::setDelayMs(60000);
     QMainWindow main;
     main.show();
     RecipeList list;
